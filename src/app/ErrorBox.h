@@ -1,0 +1,44 @@
+#pragma once
+
+#include "document/ErrorMessage.h"
+#include "document/Errors.h"
+
+#include <QString>
+
+#include <exception>
+#include <new>
+#include <utility>
+
+namespace sermora {
+
+// The one standard error box of the program: caption "Обработка диалогов", the stop icon, OK
+// alone, modal to the whole program. Windows receive it from outside, so that tests can answer it.
+class ErrorBox {
+public:
+    virtual ~ErrorBox() = default;
+
+    // Shows `text` exactly as given.
+    virtual void Show(const QString& text) = 0;
+};
+
+// Runs the steps of a window's handler. A failure ends the steps where it happens; what they
+// changed before stays changed, and the failure's message is shown in `box` with its closing full
+// stop. EAbort shows nothing. No exception leaves: Qt's event loop must never see one.
+template <typename Steps>
+void RunGuarded(ErrorBox& box, Steps&& steps) noexcept
+{
+    try {
+        try {
+            std::forward<Steps>(steps)();
+        } catch (const EAbort&) {
+        } catch (const std::bad_alloc&) {
+            box.Show(QString::fromUtf8(ErrorBoxText("Out of memory")));
+        } catch (const std::exception& failure) {
+            box.Show(QString::fromUtf8(ErrorBoxText(failure.what())));
+        }
+    } catch (...) {
+        // Showing the box failed as well: there is nobody left to tell.
+    }
+}
+
+} // namespace sermora

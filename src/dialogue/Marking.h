@@ -1,0 +1,26 @@
+#pragma once
+
+#include "document/TStringList.h"
+
+#include <optional>
+
+namespace sermora {
+
+// The document's dialogue dash as pass 1 found it: none, or one byte value. A line of spaces only
+// leaves kMatchesNoByte, which no character of any line equals.
+using DashChar = std::optional<int>;
+inline constexpr int kMatchesNoByte = 256;
+
+// Pass 1: the first non-space character before the first StartChars character of the last line
+// that has one. Changes no line.
+DashChar FindDashChar(const TStringList& lines);
+
+// Pass 2: replaces by markers every non-space character before the first WordChars character of a
+// line, and, once any line has had such a marker, every later DashChar that follows a word and
+// then a ClauseEndChars character. Lines keep their length.
+void MarkDialogue(TStringList& lines, DashChar dashChar);
+
+// Pass 3: the first pair of markers side by side in each line becomes one marker.
+void CollapseMarkers(TStringList& lines);
+
+} // namespace sermora

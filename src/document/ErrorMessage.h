@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace sermora {
+
+// The text the standard error box (and the command line) shows for a failure's message: a full
+// stop is added when the message is not empty and its last character's code is greater than that
+// of "." (0x2E), so after a letter, a digit, ":" or "?", but not after ")", "!", a quote or a space.
+std::string ErrorBoxText(std::string_view message);
+
+// A text taken from the system or a speech engine as the program's messages quote it: trailing
+// blanks, control characters and full stops removed, and the line breaks of a text of several
+// lines joined by spaces, so that it reads as one message.
+std::string TrimSystemText(std::string_view text);
+
+} // namespace sermora

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "document/TStringList.h"
+
+#include <string>
+
+namespace sermora {
+
+// Replaces the content of `lines` with the lines of the named file. The file is cut into lines at
+// CR LF, a lone CR or a lone LF, and ends at its first NUL byte; a line break just before the end
+// adds no empty line; no other byte is special and nothing is converted. The file is locked against
+// writers while it is read and not held open afterwards. Raises EFOpenError when the file cannot be
+// opened and EReadError when reading it fails; in both cases `lines` is left as it was.
+void ReadTextLines(TStringList& lines, const std::string& fileName);
+
+// Writes every line of `lines` followed by CR LF to the named file, replacing an existing file
+// without a question. The new content goes to a new file in the same folder that then takes the
+// old one's place, so a failure leaves the old file as it was. Raises EFCreateError when the file
+// cannot be created and EWriteError when not all bytes reach it.
+void WriteTextLines(const TStringList& lines, const std::string& fileName);
+
+} // namespace sermora
