@@ -12,7 +12,6 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QShowEvent>
-#include <QStyledItemDelegate>
 
 #include <string_view>
 
@@ -23,20 +22,6 @@ namespace {
 // Each item keeps the name's own bytes beside the text shown, so that "Сохранить" writes back
 // exactly what was handed over, even a byte the code page leaves undefined.
 constexpr int kNameBytesRole = Qt::UserRole;
-
-constexpr int kItemHeight = 13;
-
-// Rows of the name boxes are as high as the boxes were designed for, whatever the line height of
-// the font that stands in for Tahoma.
-class FixedHeightRows final : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        return {QStyledItemDelegate::sizeHint(option, index).width(), kItemHeight};
-    }
-};
 
 void AppendName(QListWidget& box, std::string_view name)
 {
@@ -79,8 +64,6 @@ TNSForm::TNSForm(ErrorBox& errorBox, QWidget* parent)
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
-    for (QListWidget* box : {ui->LBNoSorted, ui->LBMale, ui->LBFemale})
-        box->setItemDelegate(new FixedHeightRows(box));
 
     connect(ui->BitBtn1, &QPushButton::clicked, this, &TNSForm::BitBtn1Click);
     connect(ui->BitBtn3, &QPushButton::clicked, this, &TNSForm::BitBtn3Click);
@@ -110,18 +93,6 @@ void TNSForm::showEvent(QShowEvent* event)
     // opening: the boxes keep what the user has moved.
     if (!event->spontaneous())
         RunGuarded(errorBox, [this] { FormShow(); });
-}
-
-void TNSForm::hideEvent(QHideEvent* event)
-{
-    // The lists are borrowed while the window is open: once it is closed the main window may
-    // replace them with those of another document.
-    if (!event->spontaneous()) {
-        MaleNames = nullptr;
-        NoSortedNames = nullptr;
-        FemaleNames = nullptr;
-    }
-    QDialog::hideEvent(event);
 }
 
 void TNSForm::keyPressEvent(QKeyEvent* event)

@@ -4,7 +4,6 @@
 
 #include <memory>
 
-class QHideEvent;
 class QKeyEvent;
 class QListWidget;
 class QShowEvent;
@@ -30,12 +29,11 @@ public:
     ~TNSForm() override;
 
     // Before each opening the main window hands over its three name lists; null while it has no
-    // document. The window borrows them until it is closed and never takes them over.
+    // document. The window borrows them and never takes them over.
     void SetNameLists(TStringList* maleNames, TStringList* noSortedNames, TStringList* femaleNames);
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
