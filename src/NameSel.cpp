@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -64,6 +65,10 @@ TNSForm::TNSForm(ErrorBox& errorBox, QWidget* parent)
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    // The labels are sized to their text. The layout gives their size in Tahoma; the font that
+    // stands in for it may be wider, and a fixed width would cut the captions off.
+    for (QLabel* label : {ui->Label1, ui->Label2, ui->Label3})
+        label->adjustSize();
 
     connect(ui->BitBtn1, &QPushButton::clicked, this, &TNSForm::BitBtn1Click);
     connect(ui->BitBtn3, &QPushButton::clicked, this, &TNSForm::BitBtn3Click);

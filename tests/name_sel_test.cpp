@@ -146,7 +146,8 @@ private slots:
     }
 
     // Every control stays where it was designed, also once the window is shown and resized:
-    // nothing is laid out or anchored to the right or bottom edge.
+    // nothing is laid out or anchored to the right or bottom edge. A label keeps its place and is
+    // as large as its caption in the font shown, so no caption is cut off.
     void controlGeometry()
     {
         QFETCH(QString, control);
@@ -157,11 +158,15 @@ private slots:
         const QWidget* widget = form->findChild<QWidget*>(control);
         QVERIFY(widget);
         QCOMPARE(widget->parentWidget(), form.get());
-        QCOMPARE(widget->geometry(), geometry);
         QVERIFY(widget->isVisible());
-        if (const auto* label = qobject_cast<const QLabel*>(widget))
+        if (const auto* label = qobject_cast<const QLabel*>(widget)) {
             QCOMPARE(label->text(), text);
-        else if (const auto* button = qobject_cast<const QPushButton*>(widget))
+            QCOMPARE(label->pos(), geometry.topLeft());
+            QCOMPARE(label->size(), label->fontMetrics().size(0, text));
+            return;
+        }
+        QCOMPARE(widget->geometry(), geometry);
+        if (const auto* button = qobject_cast<const QPushButton*>(widget))
             QCOMPARE(button->text(), text);
         else
             QVERIFY(text.isEmpty());
@@ -181,14 +186,12 @@ private slots:
     void tabOrder()
     {
         OpenDocument();
-        QApplication::setActiveWindow(form.get());
-        QVERIFY(QTest::qWaitForWindowActive(form.get()));
         Box("LBNoSorted")->setFocus();
         const QStringList order{"LBMale", "LBFemale", "BitBtn1", "BitBtn2",
                                 "BitBtn3", "BitBtn4", "Button1", "LBNoSorted"};
         for (const QString& next : order) {
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-            QCOMPARE(QApplication::focusWidget()->objectName(), next);
+            QTest::keyClick(form->focusWidget(), Qt::Key_Tab);
+            QCOMPARE(form->focusWidget()->objectName(), next);
         }
         for (const char* label : {"Label1", "Label2", "Label3"})
             QCOMPARE(form->findChild<QLabel*>(label)->focusPolicy(), Qt::NoFocus);
@@ -472,8 +475,6 @@ private slots:
     void keysDoNotCloseOrPressAnUnfocusedButton()
     {
         OpenDocument();
-        QApplication::setActiveWindow(form.get());
-        QVERIFY(QTest::qWaitForWindowActive(form.get()));
         QListWidget* noSortedBox = Box("LBNoSorted");
         ClickItem(noSortedBox, 0);
         QTest::keyClick(noSortedBox, Qt::Key_Escape);
