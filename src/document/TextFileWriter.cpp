@@ -2,6 +2,7 @@
 
 #include "document/FileDescriptor.h"
 #include "document/FileErrors.h"
+#include "document/LargeBuffer.h"
 #include "document/ReplacementFile.h"
 
 #include <cerrno>
@@ -36,13 +37,15 @@ Block BuildBlock(const TStringList& lines)
     Block block;
     for (TStringList::Index i = 0; i < lines.Count(); ++i)
         block.size += lines[i].size() + 2;
-    // Not zeroed: every byte is written below, and zeroing would touch the memory twice.
-    block.data = std::make_unique_for_overwrite<char[]>(block.size);
+    block.data = AllocateLargeBuffer(block.size);
     char* next = block.data.get();
     for (TStringList::Index i = 0; i < lines.Count(); ++i) {
         const std::string_view line = lines[i];
-        std::memcpy(next, line.data(), line.size());
-        next += line.size();
+        // An empty line may have no bytes at all to copy from.
+        if (!line.empty()) {
+            std::memcpy(next, line.data(), line.size());
+            next += line.size();
+        }
         *next++ = '\r';
         *next++ = '\n';
     }
