@@ -194,8 +194,9 @@ void WriteTextLines(const TStringList& lines, const std::string& fileName)
     }
 
     const auto [folder, name] = SplitFolderAndName(target.path);
+    const struct stat* const old = target.exists ? &target.info : nullptr;
     ReplacementFile replacement;
-    if (const int error = replacement.Create(folder, name, target.exists ? &target.info : nullptr)) {
+    if (const int error = replacement.Create(folder, name, old)) {
         if (!existing.IsOpen() || !IsRefusedByFolder(error))
             throw CreateError(fileName, error);
         WriteInPlace(existing, target, block, fileName);
