@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace sermora {
 namespace {
 
@@ -143,6 +145,27 @@ TEST(BookSwitchesTest, PositionsReferToTheLineAsRead)
                                                             {remark, Voice::Author},
                                                             {back, Voice::Speech},
                                                             {line.size(), Voice::Author}}));
+}
+
+// Lines made of the bytes the rules look at, in every order: the switches must stay inside the
+// line, in order, begin with speech and end with the author voice at the line's end.
+TEST(BookSwitchesTest, AnyLineGivesOrderedSwitchesInsideIt)
+{
+    const std::string alphabet = Utf8ToProgramCodePage("— –-" NBSP "\t,.!?:…«»„“”\"аЯё5%*");
+    std::mt19937 random(8);
+    for (int round = 0; round < 20000; ++round) {
+        std::string line(random() % 24, ' ');
+        for (char& c : line)
+            c = alphabet[random() % alphabet.size()];
+        const std::vector<VoiceSwitch> switches = BookSwitches(line);
+        SCOPED_TRACE(ProgramCodePageToUtf8(line));
+        if (switches.empty())
+            continue;
+        EXPECT_EQ(switches.front().voice, Voice::Speech);
+        EXPECT_EQ(switches.back(), (VoiceSwitch{line.size(), Voice::Author}));
+        for (std::size_t i = 1; i < switches.size(); ++i)
+            ASSERT_LT(switches[i - 1].position, switches[i].position);
+    }
 }
 
 // ---- Whole books ----------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include "dialogue/BookSwitches.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@ void TagLine(std::string_view line, const std::vector<VoiceSwitch>& switches, st
              std::string_view speechTag, std::string& out)
 {
     out.clear();
+    out.reserve(line.size() + switches.size() * std::max(authorTag.size(), speechTag.size()));
     std::size_t from = 0;
     for (const VoiceSwitch& change : switches) {
         out.append(line.substr(from, change.position - from));
