@@ -110,6 +110,8 @@ INSTANTIATE_TEST_SUITE_P(
                     LineCase{"StarSeparator", "* * *", "* * *"}, LineCase{"StarsSeparator", "***", "***"},
                     LineCase{"DashRow", "—————", "—————"}, LineCase{"SpacedDashRow", "— — —", "— — —"},
                     LineCase{"SpacedHyphenRow", "   - - -", "   - - -"},
+                    LineCase{"PageNumberBetweenHyphens", "     - 12 -", "     - 12 -"},
+                    LineCase{"ChapterNumberBetweenDashes", "— XII — ", "— XII — "},
                     LineCase{"Footnote", "(сноска 1) Так звали реку.", "(сноска 1) Так звали реку."},
                     LineCase{"NumberedFootnote", "1 Старое название города.", "1 Старое название города."},
                     LineCase{"DashGluedToTheWord", "—Привет, — сказал он.", "—Привет, — сказал он."},

@@ -15,6 +15,24 @@ struct DialogueOpening {
     std::size_t length;
 };
 
+// Whether the line is a number or a heading set between two dashes of the same kind, as page
+// and chapter numbers are ("- 12 -", "— XII —"): the line ends with its opening dash after a
+// blank and holds no lowercase letter.
+bool IsFramedNumber(std::string_view line, std::size_t dash, std::size_t length)
+{
+    std::size_t end = line.size();
+    while (end > dash + length && IsIn(IndentChars, line[end - 1]))
+        --end;
+    const std::size_t closing = end - length;
+    if (closing <= dash + length || line.compare(closing, length, line, dash, length) != 0 ||
+        !IsIn(BookBlanks, line[closing - 1]))
+        return false;
+    for (std::size_t at = dash + length; at < closing; ++at)
+        if (IsIn(LowercaseLetters, line[at]))
+            return false;
+    return true;
+}
+
 std::optional<DialogueOpening> FindDialogueOpening(std::string_view line)
 {
     std::size_t dash = 0;
@@ -28,7 +46,7 @@ std::optional<DialogueOpening> FindDialogueOpening(std::string_view line)
     // ("— …") is still a reply.
     for (std::size_t at = after; at < line.size(); ++at)
         if (!IsIn(SeparatorChars, line[at]))
-            return DialogueOpening{dash, length};
+            return IsFramedNumber(line, dash, length) ? std::nullopt : std::optional(DialogueOpening{dash, length});
     return std::nullopt;
 }
 
