@@ -5,7 +5,8 @@
 // For each file it runs the book mode and counts, by definitions of its own made from the text
 // alone, not from the mode's rules:
 // - dialogue lines: lines that open, after any indent, with an em dash, an en dash, a hyphen or a
-//   double hyphen and a space or a no-break space, other than rows of dashes, stars and blanks;
+//   double hyphen and a space or a no-break space, other than rows of dashes, stars and blanks
+//   and numbers between dashes ("- 12 -");
 //   tagged: those that begin with the speech tag at that dash and end with the author tag;
 // - author remarks: inside a dialogue line, a dash after one of , . ! ? … (and an optional space or
 //   no-break space), followed by a space or a no-break space and a lowercase letter; switched: a tag
@@ -67,10 +68,14 @@ bool IsDialogueLine(std::string_view line)
     const std::size_t length = DashLength(line, dash);
     if (length == 0 || dash + length >= line.size() || !IsBlank(line[dash + length]))
         return false;
-    for (char c : line.substr(dash))
-        if (!IsIndent(c) && !IsDashByte(c) && c != '*')
-            return true;
-    return false;
+    std::string_view content = line.substr(dash + length);
+    while (!content.empty() && IsIndent(content.back()))
+        content.remove_suffix(1);
+    // A page or chapter number between dashes: "- 12 -".
+    if (content.ends_with(line.substr(dash, length)) &&
+        std::none_of(content.begin(), content.end(), IsLowercase))
+        return false;
+    return std::any_of(content.begin(), content.end(), [](char c) { return !IsIndent(c) && !IsDashByte(c) && c != '*'; });
 }
 
 std::vector<std::size_t> RemarkDashes(std::string_view line)
