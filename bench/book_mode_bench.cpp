@@ -9,6 +9,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+#include <sys/resource.h>
+
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -57,27 +61,59 @@ TStringList DocumentOf(std::size_t bytes, std::size_t& textBytes)
 
 using Processing = void (*)(TStringList&, std::string_view, std::string_view, const sermora::LineReceiver&);
 
-void RunOn(benchmark::State& state, const TStringList& document, std::size_t textBytes,
-           Processing process = sermora::ProcessBookDialogues)
+std::int64_t MinorPageFaults()
 {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+// Where the lines made longer by the tags find their memory: pages the allocator already holds,
+// or pages fresh from the kernel, as in a process that has just read its document. A fresh page
+// costs a page fault, which on a virtual machine can cost more than the tagging itself.
+enum class Memory { Reused, Fresh };
+
+// Times `process` on a new copy of `document` per iteration; making the copy is not timed.
+void RunOn(benchmark::State& state, const TStringList& document, std::size_t textBytes,
+           Processing process = sermora::ProcessBookDialogues, Memory memory = Memory::Reused)
+{
+    TStringList lines;
+    std::int64_t faults = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        TStringList lines = document;
+        if (memory == Memory::Fresh) {
+            lines = TStringList();
+            malloc_trim(0);
+        }
+        lines = document;
+        const std::int64_t faultsBefore = MinorPageFaults();
         state.ResumeTiming();
         process(lines, "Author", "Speech", {});
-        benchmark::DoNotOptimize(lines);
+        benchmark::ClobberMemory();
+        state.PauseTiming();
+        faults += MinorPageFaults() - faultsBefore;
+        state.ResumeTiming();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * textBytes));
     state.SetComplexityN(static_cast<int64_t>(textBytes));
+    state.counters["page_faults"] = benchmark::Counter(static_cast<double>(faults), benchmark::Counter::kAvgIterations);
 }
 
-void BM_BookModeDocument(benchmark::State& state)
+void BM_Document(benchmark::State& state, Processing process, Memory memory)
 {
     std::size_t textBytes = 0;
     const TStringList document = DocumentOf(static_cast<std::size_t>(state.range(0)), textBytes);
-    RunOn(state, document, textBytes);
+    RunOn(state, document, textBytes, process, memory);
 }
-BENCHMARK(BM_BookModeDocument)->RangeMultiplier(8)->Range(1 << 16, 1 << 24)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK_CAPTURE(BM_Document, BookMode, sermora::ProcessBookDialogues, Memory::Reused)
+    ->RangeMultiplier(8)->Range(1 << 16, 1 << 24)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK_CAPTURE(BM_Document, BookModeFreshMemory, sermora::ProcessBookDialogues, Memory::Fresh)
+    ->Arg(1 << 24)->Unit(benchmark::kMillisecond);
+// The exact mode on the same documents, for comparison.
+BENCHMARK_CAPTURE(BM_Document, ExactMode, sermora::ProcessDialogues, Memory::Reused)
+    ->Arg(1 << 24)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Document, ExactModeFreshMemory, sermora::ProcessDialogues, Memory::Fresh)
+    ->Arg(1 << 24)->Unit(benchmark::kMillisecond);
 
 // Finding the switches alone, without building and storing the tagged lines.
 void BM_BookSwitchesDocument(benchmark::State& state)
@@ -94,16 +130,7 @@ void BM_BookSwitchesDocument(benchmark::State& state)
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * textBytes));
 }
-BENCHMARK(BM_BookSwitchesDocument)->Range(1 << 16, 1 << 24)->RangeMultiplier(8)->Unit(benchmark::kMillisecond);
-
-// The exact mode on the same documents, for comparison.
-void BM_ExactModeDocument(benchmark::State& state)
-{
-    std::size_t textBytes = 0;
-    const TStringList document = DocumentOf(static_cast<std::size_t>(state.range(0)), textBytes);
-    RunOn(state, document, textBytes, sermora::ProcessDialogues);
-}
-BENCHMARK(BM_ExactModeDocument)->RangeMultiplier(8)->Range(1 << 16, 1 << 24)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_BookSwitchesDocument)->Arg(1 << 24)->Unit(benchmark::kMillisecond);
 
 // One line repeating `piece`, state.range(0) bytes long.
 void LongLine(benchmark::State& state, const char* piece)
