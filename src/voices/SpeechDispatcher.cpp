@@ -65,8 +65,7 @@ public:
         // The name goes into a command line of its own, so it must not end that line early.
         for (const char c : module)
             if (static_cast<unsigned char>(c) <= ' ')
-                throw ESpeechError("Unexpected reply from speech-dispatcher: "
-                                   + TrimSystemText(module));
+                throw UnexpectedReply(module);
         Command("SET SELF OUTPUT_MODULE " + module);
         return ParseSynthesisVoices(Command("LIST SYNTHESIS_VOICES"));
     }

@@ -16,10 +16,7 @@ bool IsContinuationLine(std::string_view line)
     return line.size() > kCodeLength && line[kCodeLength] == '-';
 }
 
-[[noreturn]] void ThrowUnexpected(std::string_view line)
-{
-    throw ESpeechError("Unexpected reply from speech-dispatcher: " + TrimSystemText(line));
-}
+[[noreturn]] void ThrowUnexpected(std::string_view line) { throw UnexpectedReply(line); }
 
 // The lines of `text`, each without its CR LF (or lone LF).
 std::vector<std::string_view> SplitLines(std::string_view text)
@@ -44,6 +41,12 @@ bool HasCode(std::string_view line)
 }
 
 } // namespace
+
+ESpeechError UnexpectedReply(std::string_view text)
+{
+    const std::string shown = TrimSystemText(text);
+    return ESpeechError("Unexpected reply from speech-dispatcher" + (shown.empty() ? "" : ": " + shown));
+}
 
 bool IsCompleteSsipReply(std::string_view received)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "voices/SpeechError.h"
 #include "voices/SpeechService.h"
 
 #include <string>
@@ -12,6 +13,10 @@ namespace sermora {
 // followed by "-" on every line but the last, which has a space and the status text:
 //   249-Russian<TAB>ru<TAB>none
 //   249 OK VOICE LIST SENT
+
+// The failure for a reply, or a part of one, that is not what the protocol allows:
+// "Unexpected reply from speech-dispatcher: <text>".
+ESpeechError UnexpectedReply(std::string_view text);
 
 // Whether `received` ends with a reply's last line. A line that is not a continuation line ends
 // the reply too, so that a malformed reply is reported rather than waited for.
