@@ -151,6 +151,18 @@ TEST_F(CliTest, ShortOptionsWork)
     EXPECT_EQ(run.out, kTagged);
 }
 
+TEST_F(CliTest, BookModeFindsDialogueLineByLine)
+{
+    // The last line opens with an ellipsis, which the exact mode would take as the dialogue dash
+    // of the whole text; the book mode decides each line by its own opening dash, and keeps it.
+    const std::string book = Text("– Привет, – сказал он.\n…и ушёл.\n");
+    const CliRun exact = Run(WithVoices({"--mode=exact"}), book);
+    const CliRun byLine = Run(WithVoices({"--mode", "book"}), book);
+    EXPECT_EQ(byLine.status, 0) << byLine.err;
+    EXPECT_EQ(byLine.out, Text("{S}– Привет, {A}– сказал он.{A}\r\n…и ушёл.\r\n"));
+    EXPECT_NE(exact.out, byLine.out);
+}
+
 TEST_F(CliTest, HelpAndVersionGoToStandardOutput)
 {
     const CliRun help = Run({"--help"});
@@ -186,6 +198,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         UsageCase{"UnknownOption", {"--loud"}, "unrecognized option '--loud'"},
         UsageCase{"MissingArgument", {"--author"}, "option '--author' requires an argument"},
+        UsageCase{"UnknownMode", {"--mode", "fast"}, "invalid mode 'fast' (use exact or book)"},
         UsageCase{"TwoInputFiles", {"-o", "out.txt", "book.txt", "book.txt"}, "extra operand 'book.txt'"},
         UsageCase{"LineBreakInVoiceName", {"--author", "A\nB", "-o", "out.txt", "book.txt"},
                   "the voice name of --author holds a control character"},

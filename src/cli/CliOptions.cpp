@@ -16,6 +16,7 @@ enum OptionCode : int {
     kOutput = 'o',
     kHelp = 'h',
     kListVoices = 256,
+    kMode,
     kVersion,
 };
 
@@ -23,6 +24,7 @@ constexpr option kLongOptions[] = {
     {"author", required_argument, nullptr, kAuthor},
     {"speech", required_argument, nullptr, kSpeech},
     {"output", required_argument, nullptr, kOutput},
+    {"mode", required_argument, nullptr, kMode},
     {"list-voices", no_argument, nullptr, kListVoices},
     {"help", no_argument, nullptr, kHelp},
     {"version", no_argument, nullptr, kVersion},
@@ -40,6 +42,15 @@ std::string VoiceNameArgument(std::string_view option, std::string_view value)
             throw UsageError("the voice name of --" + std::string(option) + " holds a control character");
     }
     return Utf8ToProgramCodePage(value);
+}
+
+CliOptions::Mode ModeArgument(std::string_view value)
+{
+    if (value == "exact")
+        return CliOptions::Mode::Exact;
+    if (value == "book")
+        return CliOptions::Mode::Book;
+    throw UsageError("invalid mode '" + std::string(value) + "' (use exact or book)");
 }
 
 } // namespace
@@ -60,6 +71,9 @@ CliOptions ParseCliOptions(int argc, char* argv[])
             break;
         case kOutput:
             options.output = optarg;
+            break;
+        case kMode:
+            options.mode = ModeArgument(optarg);
             break;
         case kListVoices:
             options.action = CliOptions::Action::ListVoices;
@@ -96,6 +110,10 @@ std::string CliHelpText()
            "  -s, --speech=NAME   voice for the direct speech (default: the first installed voice)\n"
            "  -o, --output=FILE   write the result to FILE instead of standard output;\n"
            "                      an existing FILE is replaced\n"
+           "      --mode=MODE     how dialogue is found: exact (default) takes one dialogue\n"
+           "                      dash for the whole text from its last line that opens with\n"
+           "                      one; book finds dialogue line by line, as in printed books,\n"
+           "                      and keeps the text's own dashes\n"
            "      --list-voices   print the names of the installed voices, one a line\n"
            "  -h, --help          display this help and exit\n"
            "      --version       output version information and exit\n"

@@ -15,8 +15,11 @@ public:
 // What the command line asks for. Voice names are already in the program's code page.
 struct CliOptions {
     enum class Action { Process, ListVoices, Help, Version };
+    // How dialogue is found: with one dialogue dash for the whole text, or line by line.
+    enum class Mode { Exact, Book };
 
     Action action = Action::Process;
+    Mode mode = Mode::Exact;
     std::optional<std::string> authorVoice;
     std::optional<std::string> speechVoice;
     std::string input = "-";  // "-" is standard input

@@ -1,6 +1,7 @@
 // sermora-cli: the dialogue processing of Sermora for scripts and batches.
 
 #include "cli/CliOptions.h"
+#include "dialogue/BookMode.h"
 #include "dialogue/VoiceTags.h"
 #include "document/CodePage.h"
 #include "document/ErrorMessage.h"
@@ -55,7 +56,9 @@ void Process(CliOptions& options)
     sermora::TStringList lines;
     sermora::ReadTextLines(lines, FileName(options.input, "/dev/stdin"));
     ChooseVoices(options);
-    sermora::ProcessDialogues(lines, *options.authorVoice, *options.speechVoice, {});
+    const auto process = options.mode == CliOptions::Mode::Book ? sermora::ProcessBookDialogues
+                                                                : sermora::ProcessDialogues;
+    process(lines, *options.authorVoice, *options.speechVoice, {});
     sermora::WriteTextLines(lines, FileName(options.output, "/dev/stdout"));
 }
 
