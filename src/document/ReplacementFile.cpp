@@ -1,0 +1,145 @@
+#include "document/ReplacementFile.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <random>
+#include <unistd.h>
+
+namespace sermora {
+
+namespace {
+
+// Tries for a free hidden name before giving up with EEXIST.
+constexpr int kNameAttempts = 100;
+
+// Keeps the hidden name within the 255 bytes a file name may have.
+constexpr std::size_t kNameStemLength = 200;
+
+// ".<name>.<eight random hex digits>" in `folder`.
+std::string HiddenPath(const std::string& folder, const std::string& name)
+{
+    static std::random_device random;
+    char suffix[16];
+    std::snprintf(suffix, sizeof suffix, ".%08x", static_cast<unsigned>(random()));
+    return folder + "/." + name.substr(0, kNameStemLength) + suffix;
+}
+
+bool IsUnnamedFileUnsupported(int error)
+{
+    // EISDIR: a kernel that does not know O_TMPFILE takes it for O_DIRECTORY.
+    return error == EOPNOTSUPP || error == EISDIR;
+}
+
+} // namespace
+
+ReplacementFile::~ReplacementFile()
+{
+    RemoveHiddenName();
+}
+
+int ReplacementFile::Create(const std::string& folder, const std::string& name,
+                            const struct stat* existing)
+{
+    // The permission bits of an existing file are set once its owner is; until then only we may
+    // open it.
+    const mode_t mode = existing != nullptr ? 0600 : 0666;
+    file_ = FileDescriptor::Open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+    if (!file_.IsOpen()) {
+        const int error = errno;
+        return IsUnnamedFileUnsupported(error) ? CreateHidden(folder, name, existing) : error;
+    }
+    folder_ = folder;
+    name_ = name;
+    return TakeOver(existing);
+}
+
+int ReplacementFile::CreateHidden(const std::string& folder, const std::string& name,
+                                  const struct stat* existing)
+{
+    const mode_t mode = existing != nullptr ? 0600 : 0666;
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        std::string path = HiddenPath(folder, name);
+        file_ = FileDescriptor::Open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (file_.IsOpen()) {
+            folder_ = folder;
+            name_ = name;
+            hiddenPath_ = std::move(path);
+            return TakeOver(existing);
+        }
+        if (errno != EEXIST)
+            return errno;
+    }
+    return EEXIST;
+}
+
+int ReplacementFile::TakeOver(const struct stat* existing)
+{
+    if (existing == nullptr)
+        return 0;
+    // Giving a file away takes privileges; a user may still give it a group of their own.
+    struct stat created;
+    bool ownerKept = fstat(file_.Get(), &created) == 0 && created.st_uid == existing->st_uid
+                     && created.st_gid == existing->st_gid;
+    if (!ownerKept) {
+        ownerKept = fchown(file_.Get(), existing->st_uid, existing->st_gid) == 0;
+        if (!ownerKept)
+            (void)fchown(file_.Get(), static_cast<uid_t>(-1), existing->st_gid);
+    }
+    // The set-user-ID and set-group-ID bits stay only with the owner and group they were set for.
+    const mode_t bits = ownerKept ? 07777 : 0777;
+    if (fchmod(file_.Get(), existing->st_mode & bits) != 0) {
+        const int error = errno;
+        RemoveHiddenName();
+        return error;
+    }
+    return 0;
+}
+
+int ReplacementFile::LinkUnderHiddenName()
+{
+    const std::string self = "/proc/self/fd/" + std::to_string(file_.Get());
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        std::string path = HiddenPath(folder_, name_);
+        int result = linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW);
+        // Without /proc the descriptor itself is linked, which takes privileges.
+        if (result != 0 && errno == ENOENT)
+            result = linkat(file_.Get(), "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH);
+        if (result == 0) {
+            hiddenPath_ = std::move(path);
+            return 0;
+        }
+        if (errno != EEXIST)
+            return errno;
+    }
+    return EEXIST;
+}
+
+int ReplacementFile::Commit(const std::string& target)
+{
+    int error = 0;
+    if (fsync(file_.Get()) != 0)
+        error = errno;
+    else if (hiddenPath_.empty())
+        error = LinkUnderHiddenName();
+    if (error == 0)
+        error = file_.Close();
+    if (error == 0 && std::rename(hiddenPath_.c_str(), target.c_str()) != 0)
+        error = errno;
+    if (error != 0) {
+        RemoveHiddenName();
+        return error;
+    }
+    hiddenPath_.clear();
+    return 0;
+}
+
+void ReplacementFile::RemoveHiddenName() noexcept
+{
+    if (!hiddenPath_.empty()) {
+        (void)unlink(hiddenPath_.c_str());
+        hiddenPath_.clear();
+    }
+}
+
+} // namespace sermora

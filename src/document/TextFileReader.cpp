@@ -1,0 +1,149 @@
+#include "document/TextFile.h"
+
+#include "document/FileDescriptor.h"
+#include "document/FileErrors.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <string_view>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace sermora {
+
+namespace {
+
+struct FileBytes {
+    std::unique_ptr<char[]> data;
+    std::size_t size = 0;
+};
+
+// A file that is not a regular file has no size to go by; it is read in blocks of growing size.
+constexpr std::size_t kFirstStreamBlock = 64 * 1024;
+
+FileDescriptor OpenForReading(const std::string& fileName, struct stat& info)
+{
+    FileDescriptor file = FileDescriptor::Open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (!file.IsOpen())
+        throw OpenError(fileName, errno);
+    if (fstat(file.Get(), &info) != 0)
+        throw OpenError(fileName, errno);
+    // Linux opens a folder for reading; only reading it would fail.
+    if (S_ISDIR(info.st_mode))
+        throw OpenError(fileName, EISDIR);
+    // Other readers are welcome; a program saving the file under an exclusive lock is not.
+    if (S_ISREG(info.st_mode)) {
+        if (const int error = file.LockWithoutWaiting(LOCK_SH))
+            throw OpenError(fileName, error);
+    }
+    return file;
+}
+
+// Reads into `buffer` until it is full or the file ends; returns the number of bytes read. A read
+// that fails must not pass for the end of a short file.
+std::size_t ReadUpTo(int fd, char* buffer, std::size_t size)
+{
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t got = ::read(fd, buffer + done, size - done);
+        if (got > 0)
+            done += static_cast<std::size_t>(got);
+        else if (got == 0)
+            break;
+        else if (errno != EINTR)
+            throw EReadError();
+    }
+    return done;
+}
+
+// A regular file is read up to the size it had when it was opened, or to its end if it has
+// shrunk since. Bytes appended meanwhile are not part of the document.
+FileBytes ReadRegularFile(int fd, std::size_t size)
+{
+    FileBytes bytes;
+    if (size == 0)
+        return bytes;
+    // Not zeroed: the read writes every byte that is used, and zeroing would touch the memory twice.
+    bytes.data = std::make_unique_for_overwrite<char[]>(size);
+    bytes.size = ReadUpTo(fd, bytes.data.get(), size);
+    return bytes;
+}
+
+// A pipe, a terminal or a device is read to its end.
+FileBytes ReadStream(int fd)
+{
+    FileBytes bytes;
+    std::size_t capacity = kFirstStreamBlock;
+    bytes.data = std::make_unique_for_overwrite<char[]>(capacity);
+    for (;;) {
+        bytes.size += ReadUpTo(fd, bytes.data.get() + bytes.size, capacity - bytes.size);
+        if (bytes.size < capacity)
+            return bytes;
+        capacity *= 2;
+        auto larger = std::make_unique_for_overwrite<char[]>(capacity);
+        std::memcpy(larger.get(), bytes.data.get(), bytes.size);
+        bytes.data = std::move(larger);
+    }
+}
+
+// The whole content of the named file; the file is closed again before this returns.
+FileBytes ReadWholeFile(const std::string& fileName)
+{
+    struct stat info;
+    const FileDescriptor file = OpenForReading(fileName, info);
+    if (S_ISREG(info.st_mode))
+        return ReadRegularFile(file.Get(), static_cast<std::size_t>(info.st_size));
+    return ReadStream(file.Get());
+}
+
+const char* Find(const char* from, const char* end, char byte)
+{
+    if (from == end)
+        return end;
+    const void* found = std::memchr(from, byte, static_cast<std::size_t>(end - from));
+    return found != nullptr ? static_cast<const char*>(found) : end;
+}
+
+// Cuts `text` into lines at CR LF, a lone CR or a lone LF; the first NUL ends the text, and a line
+// break just before the end adds no empty line. The lines are views into `text`.
+std::vector<std::string_view> CutLines(const char* text, std::size_t size)
+{
+    const char* const end = Find(text, text + size, '\0');
+    std::vector<std::string_view> lines;
+    // The next CR and the next LF from the current position on (end when there is none). Each is
+    // searched for again only once the position has passed it, so the text is scanned once for
+    // each of the two bytes, by memchr, however its lines end.
+    const char* nextCr = Find(text, end, '\r');
+    const char* nextLf = Find(text, end, '\n');
+    const char* position = text;
+    while (position < end) {
+        const char* lineEnd = std::min(nextCr, nextLf);
+        lines.emplace_back(position, static_cast<std::size_t>(lineEnd - position));
+        position = lineEnd;
+        if (position < end && *position == '\r')
+            ++position;
+        if (position < end && *position == '\n')
+            ++position;
+        if (nextCr < position)
+            nextCr = Find(position, end, '\r');
+        if (nextLf < position)
+            nextLf = Find(position, end, '\n');
+    }
+    return lines;
+}
+
+} // namespace
+
+void ReadTextLines(TStringList& lines, const std::string& fileName)
+{
+    FileBytes bytes = ReadWholeFile(fileName);
+    std::vector<std::string_view> cut = CutLines(bytes.data.get(), bytes.size);
+    lines.Assign(std::move(bytes.data), std::move(cut));
+}
+
+} // namespace sermora

@@ -1,0 +1,195 @@
+#include "document/TextFile.h"
+
+#include "document/FileDescriptor.h"
+#include "document/FileErrors.h"
+#include "document/ReplacementFile.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <linux/magic.h>
+#include <memory>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/vfs.h>
+#include <system_error>
+#include <unistd.h>
+#include <utility>
+
+namespace sermora {
+
+namespace {
+
+// As many links as the system itself follows in one name before it gives up with ELOOP.
+constexpr int kMaxLinkHops = 40;
+
+// The bytes of the saved file.
+struct Block {
+    std::unique_ptr<char[]> data;
+    std::size_t size = 0;
+};
+
+// Every line followed by CR LF, in one buffer of exactly the size they take.
+Block BuildBlock(const TStringList& lines)
+{
+    Block block;
+    for (TStringList::Index i = 0; i < lines.Count(); ++i)
+        block.size += lines[i].size() + 2;
+    // Not zeroed: every byte is written below, and zeroing would touch the memory twice.
+    block.data = std::make_unique_for_overwrite<char[]>(block.size);
+    char* next = block.data.get();
+    for (TStringList::Index i = 0; i < lines.Count(); ++i) {
+        const std::string_view line = lines[i];
+        std::memcpy(next, line.data(), line.size());
+        next += line.size();
+        *next++ = '\r';
+        *next++ = '\n';
+    }
+    return block;
+}
+
+std::pair<std::string, std::string> SplitFolderAndName(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return {".", path};
+    return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
+}
+
+// The links of /proc (/dev/stdout leads to one) stand for files a process has open, which may
+// have no name or not be files at all: they are written through, never replaced.
+bool IsProcessFileSystemLink(const std::string& path)
+{
+    struct statfs fileSystem;
+    return statfs(SplitFolderAndName(path).first.c_str(), &fileSystem) == 0
+           && fileSystem.f_type == PROC_SUPER_MAGIC;
+}
+
+// What saving under a name replaces: the end of its chain of symbolic links, so that a link
+// stays a link and its target gets the new content.
+struct SaveTarget {
+    std::string path;
+    bool exists = false;
+    struct stat info {};
+    // The file is emptied and written where it is: it is not a regular file, it has other names
+    // that must see the new content too, or it stands for an open file.
+    bool inPlace = false;
+};
+
+SaveTarget FindSaveTarget(const std::string& fileName)
+{
+    SaveTarget target{fileName};
+    for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+        if (lstat(target.path.c_str(), &target.info) != 0) {
+            if (errno != ENOENT)
+                throw CreateError(fileName, errno);
+            // A name that ends in "/" can only be a folder, and no folder is made.
+            if (SplitFolderAndName(target.path).second.empty())
+                throw CreateError(fileName, fileName.empty() ? ENOENT : EISDIR);
+            return target;
+        }
+        if (!S_ISLNK(target.info.st_mode)) {
+            target.exists = true;
+            target.inPlace = !S_ISREG(target.info.st_mode) || target.info.st_nlink > 1;
+            return target;
+        }
+        if (IsProcessFileSystemLink(target.path)) {
+            if (stat(target.path.c_str(), &target.info) != 0)
+                throw CreateError(fileName, errno);
+            target.exists = true;
+            target.inPlace = true;
+            return target;
+        }
+        std::error_code error;
+        const std::string link = std::filesystem::read_symlink(target.path, error).string();
+        if (error)
+            throw CreateError(fileName, error.value());
+        target.path = link.front() == '/' ? link : SplitFolderAndName(target.path).first + "/" + link;
+    }
+    throw CreateError(fileName, ELOOP);
+}
+
+// Opens the existing file for writing, which is what it takes to replace it: a read-only file or
+// one without write access is refused as the system refuses to write it. A regular file is
+// locked against other readers and writers until it has been replaced.
+FileDescriptor OpenExisting(const SaveTarget& target, const std::string& fileName)
+{
+    FileDescriptor file =
+        FileDescriptor::Open(target.path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    if (!file.IsOpen())
+        throw CreateError(fileName, errno);
+    if (S_ISREG(target.info.st_mode)) {
+        if (const int error = file.LockWithoutWaiting(LOCK_EX))
+            throw CreateError(fileName, error);
+    }
+    return file;
+}
+
+// Writes all of `block`, in as many writes as the system takes; a write that fails or writes
+// nothing raises EWriteError.
+void WriteAll(int fd, const Block& block)
+{
+    std::size_t done = 0;
+    while (done < block.size) {
+        const ssize_t written = ::write(fd, block.data.get() + done, block.size - done);
+        if (written > 0)
+            done += static_cast<std::size_t>(written);
+        else if (written == 0 || errno != EINTR)
+            throw EWriteError();
+    }
+}
+
+// Empties the opened file and writes the block into it.
+void WriteInPlace(FileDescriptor& file, const SaveTarget& target, const Block& block,
+                  const std::string& fileName)
+{
+    const bool regular = S_ISREG(target.info.st_mode);
+    if (regular && ftruncate(file.Get(), 0) != 0)
+        throw CreateError(fileName, errno);
+    WriteAll(file.Get(), block);
+    // A file system may report a failed write only when the data goes to the disk.
+    if (regular && fsync(file.Get()) != 0)
+        throw EWriteError();
+    if (file.Close() != 0)
+        throw EWriteError();
+}
+
+// The folder may not take a new file, or may not let it replace the old one, while the old file
+// itself is open to writing.
+bool IsRefusedByFolder(int error)
+{
+    return error == EACCES || error == EPERM;
+}
+
+} // namespace
+
+void WriteTextLines(const TStringList& lines, const std::string& fileName)
+{
+    const Block block = BuildBlock(lines);
+    const SaveTarget target = FindSaveTarget(fileName);
+    FileDescriptor existing;
+    if (target.exists)
+        existing = OpenExisting(target, fileName);
+    if (target.inPlace) {
+        WriteInPlace(existing, target, block, fileName);
+        return;
+    }
+
+    const auto [folder, name] = SplitFolderAndName(target.path);
+    ReplacementFile replacement;
+    if (const int error = replacement.Create(folder, name, target.exists ? &target.info : nullptr)) {
+        if (!existing.IsOpen() || !IsRefusedByFolder(error))
+            throw CreateError(fileName, error);
+        WriteInPlace(existing, target, block, fileName);
+        return;
+    }
+    WriteAll(replacement.Fd(), block);
+    if (const int error = replacement.Commit(target.path)) {
+        if (!existing.IsOpen() || !IsRefusedByFolder(error))
+            throw EWriteError();
+        WriteInPlace(existing, target, block, fileName);
+    }
+}
+
+} // namespace sermora

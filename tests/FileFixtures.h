@@ -1,0 +1,190 @@
+#pragma once
+
+// Small helpers for tests that work on real files: a temporary folder, whole-file reads and
+// writes, another process holding a lock, and actions run as an unprivileged user.
+
+#include "document/TStringList.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace sermora::test {
+
+// A fresh folder under /tmp, removed with everything in it at the end of the test. Anyone may
+// enter it, so that an unprivileged user can reach the fixtures inside.
+class TempFolder {
+public:
+    TempFolder()
+    {
+        char name[] = "/tmp/sermora-test-XXXXXX";
+        if (mkdtemp(name) == nullptr)
+            throw std::runtime_error("mkdtemp failed");
+        path_ = name;
+        chmod(name, 0755);
+    }
+    ~TempFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    const std::string& Path() const { return path_; }
+    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+    // The names in the folder, to show that a failure left nothing behind.
+    std::set<std::string> Names() const { return NamesIn(path_); }
+
+    static std::set<std::string> NamesIn(const std::string& folder)
+    {
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            names.insert(entry.path().filename().string());
+        return names;
+    }
+
+private:
+    std::string path_;
+};
+
+inline void WriteBytes(const std::string& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out)
+        throw std::runtime_error("cannot write fixture " + path);
+}
+
+inline std::string ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw std::runtime_error("cannot read " + path);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline std::vector<std::string> LinesOf(const TStringList& list)
+{
+    std::vector<std::string> lines;
+    for (TStringList::Index i = 0; i < list.Count(); ++i)
+        lines.push_back(list.Get(i));
+    return lines;
+}
+
+inline TStringList ListOf(const std::vector<std::string>& lines)
+{
+    TStringList list;
+    for (const std::string& line : lines)
+        list.Add(line);
+    return list;
+}
+
+inline ino_t InodeOf(const std::string& path)
+{
+    struct stat info {};
+    lstat(path.c_str(), &info);
+    return info.st_ino;
+}
+
+// Another process that holds an advisory lock (LOCK_SH or LOCK_EX) on a file for as long as this
+// object lives.
+class LockHolder {
+public:
+    LockHolder(const std::string& path, int operation)
+    {
+        int ready[2], release[2];
+        if (pipe(ready) != 0 || pipe(release) != 0)
+            throw std::runtime_error("pipe failed");
+        child_ = fork();
+        if (child_ == 0) {
+            close(ready[0]);
+            close(release[1]);
+            const int fd = open(path.c_str(), O_RDONLY);
+            const char locked = fd >= 0 && flock(fd, operation) == 0 ? 'y' : 'n';
+            (void)!write(ready[1], &locked, 1);
+            char byte;
+            (void)!read(release[0], &byte, 1); // returns when the parent closes its end
+            _exit(0);
+        }
+        close(ready[1]);
+        close(release[0]);
+        release_ = release[1];
+        char locked = 'n';
+        (void)!read(ready[0], &locked, 1);
+        close(ready[0]);
+        if (locked != 'y')
+            throw std::runtime_error("the other process could not lock " + path);
+    }
+    ~LockHolder()
+    {
+        close(release_);
+        waitpid(child_, nullptr, 0);
+    }
+    LockHolder(const LockHolder&) = delete;
+    LockHolder& operator=(const LockHolder&) = delete;
+
+private:
+    pid_t child_ = -1;
+    int release_ = -1;
+};
+
+// The user and group the tests drop to where the checks of file permissions matter: root passes
+// them all.
+constexpr uid_t kUnprivilegedUser = 65534;
+constexpr gid_t kUnprivilegedGroup = 65534;
+
+// Runs `action` in a child process as the unprivileged user. Returns "" when it succeeds,
+// otherwise the message of what it threw.
+inline std::string RunUnprivileged(const std::function<void()>& action)
+{
+    int result[2];
+    if (pipe(result) != 0)
+        throw std::runtime_error("pipe failed");
+    const pid_t child = fork();
+    if (child == 0) {
+        close(result[0]);
+        std::string outcome;
+        if (setgroups(0, nullptr) != 0 || setgid(kUnprivilegedGroup) != 0
+            || setuid(kUnprivilegedUser) != 0) {
+            outcome = "cannot drop privileges";
+        } else {
+            try {
+                action();
+            } catch (const std::exception& error) {
+                outcome = error.what();
+                if (outcome.empty())
+                    outcome = "(empty message)";
+            }
+        }
+        (void)!write(result[1], outcome.data(), outcome.size());
+        _exit(0);
+    }
+    close(result[1]);
+    std::string outcome;
+    char buffer[512];
+    ssize_t got;
+    while ((got = read(result[0], buffer, sizeof buffer)) > 0)
+        outcome.append(buffer, static_cast<std::size_t>(got));
+    close(result[0]);
+    waitpid(child, nullptr, 0);
+    return outcome;
+}
+
+} // namespace sermora::test

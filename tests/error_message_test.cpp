@@ -1,0 +1,65 @@
+// The text a failure is shown with, and system texts as messages quote them.
+
+#include "document/ErrorMessage.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace sermora {
+namespace {
+
+struct TextCase {
+    const char* name;
+    std::string input;
+    std::string expected;
+};
+
+class ErrorBoxTextCase : public testing::TestWithParam<TextCase> {};
+
+TEST_P(ErrorBoxTextCase, AddsAFullStopAfterCodesAboveIt)
+{
+    EXPECT_EQ(ErrorBoxText(GetParam().input), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Messages, ErrorBoxTextCase,
+    testing::Values(TextCase{"Letters", "abc", "abc."},
+                    TextCase{"FullStop", "abc.", "abc."},
+                    TextCase{"ClosingParenthesis", "abc)", "abc)"},
+                    TextCase{"QuestionMark", "abc?", "abc?."},
+                    TextCase{"Digit", "List index out of bounds (5", "List index out of bounds (5."},
+                    TextCase{"Colon", "abc:", "abc:."},
+                    TextCase{"Slash", "abc/", "abc/."},
+                    TextCase{"ExclamationMark", "abc!", "abc!"},
+                    TextCase{"Quote", "file \"a\"", "file \"a\""},
+                    TextCase{"Space", "abc ", "abc "},
+                    TextCase{"Hyphen", "abc-", "abc-"},
+                    TextCase{"Empty", "", ""},
+                    TextCase{"CyrillicLetterUtf8", "Ошибка", "Ошибка."},
+                    TextCase{"CyrillicLetterWindows1251", "\xCE\xF8\xE8\xE1\xEA\xE0",
+                             "\xCE\xF8\xE8\xE1\xEA\xE0."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class TrimSystemTextCase : public testing::TestWithParam<TextCase> {};
+
+TEST_P(TrimSystemTextCase, RemovesTrailingBlanksControlsAndFullStops)
+{
+    EXPECT_EQ(TrimSystemText(GetParam().input), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SystemTexts, TrimSystemTextCase,
+    testing::Values(TextCase{"Plain", "No such file or directory", "No such file or directory"},
+                    TextCase{"FullStopAndLineBreak", "Access is denied.\r\n", "Access is denied"},
+                    TextCase{"MixedTail", "Busy . .\t \n", "Busy"},
+                    TextCase{"TrailingSpaces", "Text   ", "Text"},
+                    TextCase{"SeveralLines", "line one\nline two\n", "line one line two"},
+                    TextCase{"ControlInside", "a\x01" "b\x7F" "c", "abc"},
+                    TextCase{"InnerFullStopsStay", "v1.2 failed. Retry.", "v1.2 failed. Retry"},
+                    TextCase{"OnlyFullStops", "...", ""},
+                    TextCase{"Empty", "", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace sermora
