@@ -11,7 +11,6 @@
 #include <QStringList>
 #include <QWidget>
 
-#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -29,11 +28,11 @@ struct FileDialogRequest {
     bool parentVisible;
 };
 
-// Answers every file dialog with the next of `answers` (a full path, or nothing for a cancel);
-// once they run out, every dialog is cancelled.
+// Answers every file dialog with the next of `answers`: a full path confirms it, an empty text
+// cancels it. Once they run out, every dialog is cancelled.
 class ScriptedFileDialogs final : public FileDialogs {
 public:
-    std::deque<std::optional<QString>> answers;
+    QStringList answers;
     std::vector<FileDialogRequest> requests;
     // Runs while the dialog is open, to look at the program at that moment.
     std::function<void()> whileOpen;
@@ -44,10 +43,9 @@ public:
                             parent != nullptr && parent->isVisible()});
         if (whileOpen)
             whileOpen();
-        if (answers.empty())
+        const QString answer = answers.isEmpty() ? QString() : answers.takeFirst();
+        if (answer.isEmpty())
             return std::nullopt;
-        std::optional<QString> answer = answers.front();
-        answers.pop_front();
         return answer;
     }
 };

@@ -26,6 +26,7 @@ using namespace sermora::testing;
 namespace {
 
 const QString kOpenTitle = QStringLiteral("Выбирете файл для обработки");
+const QString kCancel;
 
 // The worked example: three lines whose dialogue dash is the em dash.
 const QStringList kNovel = {
@@ -123,10 +124,10 @@ struct ProgramRun {
 
     void Click(const char* button) { QTest::mouseClick(&Control<QPushButton>(button), Qt::LeftButton); }
 
-    // Answers the next file dialog with `answer`, then presses `button`.
-    void Press(const char* button, std::optional<QString> answer)
+    // Answers the next file dialog with `answer` (kCancel to cancel it), then presses `button`.
+    void Press(const char* button, const QString& answer)
     {
-        dialogs.answers.push_back(std::move(answer));
+        dialogs.answers.push_back(answer);
         Click(button);
     }
 
@@ -299,7 +300,7 @@ private slots:
         QVERIFY(!run.Memo().isEmpty());
         const QStringList processed = run.Document();
 
-        run.Press("Button3", std::nullopt);
+        run.Press("Button3", kCancel);
 
         QCOMPARE(run.Memo(), QString());
         QCOMPARE(run.Document(), processed);
@@ -342,7 +343,7 @@ private slots:
         QVERIFY2(text.endsWith('.'), qPrintable(text));
         QCOMPARE(run.Document(), QStringList{});
         // The confirmed name is kept, and the empty document saves as an empty file.
-        run.Press("Button3", std::nullopt);
+        run.Press("Button3", kCancel);
         QCOMPARE(run.dialogs.requests.back().offeredName, missing);
         const QString saved = run.Path("saved.txt");
         run.Press("Button2", saved);
@@ -472,7 +473,7 @@ private slots:
         QCOMPARE(run.dialogs.requests.back().offeredName, novel);
         QCOMPARE(ReadBytes(novel), SavedBytes(ProcessedNovel("Anna", "Anna")));
         // The open dialog keeps its own name.
-        run.Press("Button3", std::nullopt);
+        run.Press("Button3", kCancel);
         QCOMPARE(run.dialogs.requests.back().offeredName, novel);
         QVERIFY(run.errorBox.texts.isEmpty());
     }
@@ -483,7 +484,7 @@ private slots:
         run.dialogs.answers.push_back(run.NovelFile("novel.txt"));
         run.Start();
 
-        run.Press("Button2", std::nullopt);
+        run.Press("Button2", kCancel);
 
         QCOMPARE(QDir(run.folder.path()).entryList(QDir::Files), QStringList{"novel.txt"});
         QVERIFY(run.errorBox.texts.isEmpty());
@@ -515,6 +516,39 @@ private slots:
         const QString text = run.errorBox.texts.front();
         QVERIFY2(text.startsWith("Cannot create file \"" + unreachable + "\". "), qPrintable(text));
         QCOMPARE(run.Document(), kNovel);
+    }
+
+    // ---- names --------------------------------------------------------------------------
+
+    // The hidden button is the only way to the name window; it hands over the document's name
+    // lists, none while there is no document, and waits until the window is closed.
+    void namesButtonOpensTheNameWindowModally_data()
+    {
+        QTest::addColumn<bool>("withDocument");
+        QTest::newRow("no document") << false;
+        QTest::newRow("document loaded") << true;
+    }
+
+    void namesButtonOpensTheNameWindowModally()
+    {
+        QFETCH(bool, withDocument);
+        ProgramRun run;
+        if (withDocument)
+            run.dialogs.answers.push_back(run.NovelFile("novel.txt"));
+        run.Start();
+        bool shownModally = false;
+        QTimer::singleShot(0, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            shownModally = modal == run.program.NSForm.get();
+            if (modal != nullptr)
+                modal->close();
+        });
+
+        run.Control<QPushButton>("Button1").click();
+
+        QVERIFY(shownModally);
+        QVERIFY(!run.program.NSForm->isVisible());
+        QVERIFY(run.errorBox.texts.isEmpty());
     }
 
     // ---- layout ----------------------------------------------------------------------------

@@ -9,8 +9,12 @@ namespace sermora {
 
 void ComboBoxVoiceList::AddItem(const std::string& text, std::shared_ptr<ISpeechObjectToken> token)
 {
+    // Qt selects the first item added to an empty list; the catalogue selects by itself, once
+    // the filling is complete.
+    const int selected = comboBox_.currentIndex();
     comboBox_.addItem(QString::fromStdString(ProgramCodePageToUtf8(text)),
                       QVariant::fromValue(token));
+    comboBox_.setCurrentIndex(selected);
 }
 
 int ComboBoxVoiceList::Count() const

@@ -3,6 +3,7 @@
 #include "document/CodePage.h"
 
 #include <QPlainTextEdit>
+#include <QTextDocument>
 
 #include <string>
 
@@ -23,8 +24,16 @@ public:
 
     void AppendTo(QPlainTextEdit& textBox) const
     {
-        if (count_ > 0)
-            textBox.appendPlainText(QString::fromStdString(ProgramCodePageToUtf8(text_)));
+        if (count_ == 0)
+            return;
+        // Recording a whole novel for undo would cost more than inserting it. Turning undo off
+        // forgets what could be undone so far, which a text box just filled by the program has
+        // no use for.
+        QTextDocument& document = *textBox.document();
+        const bool undo = document.isUndoRedoEnabled();
+        document.setUndoRedoEnabled(false);
+        textBox.appendPlainText(QString::fromStdString(ProgramCodePageToUtf8(text_)));
+        document.setUndoRedoEnabled(undo);
     }
 
 private:
