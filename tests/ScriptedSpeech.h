@@ -75,8 +75,8 @@ private:
         {
             engine_.calls.push_back("Item " + std::to_string(index));
             // A fresh token each time: only the lists keep it alive.
-            return std::make_shared<Token>(engine_,
-                                           engine_.script_.names.at(static_cast<std::size_t>(index)));
+            const auto position = static_cast<std::size_t>(index);
+            return std::make_shared<Token>(engine_, engine_.script_.names.at(position));
         }
 
     private:

@@ -124,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
         {"NoBreakSpaceIsMarked", {"\u00A0— Да."}, {"%% Да."}},
         // A dash that is itself the punctuation after its word is marked, and then no longer
         // counts as punctuation for the dashes after it.
-        {"MarkedDashEndsNoClause", {"...Ну да..."}, {"%%%Ну да%.."}},
+        {"MarkedDashEndsNoClause", {"...Ну да... ."}, {"%%%Ну да%.. ."}},
         {"LongRowOfDashesAfterAComma", {"— Да.", "Слово," + Repeat("—", 1000)}, {"% Да.", "Слово," + Repeat("%", 1000)}},
         {"LongRowOfDashesAfterAWord", {"— Да.", "Слово" + Repeat("—", 1000)}, {"% Да.", "Слово" + Repeat("—", 1000)}},
         {"LongRowOfFullStopsAfterAWord", {"...Ну", "Да" + Repeat(".", 200)}, {"%%%Ну", "Да%" + Repeat(".", 199)}},

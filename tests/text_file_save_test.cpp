@@ -126,20 +126,32 @@ TEST(Saving, FifoIsWrittenInPlace)
     EXPECT_TRUE(std::filesystem::is_fifo(path));
 }
 
-// /dev/stdout leads to a link of /proc that stands for an open file: the file is written, not
-// replaced by one under the name the link shows.
-TEST(Saving, OpenFileBehindProcLinkIsWrittenInPlace)
+// /dev/stdout leads to a link of /proc that stands for an open file: the output goes on in that
+// file, as the shell opened it, and never to a new file under the name the link shows.
+TEST(Saving, OpenFileBehindProcLinkIsContinued)
 {
     const TempFolder folder;
-    WriteBytes(folder / "out.txt", "old content\r\n");
-    const int fd = open((folder / "out.txt").c_str(), O_WRONLY);
+    WriteBytes(folder / "out.txt", "earlier output\r\n");
+    const int fd = open((folder / "out.txt").c_str(), O_WRONLY | O_APPEND);
     ASSERT_GE(fd, 0);
     const ino_t inode = InodeOf(folder / "out.txt");
     WriteTextLines(ListOf({"new"}), "/proc/self/fd/" + std::to_string(fd));
     close(fd);
     EXPECT_EQ(InodeOf(folder / "out.txt"), inode);
-    EXPECT_EQ(ReadBytes(folder / "out.txt"), "new\r\n");
+    EXPECT_EQ(ReadBytes(folder / "out.txt"), "earlier output\r\nnew\r\n");
     EXPECT_EQ(folder.Names(), Names{"out.txt"});
+}
+
+TEST(Saving, PipeBehindProcLinkGetsTheLines)
+{
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    WriteTextLines(ListOf({"a", "b"}), "/dev/fd/" + std::to_string(ends[1]));
+    close(ends[1]);
+    char received[16] = {};
+    EXPECT_EQ(read(ends[0], received, sizeof received), 6);
+    close(ends[0]);
+    EXPECT_STREQ(received, "a\r\nb\r\n");
 }
 
 TEST(Saving, FullDeviceIsAWriteError)

@@ -70,7 +70,6 @@ public:
             && !WordChars.Contains(static_cast<unsigned char>(*dashChar))) {
             dash_ = static_cast<char>(*dashChar);
             hasDash_ = true;
-            std::memset(dashBlock_, dash_, sizeof dashBlock_);
         }
     }
 
@@ -142,14 +141,22 @@ private:
 
     static bool IsClauseEnd(char c) { return ClauseEndChars.Contains(static_cast<unsigned char>(c)); }
 
-    // The end of the run of dashes that begins at `start`; compared a block at a time, as a line
-    // may hold a long row of dashes.
+    // The end of the run of dashes that begins at `start`. A line may hold a long row of dashes,
+    // so whole blocks are compared first, in a form the compiler turns into vector code.
     std::size_t DashRunEnd(std::string_view line, std::size_t start) const
     {
+        constexpr std::size_t kBlock = 64;
+        const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
+        const auto dash = static_cast<unsigned char>(dash_);
         std::size_t end = start + 1;
-        while (line.size() - end >= sizeof dashBlock_
-               && std::memcmp(line.data() + end, dashBlock_, sizeof dashBlock_) == 0)
-            end += sizeof dashBlock_;
+        while (line.size() - end >= kBlock) {
+            unsigned char differs = 0;
+            for (std::size_t k = 0; k < kBlock; ++k)
+                differs |= static_cast<unsigned char>(bytes[end + k] ^ dash);
+            if (differs != 0)
+                break;
+            end += kBlock;
+        }
         while (end < line.size() && line[end] == dash_)
             ++end;
         return end;
@@ -157,7 +164,6 @@ private:
 
     bool hasDash_ = false;
     char dash_ = 0;
-    char dashBlock_[64] = {};
     bool dialogueSeen_ = false;
     std::string work_;
 };

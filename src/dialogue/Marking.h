@@ -12,12 +12,14 @@ using DashChar = std::optional<int>;
 inline constexpr int kMatchesNoByte = 256;
 
 // Pass 1: the first non-space character before the first StartChars character of the last line
-// that has one. Changes no line.
+// that has one. A line without any StartChars character counts as all prefix, so one of spaces
+// only gives kMatchesNoByte. Changes no line.
 DashChar FindDashChar(const TStringList& lines);
 
 // Pass 2: replaces by markers every non-space character before the first WordChars character of a
-// line, and, once any line has had such a marker, every later DashChar that follows a word and
-// then a ClauseEndChars character. Lines keep their length.
+// line, and, once any line has had such a marker (or has had no WordChars character at all), every
+// later DashChar whose nearest word character before it is followed by a ClauseEndChars
+// character. Lines keep their length.
 void MarkDialogue(TStringList& lines, DashChar dashChar);
 
 // Pass 3: the first pair of markers side by side in each line becomes one marker.

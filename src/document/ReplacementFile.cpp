@@ -25,6 +25,13 @@ std::string HiddenPath(const std::string& folder, const std::string& name)
     return folder + "/." + name.substr(0, kNameStemLength) + suffix;
 }
 
+// An unnamed file gets its name through its /proc link; without /proc only privileged
+// processes could name it.
+bool CanNameUnnamedFiles()
+{
+    return access("/proc/self/fd", F_OK) == 0;
+}
+
 bool IsUnnamedFileUnsupported(int error)
 {
     // EISDIR: a kernel that does not know O_TMPFILE takes it for O_DIRECTORY.
@@ -41,6 +48,8 @@ ReplacementFile::~ReplacementFile()
 int ReplacementFile::Create(const std::string& folder, const std::string& name,
                             const struct stat* existing)
 {
+    if (!CanNameUnnamedFiles())
+        return CreateHidden(folder, name, existing);
     // The permission bits of an existing file are set once its owner is; until then only we may
     // open it.
     const mode_t mode = existing != nullptr ? 0600 : 0666;
@@ -101,11 +110,7 @@ int ReplacementFile::LinkUnderHiddenName()
     const std::string self = "/proc/self/fd/" + std::to_string(file_.Get());
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         std::string path = HiddenPath(folder_, name_);
-        int result = linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW);
-        // Without /proc the descriptor itself is linked, which takes privileges.
-        if (result != 0 && errno == ENOENT)
-            result = linkat(file_.Get(), "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH);
-        if (result == 0) {
+        if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) {
             hiddenPath_ = std::move(path);
             return 0;
         }

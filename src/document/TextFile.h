@@ -15,8 +15,12 @@ void ReadTextLines(TStringList& lines, const std::string& fileName);
 
 // Writes every line of `lines` followed by CR LF to the named file, replacing an existing file
 // without a question. The new content goes to a new file in the same folder that then takes the
-// old one's place, so a failure leaves the old file as it was. Raises EFCreateError when the file
-// cannot be created and EWriteError when not all bytes reach it.
+// old one's place, so a failure leaves the old file as it was; a symbolic link stays and its
+// target is replaced. What cannot be replaced is written where it is: a device or FIFO, a file
+// with several hard links, a file in a folder that refuses new files, and an open file behind a
+// /proc link such as /dev/stdout, which is appended to as the stream it is. A read-only file, or
+// one locked by another program, is refused. Raises EFCreateError when the file cannot be created
+// and EWriteError when not all bytes reach it.
 void WriteTextLines(const TStringList& lines, const std::string& fileName);
 
 } // namespace sermora

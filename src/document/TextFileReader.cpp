@@ -2,6 +2,7 @@
 
 #include "document/FileDescriptor.h"
 #include "document/FileErrors.h"
+#include "document/LargeBuffer.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -68,8 +69,7 @@ FileBytes ReadRegularFile(int fd, std::size_t size)
     FileBytes bytes;
     if (size == 0)
         return bytes;
-    // Not zeroed: the read writes every byte that is used, and zeroing would touch the memory twice.
-    bytes.data = std::make_unique_for_overwrite<char[]>(size);
+    bytes.data = AllocateLargeBuffer(size);
     bytes.size = ReadUpTo(fd, bytes.data.get(), size);
     return bytes;
 }
@@ -79,13 +79,13 @@ FileBytes ReadStream(int fd)
 {
     FileBytes bytes;
     std::size_t capacity = kFirstStreamBlock;
-    bytes.data = std::make_unique_for_overwrite<char[]>(capacity);
+    bytes.data = AllocateLargeBuffer(capacity);
     for (;;) {
         bytes.size += ReadUpTo(fd, bytes.data.get() + bytes.size, capacity - bytes.size);
         if (bytes.size < capacity)
             return bytes;
         capacity *= 2;
-        auto larger = std::make_unique_for_overwrite<char[]>(capacity);
+        auto larger = AllocateLargeBuffer(capacity);
         std::memcpy(larger.get(), bytes.data.get(), bytes.size);
         bytes.data = std::move(larger);
     }
@@ -109,12 +109,25 @@ const char* Find(const char* from, const char* end, char byte)
     return found != nullptr ? static_cast<const char*>(found) : end;
 }
 
+// Room for the lines is set aside generously at the start: what stays unused is never touched
+// and so takes no memory. Only a text of very short lines needs more.
+constexpr std::size_t kBytesPerLineEstimate = 32;
+
+// Makes room for `count` lines, in fresh memory backed by huge pages where it is large.
+void ReserveLines(std::vector<std::string_view>& lines, std::size_t count)
+{
+    lines.reserve(count);
+    AdviseHugePages(lines.data() + lines.size(),
+                    (lines.capacity() - lines.size()) * sizeof(std::string_view));
+}
+
 // Cuts `text` into lines at CR LF, a lone CR or a lone LF; the first NUL ends the text, and a line
 // break just before the end adds no empty line. The lines are views into `text`.
 std::vector<std::string_view> CutLines(const char* text, std::size_t size)
 {
     const char* const end = Find(text, text + size, '\0');
     std::vector<std::string_view> lines;
+    ReserveLines(lines, static_cast<std::size_t>(end - text) / kBytesPerLineEstimate + 1);
     // The next CR and the next LF from the current position on (end when there is none). Each is
     // searched for again only once the position has passed it, so the text is scanned once for
     // each of the two bytes, by memchr, however its lines end.
@@ -123,6 +136,8 @@ std::vector<std::string_view> CutLines(const char* text, std::size_t size)
     const char* position = text;
     while (position < end) {
         const char* lineEnd = std::min(nextCr, nextLf);
+        if (lines.size() == lines.capacity())
+            ReserveLines(lines, lines.capacity() * 2);
         lines.emplace_back(position, static_cast<std::size_t>(lineEnd - position));
         position = lineEnd;
         if (position < end && *position == '\r')

@@ -2,6 +2,7 @@
 
 #include "document/FileDescriptor.h"
 #include "document/FileErrors.h"
+#include "document/LargeBuffer.h"
 #include "document/ReplacementFile.h"
 
 #include <cerrno>
@@ -36,13 +37,15 @@ Block BuildBlock(const TStringList& lines)
     Block block;
     for (TStringList::Index i = 0; i < lines.Count(); ++i)
         block.size += lines[i].size() + 2;
-    // Not zeroed: every byte is written below, and zeroing would touch the memory twice.
-    block.data = std::make_unique_for_overwrite<char[]>(block.size);
+    block.data = AllocateLargeBuffer(block.size);
     char* next = block.data.get();
     for (TStringList::Index i = 0; i < lines.Count(); ++i) {
         const std::string_view line = lines[i];
-        std::memcpy(next, line.data(), line.size());
-        next += line.size();
+        // An empty line may have no bytes at all to copy from.
+        if (!line.empty()) {
+            std::memcpy(next, line.data(), line.size());
+            next += line.size();
+        }
         *next++ = '\r';
         *next++ = '\n';
     }
@@ -58,7 +61,7 @@ std::pair<std::string, std::string> SplitFolderAndName(const std::string& path)
 }
 
 // The links of /proc (/dev/stdout leads to one) stand for files a process has open, which may
-// have no name or not be files at all: they are written through, never replaced.
+// have no name or not be files at all.
 bool IsProcessFileSystemLink(const std::string& path)
 {
     struct statfs fileSystem;
@@ -66,15 +69,25 @@ bool IsProcessFileSystemLink(const std::string& path)
            && fileSystem.f_type == PROC_SUPER_MAGIC;
 }
 
-// What saving under a name replaces: the end of its chain of symbolic links, so that a link
+// How the new content reaches the file.
+enum class SaveMethod {
+    // A new file takes the old one's place, or is made where there was none.
+    Replace,
+    // The file is emptied and written where it is: it is not a regular file, or it has other
+    // names that must see the new content too.
+    Rewrite,
+    // An open file behind a /proc link continues as the stream it is, as a shell's ">" or ">>"
+    // redirection opened it; it is never replaced or emptied.
+    Append,
+};
+
+// What saving under a name writes to: the end of its chain of symbolic links, so that a link
 // stays a link and its target gets the new content.
 struct SaveTarget {
     std::string path;
     bool exists = false;
     struct stat info {};
-    // The file is emptied and written where it is: it is not a regular file, it has other names
-    // that must see the new content too, or it stands for an open file.
-    bool inPlace = false;
+    SaveMethod method = SaveMethod::Replace;
 };
 
 SaveTarget FindSaveTarget(const std::string& fileName)
@@ -91,21 +104,24 @@ SaveTarget FindSaveTarget(const std::string& fileName)
         }
         if (!S_ISLNK(target.info.st_mode)) {
             target.exists = true;
-            target.inPlace = !S_ISREG(target.info.st_mode) || target.info.st_nlink > 1;
+            if (!S_ISREG(target.info.st_mode) || target.info.st_nlink > 1)
+                target.method = SaveMethod::Rewrite;
             return target;
         }
         if (IsProcessFileSystemLink(target.path)) {
             if (stat(target.path.c_str(), &target.info) != 0)
                 throw CreateError(fileName, errno);
             target.exists = true;
-            target.inPlace = true;
+            target.method = SaveMethod::Append;
             return target;
         }
         std::error_code error;
         const std::string link = std::filesystem::read_symlink(target.path, error).string();
         if (error)
             throw CreateError(fileName, error.value());
-        target.path = link.front() == '/' ? link : SplitFolderAndName(target.path).first + "/" + link;
+        target.path = !link.empty() && link.front() == '/'
+                          ? link
+                          : SplitFolderAndName(target.path).first + "/" + link;
     }
     throw CreateError(fileName, ELOOP);
 }
@@ -115,8 +131,9 @@ SaveTarget FindSaveTarget(const std::string& fileName)
 // locked against other readers and writers until it has been replaced.
 FileDescriptor OpenExisting(const SaveTarget& target, const std::string& fileName)
 {
+    const int append = target.method == SaveMethod::Append ? O_APPEND : 0;
     FileDescriptor file =
-        FileDescriptor::Open(target.path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+        FileDescriptor::Open(target.path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | append);
     if (!file.IsOpen())
         throw CreateError(fileName, errno);
     if (S_ISREG(target.info.st_mode)) {
@@ -140,12 +157,12 @@ void WriteAll(int fd, const Block& block)
     }
 }
 
-// Empties the opened file and writes the block into it.
+// Writes the block into the opened file where it is, emptying it first unless it is appended to.
 void WriteInPlace(FileDescriptor& file, const SaveTarget& target, const Block& block,
                   const std::string& fileName)
 {
     const bool regular = S_ISREG(target.info.st_mode);
-    if (regular && ftruncate(file.Get(), 0) != 0)
+    if (regular && target.method != SaveMethod::Append && ftruncate(file.Get(), 0) != 0)
         throw CreateError(fileName, errno);
     WriteAll(file.Get(), block);
     // A file system may report a failed write only when the data goes to the disk.
@@ -171,14 +188,15 @@ void WriteTextLines(const TStringList& lines, const std::string& fileName)
     FileDescriptor existing;
     if (target.exists)
         existing = OpenExisting(target, fileName);
-    if (target.inPlace) {
+    if (target.method != SaveMethod::Replace) {
         WriteInPlace(existing, target, block, fileName);
         return;
     }
 
     const auto [folder, name] = SplitFolderAndName(target.path);
+    const struct stat* const old = target.exists ? &target.info : nullptr;
     ReplacementFile replacement;
-    if (const int error = replacement.Create(folder, name, target.exists ? &target.info : nullptr)) {
+    if (const int error = replacement.Create(folder, name, old)) {
         if (!existing.IsOpen() || !IsRefusedByFolder(error))
             throw CreateError(fileName, error);
         WriteInPlace(existing, target, block, fileName);

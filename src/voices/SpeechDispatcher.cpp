@@ -34,8 +34,9 @@ std::string TakeText(char* text)
 std::string AddressText(const SPDConnectionAddress& address)
 {
     if (address.method == SPD_METHOD_INET_SOCKET)
-        return std::string("inet_socket:") + (address.inet_socket_host ? address.inet_socket_host : "")
-            + ":" + std::to_string(address.inet_socket_port);
+        return std::string("inet_socket:")
+            + (address.inet_socket_host ? address.inet_socket_host : "") + ":"
+            + std::to_string(address.inet_socket_port);
     return std::string("unix_socket:") + (address.unix_socket_name ? address.unix_socket_name : "");
 }
 

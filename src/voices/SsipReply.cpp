@@ -16,8 +16,6 @@ bool IsContinuationLine(std::string_view line)
     return line.size() > kCodeLength && line[kCodeLength] == '-';
 }
 
-[[noreturn]] void ThrowUnexpected(std::string_view line) { throw UnexpectedReply(line); }
-
 // The lines of `text`, each without its CR LF (or lone LF).
 std::vector<std::string_view> SplitLines(std::string_view text)
 {
@@ -45,7 +43,8 @@ bool HasCode(std::string_view line)
 ESpeechError UnexpectedReply(std::string_view text)
 {
     const std::string shown = TrimSystemText(text);
-    return ESpeechError("Unexpected reply from speech-dispatcher" + (shown.empty() ? "" : ": " + shown));
+    return ESpeechError("Unexpected reply from speech-dispatcher"
+                        + (shown.empty() ? "" : ": " + shown));
 }
 
 bool IsCompleteSsipReply(std::string_view received)
@@ -61,16 +60,16 @@ std::vector<std::string> SsipReplyData(std::string_view reply)
 {
     const std::vector<std::string_view> lines = SplitLines(reply);
     if (lines.empty())
-        ThrowUnexpected("");
+        throw UnexpectedReply("");
     std::vector<std::string> data;
     for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
         if (!HasCode(lines[i]) || !IsContinuationLine(lines[i]))
-            ThrowUnexpected(lines[i]);
+            throw UnexpectedReply(lines[i]);
         data.emplace_back(lines[i].substr(kCodeLength + 1));
     }
     const std::string_view last = lines.back();
     if (!HasCode(last) || (last.size() > kCodeLength && last[kCodeLength] != ' '))
-        ThrowUnexpected(last);
+        throw UnexpectedReply(last);
     if (last[0] != '2')
         throw ESpeechError(TrimSystemText(last));
     return data;
@@ -83,7 +82,7 @@ std::vector<SynthesisVoice> ParseSynthesisVoices(const std::vector<std::string>&
     for (const std::string& line : lines) {
         const std::size_t nameEnd = line.find('\t');
         if (nameEnd == std::string::npos)
-            ThrowUnexpected(line);
+            throw UnexpectedReply(line);
         const std::size_t languageEnd = line.find('\t', nameEnd + 1);
         SynthesisVoice voice;
         voice.name = line.substr(0, nameEnd);
@@ -92,7 +91,7 @@ std::vector<SynthesisVoice> ParseSynthesisVoices(const std::vector<std::string>&
             ? "none"
             : line.substr(languageEnd + 1, line.find('\t', languageEnd + 1) - (languageEnd + 1));
         if (voice.language.empty())
-            ThrowUnexpected(line);
+            throw UnexpectedReply(line);
         voices.push_back(std::move(voice));
     }
     return voices;

@@ -26,7 +26,7 @@ using namespace sermora::testing;
 QApplication& Application()
 {
     static int argc = 1;
-    static char name[] = "MainWindowBench";
+    static char name[] = "main_window_bench";
     static char* argv[] = {name, nullptr};
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -68,15 +68,22 @@ INSTANTIATE_TEST_SUITE_P(
                  {"Zoe", "??"},
                  nullptr},
         FillCase{"ConnectionFails",
-                 {.names = {"A"}, .connectFailure = "No speech service, ClassID: unix_socket:/run/x"},
+                 {.names = {"A"},
+                  .connectFailure = "No speech service, ClassID: unix_socket:/run/x"},
                  {},
                  {},
                  "No speech service, ClassID: unix_socket:/run/x"},
         // Reads 1 to 4 are the two names of A and of B.
-        FillCase{"ThirdNameFails", {.names = {"A", "B", "C", "D"}, .failingNameRead = 5}, {"A", "B"}, {"A", "B"},
+        FillCase{"ThirdNameFails",
+                 {.names = {"A", "B", "C", "D"}, .failingNameRead = 5},
+                 {"A", "B"},
+                 {"A", "B"},
                  "Name read failed"},
-        FillCase{"ThirdNameFailsForTheSpeechList", {.names = {"A", "B", "C", "D"}, .failingNameRead = 6},
-                 {"A", "B", "C"}, {"A", "B"}, "Name read failed"}),
+        FillCase{"ThirdNameFailsForTheSpeechList",
+                 {.names = {"A", "B", "C", "D"}, .failingNameRead = 6},
+                 {"A", "B", "C"},
+                 {"A", "B"},
+                 "Name read failed"}),
     [](const ::testing::TestParamInfo<FillCase>& info) { return info.param.name; });
 
 TEST(FillVoiceListsSequence, ConnectsListsAllAndReadsEachNameOncePerList)
@@ -123,7 +130,8 @@ TEST(InstalledVoiceNames, PassesOnTheEngineFailure)
     ScriptedVoice broken({.names = {"A", "B"}, .failingNameRead = 2});
     EXPECT_THROW(InstalledVoiceNames(broken), ESpeechError);
 
-    ScriptedVoice unreachable({.names = {"A"}, .connectFailure = "No speech service, ClassID: speech-dispatcher"});
+    ScriptedVoice unreachable(
+        {.names = {"A"}, .connectFailure = "No speech service, ClassID: speech-dispatcher"});
     EXPECT_THROW(InstalledVoiceNames(unreachable), ESpeechError);
 }
 

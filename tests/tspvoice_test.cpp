@@ -62,7 +62,9 @@ protected:
                              {"Russian", "ru", "none"},
                              {"Russian+Alicia", "ru", "Alicia"}}},
                            {"rhvoice",
-                            {{"slt", "en-US", "none"}, {"Anna", "ru", "none"}, {"Elena", "ru", "none"}}}}};
+                            {{"slt", "en-US", "none"},
+                             {"Anna", "ru", "none"},
+                             {"Elena", "ru", "none"}}}}};
 };
 
 TEST_F(TSpVoiceTest, ConnectsOnFirstUseOnlyAndHoldsTheConnectionUntilDestroyed)

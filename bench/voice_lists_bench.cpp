@@ -68,7 +68,8 @@ public:
     // Ends the service started in this runtime, if one runs, and waits until it is gone.
     void StopService()
     {
-        std::ifstream pidFile(folder_ / "run" / "speech-dispatcher" / "pid" / "speech-dispatcher.pid");
+        std::ifstream pidFile(folder_ / "run" / "speech-dispatcher" / "pid"
+                              / "speech-dispatcher.pid");
         pid_t pid = 0;
         if (pidFile >> pid && pid > 0 && kill(pid, SIGTERM) == 0)
             waitpid(pid, nullptr, 0);

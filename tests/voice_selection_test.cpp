@@ -49,7 +49,9 @@ INSTANTIATE_TEST_SUITE_P(
                       {"Russian", "Russian+Alicia", "Russian+Adam", "Russian (Latvia)",
                        "Russian (Latvia)+Adam", "Afrikaans", "Zulu"}},
         SelectionCase{"NoRussianVoice",
-                      {{"English", "en", "none"}, {"English+Max", "en", "Max"}, {"German", "de", "none"}},
+                      {{"English", "en", "none"},
+                       {"English+Max", "en", "Max"},
+                       {"German", "de", "none"}},
                       {"English", "German"}},
         // Several base voices of one language are distinct speakers, not variants.
         SelectionCase{"EveryBaseVoiceOfALanguage",
@@ -58,7 +60,9 @@ INSTANTIATE_TEST_SUITE_P(
                        {"Cantonese (Jyutping)", "yue", "none"}},
                       {"Cantonese", "Cantonese (Jyutping)"}},
         SelectionCase{"LanguageWithoutBaseVoiceKeepsItsFirstVoice",
-                      {{"Alan", "en-GB", "male"}, {"Clb", "en-GB", "female"}, {"Anna", "ru", "female"}},
+                      {{"Alan", "en-GB", "male"},
+                       {"Clb", "en-GB", "female"},
+                       {"Anna", "ru", "female"}},
                       {"Anna", "Alan"}}),
     [](const ::testing::TestParamInfo<SelectionCase>& info) { return info.param.name; });
 

@@ -1,0 +1,159 @@
+// Speed of the book mode over whole documents, in bytes of text per second, and over single long
+// lines, which must stay linear whatever they hold.
+
+#include "dialogue/BookMode.h"
+#include "dialogue/BookSwitches.h"
+#include "dialogue/VoiceTags.h"
+#include "document/CodePage.h"
+#include "document/TStringList.h"
+
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+#include <sys/resource.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace {
+
+using sermora::TStringList;
+
+// A mix of the layouts the mode meets: dialogue in several dash styles, narration with dashes and
+// quotations, headings, separators and footnotes.
+const std::vector<std::string>& SampleLines()
+{
+    static const std::vector<std::string> lines = [] {
+        std::vector<std::string> result;
+        for (const char* line : {
+                 "Поезд пришёл в город поздно вечером, когда фонари уже горели и на перроне было пусто.",
+                 "— Приехали, — сказал проводник. — Выходите, не задерживайтесь, поезд стоит две минуты.",
+                 "— Спасибо, — ответила она и взяла чемодан.",
+                 "На перроне было пусто — только сторож ходил вдоль вагонов с фонарём в руке.",
+                 "–\u00A0Вам куда?\u00A0– спросил он.\u00A0– Далеко ли?",
+                 "     - Далеко... - протянул сторож. - Пешком не дойдёте, а автобус до девяти.",
+                 "   -- Ну и ладно, -- сказала она, -- как-нибудь доберусь.",
+                 "«Успею, — думала она, — если побегу», и побежала к остановке.",
+                 "Было душно, — всё это её утомило, но уходить не хотелось; цены выросли на 20%.",
+                 "",
+                 "Глава вторая",
+                 "* * *",
+                 "(сноска 1) Садовая — прежнее название улицы.",
+             })
+            result.push_back(sermora::Utf8ToProgramCodePage(line));
+        return result;
+    }();
+    return lines;
+}
+
+TStringList DocumentOf(std::size_t bytes, std::size_t& textBytes)
+{
+    TStringList lines;
+    textBytes = 0;
+    for (std::size_t i = 0; textBytes < bytes; ++i) {
+        const std::string& line = SampleLines()[i % SampleLines().size()];
+        lines.Add(line);
+        textBytes += line.size();
+    }
+    return lines;
+}
+
+using Processing = void (*)(TStringList&, std::string_view, std::string_view, const sermora::LineReceiver&);
+
+std::int64_t MinorPageFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+// Where the lines made longer by the tags find their memory: pages the allocator already holds,
+// or pages fresh from the kernel, as in a process that has just read its document. A fresh page
+// costs a page fault, which on a virtual machine can cost more than the tagging itself.
+enum class Memory { Reused, Fresh };
+
+// Times `process` on a new copy of `document` per iteration; making the copy is not timed.
+void RunOn(benchmark::State& state, const TStringList& document, std::size_t textBytes,
+           Processing process = sermora::ProcessBookDialogues, Memory memory = Memory::Reused)
+{
+    TStringList lines;
+    std::int64_t faults = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (memory == Memory::Fresh) {
+            lines = TStringList();
+            malloc_trim(0);
+        }
+        lines = document;
+        const std::int64_t faultsBefore = MinorPageFaults();
+        state.ResumeTiming();
+        process(lines, "Author", "Speech", {});
+        benchmark::ClobberMemory();
+        state.PauseTiming();
+        faults += MinorPageFaults() - faultsBefore;
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * textBytes));
+    state.SetComplexityN(static_cast<int64_t>(textBytes));
+    state.counters["page_faults"] = benchmark::Counter(static_cast<double>(faults), benchmark::Counter::kAvgIterations);
+}
+
+void BM_Document(benchmark::State& state, Processing process, Memory memory)
+{
+    std::size_t textBytes = 0;
+    const TStringList document = DocumentOf(static_cast<std::size_t>(state.range(0)), textBytes);
+    RunOn(state, document, textBytes, process, memory);
+}
+BENCHMARK_CAPTURE(BM_Document, BookMode, sermora::ProcessBookDialogues, Memory::Reused)
+    ->RangeMultiplier(8)->Range(1 << 16, 1 << 24)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK_CAPTURE(BM_Document, BookModeFreshMemory, sermora::ProcessBookDialogues, Memory::Fresh)
+    ->Arg(1 << 24)->Unit(benchmark::kMillisecond);
+// The exact mode on the same documents, for comparison.
+BENCHMARK_CAPTURE(BM_Document, ExactMode, sermora::ProcessDialogues, Memory::Reused)
+    ->Arg(1 << 24)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Document, ExactModeFreshMemory, sermora::ProcessDialogues, Memory::Fresh)
+    ->Arg(1 << 24)->Unit(benchmark::kMillisecond);
+
+// Finding the switches alone, without building and storing the tagged lines.
+void BM_BookSwitchesDocument(benchmark::State& state)
+{
+    std::size_t textBytes = 0;
+    const TStringList document = DocumentOf(static_cast<std::size_t>(state.range(0)), textBytes);
+    std::vector<sermora::VoiceSwitch> switches;
+    for (auto _ : state) {
+        for (TStringList::Index i = 0; i < document.Count(); ++i) {
+            switches.clear();
+            sermora::AppendBookSwitches(document[i], switches);
+            benchmark::DoNotOptimize(switches.data());
+        }
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * textBytes));
+}
+BENCHMARK(BM_BookSwitchesDocument)->Arg(1 << 24)->Unit(benchmark::kMillisecond);
+
+// One line repeating `piece`, state.range(0) bytes long.
+void LongLine(benchmark::State& state, const char* piece)
+{
+    const std::string unit = sermora::Utf8ToProgramCodePage(piece);
+    std::string line;
+    while (line.size() < static_cast<std::size_t>(state.range(0)))
+        line += unit;
+    TStringList document;
+    document.Add(line);
+    RunOn(state, document, line.size());
+}
+
+// A dialogue line with a voice switch every few bytes.
+void BM_BookModeSwitchEveryFewBytes(benchmark::State& state) { LongLine(state, "— Да, — сказал он. "); }
+BENCHMARK(BM_BookModeSwitchEveryFewBytes)->RangeMultiplier(8)->Range(1 << 12, 1 << 21)->Complexity(benchmark::oN);
+
+// A narration line crowded with quotation marks, most of them never closed.
+void BM_BookModeQuotationMarks(benchmark::State& state) { LongLine(state, "«„“\" , — а "); }
+BENCHMARK(BM_BookModeQuotationMarks)->RangeMultiplier(8)->Range(1 << 12, 1 << 21)->Complexity(benchmark::oN);
+
+// A narration line of quotations each introduced by a colon and followed by punctuation only.
+void BM_BookModeManyQuotations(benchmark::State& state) { LongLine(state, ": «Да, — он, — да»!!  "); }
+BENCHMARK(BM_BookModeManyQuotations)->RangeMultiplier(8)->Range(1 << 12, 1 << 21)->Complexity(benchmark::oN);
+
+} // namespace

@@ -1,0 +1,238 @@
+// Measures how well the book mode tags the dialogue of Windows-1251 text files:
+//
+//   book_mode_figures FILE...
+//
+// For each file it runs the book mode and counts, by definitions of its own made from the text
+// alone, not from the mode's rules:
+// - dialogue lines: lines that open, after any indent, with an em dash, an en dash, a hyphen or a
+//   double hyphen and a space or a no-break space, other than rows of dashes, stars and blanks
+//   and numbers between dashes ("- 12 -");
+//   tagged: those that begin with the speech tag at that dash and end with the author tag;
+// - author remarks: inside a dialogue line, a dash after one of , . ! ? … (and an optional space or
+//   no-break space), followed by a space or a no-break space and a lowercase letter; switched: a tag
+//   stands directly in front of that dash;
+// - plain narration: lines that open with no dash and hold no quotation mark; every tag in them is
+//   counted, speech tags apart;
+// - text kept: whether taking the tags out of the result gives the file's lines back.
+
+#include "dialogue/BookMode.h"
+#include "dialogue/VoiceTags.h"
+#include "document/TStringList.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using sermora::TStringList;
+
+constexpr std::string_view kAuthorName = "AUTHOR";
+constexpr std::string_view kSpeechName = "SPEECH";
+
+bool IsBlank(char c) { return c == ' ' || c == '\xA0'; }
+bool IsIndent(char c) { return IsBlank(c) || c == '\t'; }
+bool IsDashByte(char c) { return c == '\x97' || c == '\x96' || c == '-'; }
+bool IsLowercase(char c)
+{
+    const auto b = static_cast<unsigned char>(c);
+    return (b >= 'a' && b <= 'z') || b == 0xB8 || b >= 0xE0;
+}
+bool IsQuoteMark(char c)
+{
+    return c == '"' || c == '\xAB' || c == '\xBB' || c == '\x84' || c == '\x93' || c == '\x94';
+}
+
+std::size_t DashLength(std::string_view line, std::size_t at)
+{
+    if (at >= line.size() || !IsDashByte(line[at]))
+        return 0;
+    return line[at] == '-' && at + 1 < line.size() && line[at + 1] == '-' ? 2 : 1;
+}
+
+std::size_t IndentEnd(std::string_view line)
+{
+    std::size_t at = 0;
+    while (at < line.size() && IsIndent(line[at]))
+        ++at;
+    return at;
+}
+
+bool IsDialogueLine(std::string_view line)
+{
+    const std::size_t dash = IndentEnd(line);
+    const std::size_t length = DashLength(line, dash);
+    if (length == 0 || dash + length >= line.size() || !IsBlank(line[dash + length]))
+        return false;
+    std::string_view content = line.substr(dash + length);
+    while (!content.empty() && IsIndent(content.back()))
+        content.remove_suffix(1);
+    // A page or chapter number between dashes: "- 12 -".
+    if (content.ends_with(line.substr(dash, length)) &&
+        std::none_of(content.begin(), content.end(), IsLowercase))
+        return false;
+    return std::any_of(content.begin(), content.end(), [](char c) { return !IsIndent(c) && !IsDashByte(c) && c != '*'; });
+}
+
+std::vector<std::size_t> RemarkDashes(std::string_view line)
+{
+    std::vector<std::size_t> dashes;
+    for (std::size_t at = IndentEnd(line) + 1; at < line.size(); ++at) {
+        const std::size_t length = DashLength(line, at);
+        if (length == 0)
+            continue;
+        std::size_t before = at;
+        if (before > 0 && IsBlank(line[before - 1]))
+            --before;
+        const bool punctuation = before > 0 && std::string_view(",.!?\x85").find(line[before - 1]) != std::string_view::npos;
+        const std::size_t after = at + length;
+        if (punctuation && after + 1 < line.size() && IsBlank(line[after]) && IsLowercase(line[after + 1]))
+            dashes.push_back(at);
+        at += length - 1;
+    }
+    return dashes;
+}
+
+// The tags of a tagged line by the position of the original byte they stand in front of.
+struct TagAt {
+    std::size_t position;
+    bool speech;
+};
+
+// Takes the tags out of `tagged`; gives the remaining text and where the tags stood.
+std::string Untag(std::string_view tagged, const std::string& authorTag, const std::string& speechTag,
+                  std::vector<TagAt>& tags)
+{
+    std::string text;
+    for (std::size_t at = 0; at < tagged.size();) {
+        if (tagged.substr(at).starts_with(speechTag)) {
+            tags.push_back({text.size(), true});
+            at += speechTag.size();
+        } else if (tagged.substr(at).starts_with(authorTag)) {
+            tags.push_back({text.size(), false});
+            at += authorTag.size();
+        } else {
+            text.push_back(tagged[at++]);
+        }
+    }
+    return text;
+}
+
+struct Figures {
+    long lines = 0, dialogueLines = 0, taggedDialogueLines = 0, remarks = 0, switchedRemarks = 0;
+    long plainNarrationTags = 0, plainNarrationSpeechTags = 0;
+    bool textKept = true;
+
+    void Add(const Figures& other)
+    {
+        lines += other.lines;
+        dialogueLines += other.dialogueLines;
+        taggedDialogueLines += other.taggedDialogueLines;
+        remarks += other.remarks;
+        switchedRemarks += other.switchedRemarks;
+        plainNarrationTags += other.plainNarrationTags;
+        plainNarrationSpeechTags += other.plainNarrationSpeechTags;
+        textKept = textKept && other.textKept;
+    }
+};
+
+bool HasTagAt(const std::vector<TagAt>& tags, std::size_t position, bool speech)
+{
+    for (const TagAt& tag : tags)
+        if (tag.position == position && (tag.speech == speech))
+            return true;
+    return false;
+}
+
+void Count(std::string_view line, std::string_view tagged, Figures& figures)
+{
+    static const std::string authorTag = sermora::VoiceTag(kAuthorName);
+    static const std::string speechTag = sermora::VoiceTag(kSpeechName);
+    std::vector<TagAt> tags;
+    figures.textKept = figures.textKept && Untag(tagged, authorTag, speechTag, tags) == line;
+    ++figures.lines;
+    if (IsDialogueLine(line)) {
+        ++figures.dialogueLines;
+        if (HasTagAt(tags, IndentEnd(line), true) && tagged.ends_with(authorTag))
+            ++figures.taggedDialogueLines;
+        for (std::size_t dash : RemarkDashes(line)) {
+            ++figures.remarks;
+            if (HasTagAt(tags, dash, true) || HasTagAt(tags, dash, false))
+                ++figures.switchedRemarks;
+        }
+        return;
+    }
+    const bool opensWithDash = DashLength(line, IndentEnd(line)) != 0;
+    bool quotes = false;
+    for (char c : line)
+        quotes = quotes || IsQuoteMark(c);
+    if (opensWithDash || quotes)
+        return;
+    for (const TagAt& tag : tags) {
+        ++figures.plainNarrationTags;
+        figures.plainNarrationSpeechTags += tag.speech ? 1 : 0;
+    }
+}
+
+// The file's lines, cut at CR LF, a lone CR or a lone LF, up to its first NUL byte.
+bool ReadLines(const char* fileName, TStringList& lines)
+{
+    std::ifstream file(fileName, std::ios::binary);
+    if (!file)
+        return false;
+    std::string text(std::istreambuf_iterator<char>(file), {});
+    if (const std::size_t nul = text.find('\0'); nul != std::string::npos)
+        text.resize(nul);
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = std::min(text.find_first_of("\r\n", start), text.size());
+        lines.Add(std::string_view(text).substr(start, end - start));
+        start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+    }
+    return true;
+}
+
+void Print(const char* name, const Figures& f)
+{
+    const double share = f.remarks == 0 ? 100.0 : 100.0 * static_cast<double>(f.switchedRemarks) / static_cast<double>(f.remarks);
+    std::printf("%-34s %6ld %9ld/%-6ld %7ld/%-6ld %6.1f%% %9ld (%ld speech) %5s\n", name, f.lines,
+                f.taggedDialogueLines, f.dialogueLines, f.switchedRemarks, f.remarks, share, f.plainNarrationTags,
+                f.plainNarrationSpeechTags, f.textKept ? "yes" : "NO");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s FILE...\n", argv[0]);
+        return 2;
+    }
+    std::printf("%-34s %6s %16s %14s %7s %22s %5s\n", "file", "lines", "dialogue tagged", "remarks sw.",
+                "share", "tags in plain narr.", "kept");
+    Figures total;
+    int status = 0;
+    for (int i = 1; i < argc; ++i) {
+        TStringList lines;
+        if (!ReadLines(argv[i], lines)) {
+            std::fprintf(stderr, "%s: cannot be read\n", argv[i]);
+            status = 1;
+            continue;
+        }
+        const TStringList original = lines;
+        sermora::ProcessBookDialogues(lines, kAuthorName, kSpeechName, {});
+        Figures figures;
+        for (TStringList::Index line = 0; line < lines.Count(); ++line)
+            Count(original[line], lines[line], figures);
+        std::string_view name(argv[i]);
+        Print(std::string(name.substr(name.find_last_of('/') + 1)).c_str(), figures);
+        total.Add(figures);
+    }
+    if (argc > 2)
+        Print("all", total);
+    return status;
+}

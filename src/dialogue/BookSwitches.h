@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+namespace sermora {
+
+enum class Voice { Speech, Author };
+
+inline Voice OtherVoice(Voice voice)
+{
+    return voice == Voice::Speech ? Voice::Author : Voice::Speech;
+}
+
+// A place where the voice changes: the tag of `voice` goes directly in front of the byte at
+// `position` of the line as it was read (the line's length: at its end). The text itself is left
+// as it is, so a percent sign or any other byte keeps its meaning.
+struct VoiceSwitch {
+    std::size_t position;
+    Voice voice;
+
+    friend bool operator==(const VoiceSwitch&, const VoiceSwitch&) = default;
+};
+
+// Finds dialogue the way a reader of a printed book does, one line at a time, and appends the
+// line's voice switches to `switches` in the order of their positions.
+//
+// A dialogue line opens, after any indent of spaces, tabs or no-break spaces, with an em dash, an
+// en dash, a hyphen or a double hyphen followed by a space or a no-break space, and holds more
+// than the dashes, stars and blanks that separator rows are drawn with.
+// It switches to the speech voice at that dash, then alternately to the author and the speech
+// voice at every later dash of the same kind that follows punctuation (! , . : ? or the ellipsis,
+// maybe with blanks between) and is followed by a blank, and ends with the author voice.
+//
+// Any other line is narration: its dashes are never speech. Only words it quotes as speech are
+// switched: a quotation (in «», „“, “” or straight double quotes) introduced by a colon, holding an
+// author remark, or followed by one, as in «Поздно, — думал он, — слишком поздно». Such a line
+// also ends with the author voice. Headings, separators, footnotes and empty lines get nothing.
+void AppendBookSwitches(std::string_view line, std::vector<VoiceSwitch>& switches);
+
+// The voice switches of one line, as AppendBookSwitches finds them.
+std::vector<VoiceSwitch> BookSwitches(std::string_view line);
+
+} // namespace sermora

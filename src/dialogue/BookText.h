@@ -1,0 +1,76 @@
+#pragma once
+
+// The small tests on bytes that the book mode is made of, shared by its line and quotation rules.
+
+#include "dialogue/CharClasses.h"
+
+#include <cstddef>
+#include <string_view>
+
+namespace sermora {
+
+inline constexpr char kEnDash = '\x96';
+inline constexpr char kEllipsis = '\x85';
+
+// What may stand between punctuation, a dash and the next word: the space and the no-break space.
+inline constexpr CharClass BookBlanks = CharClass::Of({{0x20, 0x20}, {0xA0, 0xA0}});
+
+// What a dialogue line's opening dash may be indented with: the blanks and the tab.
+inline constexpr CharClass IndentChars = CharClass::Of({{0x09, 0x09}, {0x20, 0x20}, {0xA0, 0xA0}});
+
+// What rows that separate the parts of a book are drawn with: blanks, the tab, dashes, hyphens,
+// stars, underscores, equals signs, tildes and number signs.
+inline constexpr CharClass SeparatorChars = CharClass::Of(
+    {{0x09, 0x09}, {0x20, 0x20}, {0x23, 0x23}, {0x2A, 0x2A}, {0x2D, 0x2D}, {0x3D, 0x3D}, {0x5F, 0x5F}, {0x7E, 0x7E},
+     {0x96, 0x97}, {0xA0, 0xA0}});
+
+// The lowercase Latin and Cyrillic letters, ё included: how an author remark after a dash begins.
+inline constexpr CharClass LowercaseLetters = CharClass::Of({{0x61, 0x7A}, {0xB8, 0xB8}, {0xE0, 0xFF}});
+
+inline bool IsIn(const CharClass& charClass, char c)
+{
+    return charClass.Contains(static_cast<unsigned char>(c));
+}
+
+// ! , . : ? and the ellipsis character: what a character's words or an author remark end with
+// before the dash that changes the voice.
+inline bool IsRemarkPunctuation(char c)
+{
+    return IsIn(ClauseEndChars, c) || c == kEllipsis;
+}
+
+// The length of the dash that begins at `at`: 1 for an em dash, an en dash or a hyphen, 2 for a
+// double hyphen, 0 when no dash begins there.
+inline std::size_t DashLengthAt(std::string_view line, std::size_t at)
+{
+    if (at >= line.size())
+        return 0;
+    if (line[at] == kEmDash || line[at] == kEnDash)
+        return 1;
+    if (line[at] != '-')
+        return 0;
+    return at + 1 < line.size() && line[at + 1] == '-' ? 2 : 1;
+}
+
+// Whether the dash of `length` bytes at `at` changes the voice: a blank follows it, and
+// punctuation stands before it, maybe with blanks between; nothing before `from` is looked at.
+inline bool IsSwitchDash(std::string_view line, std::size_t at, std::size_t length, std::size_t from)
+{
+    const std::size_t after = at + length;
+    if (after >= line.size() || !IsIn(BookBlanks, line[after]))
+        return false;
+    std::size_t before = at;
+    while (before > from && IsIn(BookBlanks, line[before - 1]))
+        --before;
+    return before > from && IsRemarkPunctuation(line[before - 1]);
+}
+
+// Whether a lowercase letter comes at `at` once the blanks there are passed.
+inline bool LowercaseFollows(std::string_view line, std::size_t at)
+{
+    while (at < line.size() && IsIn(BookBlanks, line[at]))
+        ++at;
+    return at < line.size() && IsIn(LowercaseLetters, line[at]);
+}
+
+} // namespace sermora

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+
+namespace sermora {
+
+// An uninitialised buffer of `size` bytes for a whole document. Fresh memory costs a page fault
+// for every page first written, which for a large text takes longer than copying it; a large
+// buffer is therefore backed by huge pages where the system offers them, taking one fault per
+// 2 MiB instead of one per 4 KiB. It is an ordinary new[] allocation either way.
+// Not zeroed: the reader and the writer fill every byte they use, and zeroing would touch the
+// memory twice.
+std::unique_ptr<char[]> AllocateLargeBuffer(std::size_t size);
+
+// Asks for huge pages behind the not yet used memory [data, data + size), if it is large enough
+// to hold one. Only a hint: the memory stays as it is.
+void AdviseHugePages(void* data, std::size_t size) noexcept;
+
+} // namespace sermora

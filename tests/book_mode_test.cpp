@@ -1,0 +1,279 @@
+#include "DialogueText.h"
+
+#include "dialogue/BookMode.h"
+#include "dialogue/BookSwitches.h"
+#include "dialogue/VoiceTags.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace sermora {
+namespace {
+
+using test::CaseName;
+using test::ExpandTags;
+using test::ToDocument;
+using test::ToUtf8Lines;
+
+const std::string kSpeech = Utf8ToProgramCodePage(test::kSpeechVoice);
+const std::string kAuthor = Utf8ToProgramCodePage(test::kAuthorVoice);
+
+// The lines of a book run through the book mode, as UTF-8; `shown` gets what the receiver saw.
+std::vector<std::string> RunBookMode(const std::vector<std::string>& book, std::vector<std::string>* shown = nullptr)
+{
+    TStringList lines = ToDocument(book);
+    LineReceiver receiver;
+    if (shown)
+        receiver = [shown](std::string_view line) { shown->push_back(ProgramCodePageToUtf8(line)); };
+    ProcessBookDialogues(lines, kAuthor, kSpeech, receiver);
+    return ToUtf8Lines(lines);
+}
+
+// `text` without the two tags of the tests' voices.
+std::string WithoutTags(std::string text)
+{
+    for (const std::string_view name : {test::kSpeechVoice, test::kAuthorVoice}) {
+        const std::string tag = VoiceTag(name);
+        for (std::size_t at = text.find(tag); at != std::string::npos; at = text.find(tag, at))
+            text.erase(at, tag.size());
+    }
+    return text;
+}
+
+struct LineCase {
+    const char* name;
+    std::string line;
+    std::string expected; // {S} and {A} stand for the speech and the author tag
+};
+
+void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
+
+class BookModeLineTest : public testing::TestWithParam<LineCase> {};
+
+TEST_P(BookModeLineTest, TagsTheLineOnItsOwn)
+{
+    EXPECT_EQ(RunBookMode({GetParam().line}), std::vector{ExpandTags(GetParam().expected)});
+}
+
+// U+00A0, the no-break space, is the byte 0xA0 in the document.
+#define NBSP "\u00A0"
+
+INSTANTIATE_TEST_SUITE_P(
+    DialogueLines, BookModeLineTest,
+    testing::Values(
+        LineCase{"RemarkAndBackToSpeech", "— Привет, — сказал он. — Как дела?",
+                 "{S}— Привет, {A}— сказал он. {S}— Как дела?{A}"},
+        LineCase{"ReplyWithoutRemark", "— Хорошо.", "{S}— Хорошо.{A}"},
+        LineCase{"RemarkEndsTheLine", "— Пойдём, — позвал он.", "{S}— Пойдём, {A}— позвал он.{A}"},
+        LineCase{"ExclamationBeforeRemark", "— Стой! — крикнул сторож.", "{S}— Стой! {A}— крикнул сторож.{A}"},
+        LineCase{"QuestionBeforeRemark", "— Кто там? — спросила она.", "{S}— Кто там? {A}— спросила она.{A}"},
+        LineCase{"EllipsisCharacterBeforeRemark", "— Не знаю… — протянул он.",
+                 "{S}— Не знаю… {A}— протянул он.{A}"},
+        LineCase{"RemarkAsOwnSentence", "— Иди. — Он отвернулся. — Завтра поговорим.",
+                 "{S}— Иди. {A}— Он отвернулся. {S}— Завтра поговорим.{A}"},
+        LineCase{"ColonBeforeSpeechAgain", "— Ладно, — сказал он и добавил: — Только недолго.",
+                 "{S}— Ладно, {A}— сказал он и добавил: {S}— Только недолго.{A}"},
+        LineCase{"RemarkInsideASentence", "— Я думаю, — сказал он, — что ты прав.",
+                 "{S}— Я думаю, {A}— сказал он, {S}— что ты прав.{A}"},
+        LineCase{"NoBreakSpaceBeforeRemarkDash", "— Привет," NBSP "— сказал он.",
+                 "{S}— Привет," NBSP "{A}— сказал он.{A}"},
+        LineCase{"NoBlankBeforeRemarkDash", "— Привет,— сказал он.", "{S}— Привет,{A}— сказал он.{A}"},
+        LineCase{"EnDashWithNoBreakSpaces", "–" NBSP "Привет," NBSP "–" NBSP "сказал он.",
+                 "{S}–" NBSP "Привет," NBSP "{A}–" NBSP "сказал он.{A}"},
+        LineCase{"FiveSpaceIndentAndHyphen", "     - Привет, - сказал он. - Как дела?",
+                 "     {S}- Привет, {A}- сказал он. {S}- Как дела?{A}"},
+        LineCase{"ThreeSpaceIndentAndDoubleHyphen", "   -- Да, -- ответил он, -- конечно.",
+                 "   {S}-- Да, {A}-- ответил он, {S}-- конечно.{A}"},
+        LineCase{"TabIndent", "\t— Да.", "\t{S}— Да.{A}"},
+        LineCase{"SilentReply", "— …", "{S}— …{A}"},
+        // Only the line's own kind of dash changes the voice; other dashes are the speaker's text.
+        LineCase{"DashWithoutPunctuationIsSpeech", "— Этот человек — мой брат.", "{S}— Этот человек — мой брат.{A}"},
+        LineCase{"OtherKindOfDashIsSpeech", "— Да, - сказал он.", "{S}— Да, - сказал он.{A}"},
+        LineCase{"HyphenatedWordsInHyphenLine", "- Кто-нибудь пришёл, - спросил он, - или нет?",
+                 "{S}- Кто-нибудь пришёл, {A}- спросил он, {S}- или нет?{A}"},
+        LineCase{"TripleHyphenIsNotADoubleHyphen", "-- Да, --- сказал он.", "{S}-- Да, --- сказал он.{A}"},
+        LineCase{"DashAtTheEndOfTheLine", "— Я не знаю, —", "{S}— Я не знаю, —{A}"},
+        LineCase{"PercentSignStaysText", "— Рост на 50%, — сказал он. — 100%% правда.",
+                 "{S}— Рост на 50%, {A}— сказал он. {S}— 100%% правда.{A}"},
+        LineCase{"TrailingBlanksKept", "— Да.  ", "{S}— Да.  {A}"}),
+    CaseName<LineCase>);
+
+INSTANTIATE_TEST_SUITE_P(
+    LinesWithoutTags, BookModeLineTest,
+    testing::Values(LineCase{"Empty", "", ""}, LineCase{"SpacesOnly", "   ", "   "},
+                    LineCase{"NarrationDash", "Он был добр — это все знали.", "Он был добр — это все знали."},
+                    LineCase{"NarrationDashAfterComma", "…было душно, — всё это ему надоело.",
+                             "…было душно, — всё это ему надоело."},
+                    LineCase{"NarrationPercentSign", "Рост на 50%", "Рост на 50%"},
+                    LineCase{"Heading", "Глава первая", "Глава первая"},
+                    LineCase{"StarSeparator", "* * *", "* * *"}, LineCase{"StarsSeparator", "***", "***"},
+                    LineCase{"DashRow", "—————", "—————"}, LineCase{"SpacedDashRow", "— — —", "— — —"},
+                    LineCase{"SpacedHyphenRow", "   - - -", "   - - -"},
+                    LineCase{"PageNumberBetweenHyphens", "     - 12 -", "     - 12 -"},
+                    LineCase{"ChapterNumberBetweenDashes", "— XII — ", "— XII — "},
+                    LineCase{"Footnote", "(сноска 1) Так звали реку.", "(сноска 1) Так звали реку."},
+                    LineCase{"NumberedFootnote", "1 Старое название города.", "1 Старое название города."},
+                    LineCase{"DashGluedToTheWord", "—Привет, — сказал он.", "—Привет, — сказал он."},
+                    LineCase{"HyphenatedWordAtLineStart", "-то и дело, — сказал он.", "-то и дело, — сказал он."}),
+    CaseName<LineCase>);
+
+// Words quoted in narration are speech when Russian punctuation makes them so; titles are not.
+INSTANTIATE_TEST_SUITE_P(
+    QuotedSpeechInNarration, BookModeLineTest,
+    testing::Values(
+        LineCase{"ThoughtWithRemarkInside", "«Поздно, — думал он, — слишком поздно».",
+                 "{S}«Поздно, {A}— думал он, {S}— слишком поздно».{A}"},
+        LineCase{"ThoughtFollowedByRemark", "«Поздно», — подумал он.", "{S}«Поздно», {A}— подумал он.{A}"},
+        LineCase{"ExclamationInsideThenRemark", "«Поздно!» — подумал он.", "{S}«Поздно!» {A}— подумал он.{A}"},
+        LineCase{"IntroducedByColon", "Он сказал: «Иди домой». Потом ушёл.",
+                 "Он сказал: {S}«Иди домой»{A}. Потом ушёл.{A}"},
+        LineCase{"IntroducedByColonAtLineEnd", "Он сказал: «Иди домой».", "Он сказал: {S}«Иди домой».{A}"},
+        LineCase{"StraightQuotes", "\"Поздно\", — подумал он.", "{S}\"Поздно\", {A}— подумал он.{A}"},
+        LineCase{"LowAndHighQuotes", "„Поздно“, — подумал он.", "{S}„Поздно“, {A}— подумал он.{A}"},
+        LineCase{"TwoQuotationsInOneLine", "«Да», — сказал он. «Нет», — ответила она.",
+                 "{S}«Да», {A}— сказал он. {S}«Нет», {A}— ответила она.{A}"},
+        LineCase{"QuotedTitle", "Он читал «Зарю» и молчал.", "Он читал «Зарю» и молчал."},
+        LineCase{"QuotedTitleBeforeDash", "«Заря» — это газета.", "«Заря» — это газета."},
+        LineCase{"UnclosedQuotation", "«Поздно, — думал он", "«Поздно, — думал он"}),
+    CaseName<LineCase>);
+
+TEST(BookSwitchesTest, PositionsReferToTheLineAsRead)
+{
+    const std::string line = Utf8ToProgramCodePage("   -- Да, -- ответил он, -- 50%.");
+    const std::size_t remark = line.find("--", 5);
+    const std::size_t back = line.find("--", remark + 2);
+    EXPECT_EQ(BookSwitches(line), (std::vector<VoiceSwitch>{{3, Voice::Speech},
+                                                            {remark, Voice::Author},
+                                                            {back, Voice::Speech},
+                                                            {line.size(), Voice::Author}}));
+}
+
+// Lines made of the bytes the rules look at, in every order: the switches must stay inside the
+// line, in order, begin with speech and end with the author voice at the line's end.
+TEST(BookSwitchesTest, AnyLineGivesOrderedSwitchesInsideIt)
+{
+    const std::string alphabet = Utf8ToProgramCodePage("— –-" NBSP "\t,.!?:…«»„“”\"аЯё5%*");
+    std::mt19937 random(8);
+    for (int round = 0; round < 20000; ++round) {
+        std::string line(random() % 24, ' ');
+        for (char& c : line)
+            c = alphabet[random() % alphabet.size()];
+        const std::vector<VoiceSwitch> switches = BookSwitches(line);
+        SCOPED_TRACE(ProgramCodePageToUtf8(line));
+        if (switches.empty())
+            continue;
+        EXPECT_EQ(switches.front().voice, Voice::Speech);
+        EXPECT_EQ(switches.back(), (VoiceSwitch{line.size(), Voice::Author}));
+        for (std::size_t i = 1; i < switches.size(); ++i)
+            ASSERT_LT(switches[i - 1].position, switches[i].position);
+    }
+}
+
+// ---- Whole books ----------------------------------------------------------------------------
+
+// A book whose last lines are footnotes and a separator: the lines that made the document-wide
+// dash rule take the wrong dash for the whole book.
+const std::vector<std::string> kBookWithFootnotes{
+    "Глава первая",
+    "",
+    "Поезд пришёл поздно вечером — фонари уже горели.",
+    "— Приехали, — сказал проводник. — Выходите!",
+    "— Спасибо, — ответила она.",
+    "«Наконец-то», — подумала она и взяла чемодан*.",
+    "Рост цен за год — 20%, писали газеты.",
+    "",
+    "* * *",
+    "* Чемодан был чужой.",
+    "(сноска 1) Так пишут в старых книгах.",
+    "…и это выяснилось только утром.",
+    "   ",
+};
+
+TEST(BookModeBookTest, FootnotesAndSeparatorsDecideNothing)
+{
+    std::vector<std::string> shown;
+    const std::vector<std::string> result = RunBookMode(kBookWithFootnotes, &shown);
+
+    const std::vector<std::string> expected = ExpandTags(std::vector<std::string>{
+        "Глава первая",
+        "",
+        "Поезд пришёл поздно вечером — фонари уже горели.",
+        "{S}— Приехали, {A}— сказал проводник. {S}— Выходите!{A}",
+        "{S}— Спасибо, {A}— ответила она.{A}",
+        "{S}«Наконец-то», {A}— подумала она и взяла чемодан*.{A}",
+        "Рост цен за год — 20%, писали газеты.",
+        "",
+        "* * *",
+        "* Чемодан был чужой.",
+        "(сноска 1) Так пишут в старых книгах.",
+        "…и это выяснилось только утром.",
+        "   ",
+    });
+    EXPECT_EQ(result, expected);
+    EXPECT_EQ(shown, expected);
+}
+
+TEST(BookModeBookTest, EachChapterKeepsItsOwnDashStyle)
+{
+    const std::vector<std::string> book{
+        "I",
+        "— Куда ты? — спросил брат.",
+        "Он ушёл — не ответил.",
+        "II",
+        "     - Вернулся, - сказал отец. - Садись.",
+        "     Брат сел - молча, не глядя.",
+        "III",
+        "   -- Ешь, -- сказала мать.",
+        "–" NBSP "Спасибо," NBSP "–" NBSP "ответил он.",
+    };
+    EXPECT_EQ(RunBookMode(book), ExpandTags(std::vector<std::string>{
+                                     "I",
+                                     "{S}— Куда ты? {A}— спросил брат.{A}",
+                                     "Он ушёл — не ответил.",
+                                     "II",
+                                     "     {S}- Вернулся, {A}- сказал отец. {S}- Садись.{A}",
+                                     "     Брат сел - молча, не глядя.",
+                                     "III",
+                                     "   {S}-- Ешь, {A}-- сказала мать.{A}",
+                                     "{S}–" NBSP "Спасибо," NBSP "{A}–" NBSP "ответил он.{A}",
+                                 }));
+}
+
+TEST(BookModeBookTest, AddsOnlyTags)
+{
+    const std::vector<std::string> result = RunBookMode(kBookWithFootnotes);
+    ASSERT_EQ(result.size(), kBookWithFootnotes.size());
+    for (std::size_t i = 0; i < result.size(); ++i)
+        EXPECT_EQ(WithoutTags(result[i]), kBookWithFootnotes[i]) << "line " << i;
+}
+
+// A tagged line no longer opens with a dash, so pressing the button twice stacks no tags.
+TEST(BookModeBookTest, SecondRunChangesNothing)
+{
+    const std::vector<std::string> once = RunBookMode(kBookWithFootnotes);
+    EXPECT_EQ(RunBookMode(once), once);
+}
+
+// Where the document-wide rule finds the right dash, both modes give the same text.
+TEST(BookModeBookTest, MatchesTheExactModeWhereItIsRight)
+{
+    const std::vector<std::string> book{
+        "Он улыбнулся.",
+        "— Привет, — сказал он. — Как дела?",
+        "— Хорошо! — ответила она.",
+        "— Правда? — Он не поверил.",
+    };
+    TStringList exact = ToDocument(book);
+    ProcessDialogues(exact, kAuthor, kSpeech, {});
+    EXPECT_EQ(RunBookMode(book), ToUtf8Lines(exact));
+}
+
+TEST(BookModeBookTest, RunsWithoutReceiverAndOnEmptyDocument)
+{
+    EXPECT_EQ(RunBookMode({}), std::vector<std::string>{});
+    EXPECT_EQ(RunBookMode({"— Да."}), std::vector{ExpandTags("{S}— Да.{A}")});
+}
+
+} // namespace
+} // namespace sermora
