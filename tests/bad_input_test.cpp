@@ -1,8 +1,8 @@
-// Bad input, each kind given the ways a user gives it: to sermora-cli as a real process, to the
-// core where the front ends add nothing of their own, and to the main window. Every row says how
-// the run must end, with the message the user reads or with the bytes saved; and whatever
-// happens, nothing is lost: each file of the row's folder keeps its content and no file appears
-// but the one saved.
+// Bad input, each kind given the ways a user gives it: to sermora-cli as a real process, and to
+// the main window with scripted dialogs and error box. Every row says how the run must end, with
+// the message the user reads or with the bytes saved; and whatever happens, nothing is lost: each
+// file of the row's folder keeps its content and no file appears but the one saved. How the core
+// itself reads, saves and fails is tested with the text files.
 
 #include "FileFixtures.h"
 
@@ -11,6 +11,15 @@
 #include "document/ErrorMessage.h"
 #include "document/Errors.h"
 #include "document/TextFile.h"
+
+#ifdef SERMORA_TEST_WINDOW
+#include "MUnit.h"
+#include "ScriptedGui.h"
+#include "app/Sermora.h"
+
+#include <QApplication>
+#include <QComboBox>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -27,6 +36,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -41,18 +51,25 @@ using test::TempFolder;
 using test::WriteBytes;
 using Lines = std::vector<std::string>;
 
-enum class Way { Cli, Core };
+enum class Way { Cli, Window };
 
 std::string WayName(Way way)
 {
     switch (way) {
     case Way::Cli:
         return "Cli";
-    case Way::Core:
-        return "Core";
+    case Way::Window:
+        return "Window";
     }
     return {};
 }
+
+// Whether this build has the main window to give the input to.
+#ifdef SERMORA_TEST_WINDOW
+constexpr bool kHasWindow = true;
+#else
+constexpr bool kHasWindow = false;
+#endif
 
 // What a row sets up: the file to open, the file to save to, the voices (UTF-8, as a user types
 // them), and what the run is up against.
@@ -77,14 +94,14 @@ struct BadInput {
     const char* name;
     std::function<Scenario(const TempFolder&)> prepare;
     std::function<Outcome(const TempFolder&)> outcome;
-    std::vector<Way> ways{Way::Cli};
+    std::vector<Way> ways{Way::Cli, Way::Window};
 };
 
 // ---- The ways in --------------------------------------------------------------------------
 
-// Starts sermora-cli in `folder` as the row's setup says, with its standard output and error
+// Starts sermora-cli in `folder` as the row's scenario says, with its standard output and error
 // going to files in `streams`.
-pid_t StartCli(const TempFolder& folder, const Scenario& setup, const TempFolder& streams)
+pid_t StartCli(const TempFolder& folder, const Scenario& scenario, const TempFolder& streams)
 {
     const pid_t child = fork();
     if (child != 0)
@@ -93,15 +110,15 @@ pid_t StartCli(const TempFolder& folder, const Scenario& setup, const TempFolder
         || !std::freopen((streams / "out").c_str(), "wb", stdout)
         || !std::freopen((streams / "err").c_str(), "wb", stderr))
         _exit(127);
-    const rlimit limit{setup.fileSizeLimit, RLIM_INFINITY};
+    const rlimit limit{scenario.fileSizeLimit, RLIM_INFINITY};
     if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
         _exit(127);
-    if (setup.unprivileged
+    if (scenario.unprivileged
         && (setgroups(0, nullptr) != 0 || setgid(test::kUnprivilegedGroup) != 0
             || setuid(test::kUnprivilegedUser) != 0))
         _exit(127);
-    std::vector<std::string> args{SERMORA_CLI, "--author", setup.author, "--speech",
-                                  setup.speech, "-o", setup.output, setup.input};
+    std::vector<std::string> args{SERMORA_CLI, "--author", scenario.author, "--speech",
+                                  scenario.speech, "-o", scenario.output, scenario.input};
     std::vector<char*> argv;
     for (std::string& arg : args)
         argv.push_back(arg.data());
@@ -111,11 +128,11 @@ pid_t StartCli(const TempFolder& folder, const Scenario& setup, const TempFolder
 }
 
 // Runs sermora-cli to its end; its exit status and standard error.
-std::pair<int, std::string> RunCli(const TempFolder& folder, const Scenario& setup)
+std::pair<int, std::string> RunCli(const TempFolder& folder, const Scenario& scenario)
 {
     const TempFolder streams;
     int status = 0;
-    waitpid(StartCli(folder, setup, streams), &status, 0);
+    waitpid(StartCli(folder, scenario, streams), &status, 0);
     EXPECT_EQ(ReadBytes(streams / "out"), "") << "the lines go to the output file";
     return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status),
             ReadBytes(streams / "err")};
@@ -146,21 +163,43 @@ private:
     bool active_;
 };
 
-// Reads, processes and saves as the front ends do; the text of the failure, if one ends it.
-std::string RunCore(const Scenario& setup)
+#ifdef SERMORA_TEST_WINDOW
+// The Qt application the windows need, made for the first row that opens one.
+void EnsureApplication()
 {
-    const FileAccessAsUser access(setup.unprivileged);
-    try {
-        TStringList lines;
-        ReadTextLines(lines, setup.input);
-        ProcessDialogues(lines, Utf8ToProgramCodePage(setup.author),
-                         Utf8ToProgramCodePage(setup.speech), {});
-        WriteTextLines(lines, setup.output);
-        return {};
-    } catch (const Exception& failure) {
-        return ErrorBoxText(failure.what());
-    }
+    static int argc = 1;
+    static char name[] = "bad_input_test";
+    static char* argv[] = {name, nullptr};
+    static const QApplication application(argc, argv);
 }
+
+// Opens, processes and saves in the main window as a user does: the start-up open dialog takes
+// the input, the speech engine's two voices are the row's author and speech voice, the first
+// selected in the author list and the second in the speech list, and the save dialog takes the
+// output. A failure ends the steps at the box; the text of the box, if one came up.
+std::string RunWindow(const Scenario& scenario)
+{
+    EnsureApplication();
+    sermora::testing::ScriptedSpeechVoice speech({scenario.author, scenario.speech});
+    sermora::testing::ScriptedFileDialogs dialogs;
+    dialogs.answers = {QString::fromStdString(scenario.input), QString::fromStdString(scenario.output)};
+    sermora::testing::RecordingErrorBox errorBox;
+    Sermora program(speech, dialogs, errorBox);
+
+    const FileAccessAsUser access(scenario.unprivileged);
+    std::optional<test::FileSizeLimit> limit;
+    if (scenario.fileSizeLimit != RLIM_INFINITY)
+        limit.emplace(scenario.fileSizeLimit);
+    program.CreateWindows();
+    if (errorBox.texts.isEmpty()) {
+        program.MForm->findChild<QComboBox*>(QStringLiteral("ComboBox2"))->setCurrentIndex(1);
+        program.MForm->BTnameClick();
+        program.MForm->Button2Click();
+    }
+    EXPECT_LE(errorBox.texts.size(), 1) << "one failure, one box";
+    return errorBox.texts.isEmpty() ? std::string() : errorBox.texts.front().toStdString();
+}
+#endif
 
 // ---- What must not be lost ----------------------------------------------------------------
 
@@ -173,6 +212,26 @@ std::map<std::string, std::string> Snapshot(const std::string& root)
         entries[name] = entry.is_directory() ? "<folder>" : ReadBytes(entry.path());
     }
     return entries;
+}
+
+// The names whose content differs between two snapshots, or "" when none does. Only the names:
+// the bytes of a long line would flood the report.
+std::string Differences(const std::map<std::string, std::string>& found,
+                        const std::map<std::string, std::string>& expected)
+{
+    std::string differences;
+    for (const auto& [name, bytes] : found) {
+        const auto other = expected.find(name);
+        if (other == expected.end())
+            differences += name + " appeared; ";
+        else if (other->second != bytes)
+            differences += name + " holds " + std::to_string(bytes.size()) + " bytes not "
+                           + std::to_string(other->second.size()) + " expected; ";
+    }
+    for (const auto& [name, bytes] : expected)
+        if (found.count(name) == 0)
+            differences += name + " is gone; ";
+    return differences;
 }
 
 // ---- The rows -----------------------------------------------------------------------------
@@ -317,14 +376,13 @@ const std::vector<BadInput> kBadInputs{
      },
      [](const TempFolder& folder) {
          return Failure(CannotOpen(folder / "secret.txt", "Permission denied"));
-     },
-     {Way::Cli, Way::Core}},
+     }},
     // Another program saving the file holds it locked; reading fails at once, without a wait.
     {"InputLockedByAWriter",
      [](const TempFolder& folder) {
-         Scenario setup = BookAndOldResult(folder);
-         setup.holder = std::make_shared<test::LockHolder>(setup.input, LOCK_EX);
-         return setup;
+         Scenario scenario = BookAndOldResult(folder);
+         scenario.holder = std::make_shared<test::LockHolder>(scenario.input, LOCK_EX);
+         return scenario;
      },
      [](const TempFolder& folder) {
          return Failure(CannotOpen(folder / "book.txt", "Resource temporarily unavailable"));
@@ -333,19 +391,19 @@ const std::vector<BadInput> kBadInputs{
     // The file to save to.
     {"OutputInMissingFolder",
      [](const TempFolder& folder) {
-         Scenario setup = BookAndOldResult(folder);
-         setup.output = folder / "results/out.txt";
-         return setup;
+         Scenario scenario = BookAndOldResult(folder);
+         scenario.output = folder / "results/out.txt";
+         return scenario;
      },
      [](const TempFolder& folder) {
          return Failure(CannotCreate(folder / "results/out.txt", "No such file or directory"));
      }},
     {"OutputIsAFolder",
      [](const TempFolder& folder) {
-         Scenario setup = BookAndOldResult(folder);
+         Scenario scenario = BookAndOldResult(folder);
          fs::create_directory(folder / "results");
-         setup.output = folder / "results";
-         return setup;
+         scenario.output = folder / "results";
+         return scenario;
      },
      [](const TempFolder& folder) {
          return Failure(CannotCreate(folder / "results", "Is a directory"));
@@ -359,13 +417,12 @@ const std::vector<BadInput> kBadInputs{
      },
      [](const TempFolder& folder) {
          return Failure(CannotCreate(folder / "own/out.txt", "Permission denied"));
-     },
-     {Way::Cli, Way::Core}},
+     }},
     {"FullDevice",
      [](const TempFolder& folder) {
-         Scenario setup = BookAndOldResult(folder);
-         setup.output = "/dev/full";
-         return setup;
+         Scenario scenario = BookAndOldResult(folder);
+         scenario.output = "/dev/full";
+         return scenario;
      },
      [](const TempFolder&) { return Failure("Stream write error."); }},
     // A file size limit stops the write part-way, as a full disk does.
@@ -374,9 +431,9 @@ const std::vector<BadInput> kBadInputs{
          std::string book;
          for (int i = 0; i < 1000; ++i)
              book += kNovel;
-         Scenario setup = BookAndOldResult(folder, book);
-         setup.fileSizeLimit = 16 * 1024;
-         return setup;
+         Scenario scenario = BookAndOldResult(folder, book);
+         scenario.fileSizeLimit = 16 * 1024;
+         return scenario;
      },
      [](const TempFolder&) { return Failure("Stream write error."); }},
 
@@ -408,8 +465,7 @@ const std::vector<BadInput> kBadInputs{
      }},
     {"LongSingleLine",
      [](const TempFolder& folder) { return BookAndOldResult(folder, LongLine().read); },
-     [](const TempFolder&) { return Saved(LongLine().saved); },
-     {Way::Cli, Way::Core}},
+     [](const TempFolder&) { return Saved(LongLine().saved); }},
     {"MillionEmptyLines",
      [](const TempFolder& folder) { return BookAndOldResult(folder, std::string(1'000'000, '\n')); },
      [](const TempFolder&) {
@@ -417,59 +473,61 @@ const std::vector<BadInput> kBadInputs{
          for (int i = 0; i < 1'000'000; ++i)
              saved += "\r\n";
          return Saved(saved);
-     },
-     {Way::Cli, Way::Core}},
+     }},
 
     // The voice names go into the tags as they are.
     {"VoiceNamesWithQuotesAndBrackets",
      [](const TempFolder& folder) {
-         Scenario setup = BookAndOldResult(folder);
-         setup.author = "a\"b<c>";
-         setup.speech = "<\"x\">";
-         return setup;
+         Scenario scenario = BookAndOldResult(folder);
+         scenario.author = "a\"b<c>";
+         scenario.speech = "<\"x\">";
+         return scenario;
      },
      [](const TempFolder&) { return Saved(TaggedNovel("a\"b<c>", "<\"x\">")); }},
     {"EmptyVoiceNames",
      [](const TempFolder& folder) {
-         Scenario setup = BookAndOldResult(folder);
-         setup.author = "";
-         setup.speech = "";
-         return setup;
+         Scenario scenario = BookAndOldResult(folder);
+         scenario.author = "";
+         scenario.speech = "";
+         return scenario;
      },
      [](const TempFolder&) { return Saved(TaggedNovel("", "")); }},
+    // Through sermora-cli this is a test of its own.
+    {"VoiceNamesOutsideTheCodePage",
+     [](const TempFolder& folder) {
+         Scenario scenario = BookAndOldResult(folder);
+         scenario.author = "Ёлка é";
+         scenario.speech = "Смайлик 😀";
+         return scenario;
+     },
+     [](const TempFolder&) { return Saved(TaggedNovel("Ёлка e", "Смайлик ?")); },
+     {Way::Window}},
 };
 
 // ---- The table ----------------------------------------------------------------------------
 
-class BadInputTest : public testing::TestWithParam<std::tuple<BadInput, Way>> {};
+class BadInputTest : public ::testing::TestWithParam<std::tuple<BadInput, Way>> {};
 
 TEST_P(BadInputTest, EndsAsTheRowSaysAndLosesNothing)
 {
     const auto& [row, way] = GetParam();
     const TempFolder folder;
-    const Scenario setup = row.prepare(folder);
+    const Scenario scenario = row.prepare(folder);
     const Outcome expected = row.outcome(folder);
     std::map<std::string, std::string> after = Snapshot(folder.Path());
-    if (expected.message.empty() && setup.output.starts_with(folder.Path() + "/"))
-        after[fs::relative(setup.output, folder.Path()).string()] = expected.saved;
+    if (expected.message.empty() && scenario.output.starts_with(folder.Path() + "/"))
+        after[fs::relative(scenario.output, folder.Path()).string()] = expected.saved;
 
-    std::string message;
     if (way == Way::Cli) {
-        const auto [status, err] = RunCli(folder, setup);
+        const auto [status, err] = RunCli(folder, scenario);
         EXPECT_EQ(status, expected.message.empty() ? 0 : 1);
         EXPECT_EQ(err, expected.message.empty() ? "" : "sermora-cli: " + expected.message + "\n");
     } else {
-        EXPECT_EQ(RunCore(setup), expected.message);
+#ifdef SERMORA_TEST_WINDOW
+        EXPECT_EQ(RunWindow(scenario), expected.message);
+#endif
     }
-    // Compared as a whole only when they differ: a long line would flood the report.
-    const std::map<std::string, std::string> found = Snapshot(folder.Path());
-    EXPECT_TRUE(found == after) << "the files of the folder are not as they must be";
-    if (found != after) {
-        for (const auto& [name, bytes] : found)
-            ADD_FAILURE() << name << ": " << bytes.size() << " bytes"
-                          << (after.count(name) == 0 ? " (not expected)" : "")
-                          << (after.count(name) != 0 && after[name] != bytes ? " (differ)" : "");
-    }
+    EXPECT_EQ(Differences(Snapshot(folder.Path()), after), "");
 }
 
 std::vector<std::tuple<BadInput, Way>> Runs()
@@ -477,11 +535,12 @@ std::vector<std::tuple<BadInput, Way>> Runs()
     std::vector<std::tuple<BadInput, Way>> runs;
     for (const BadInput& row : kBadInputs)
         for (Way way : row.ways)
-            runs.emplace_back(row, way);
+            if (way != Way::Window || kHasWindow)
+                runs.emplace_back(row, way);
     return runs;
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, BadInputTest, testing::ValuesIn(Runs()), [](const auto& info) {
+INSTANTIATE_TEST_SUITE_P(Rows, BadInputTest, ::testing::ValuesIn(Runs()), [](const auto& info) {
     return std::string(std::get<0>(info.param).name) + "Through" + WayName(std::get<1>(info.param));
 });
 
@@ -496,10 +555,10 @@ TEST(KilledSave, LeavesTheOldOrTheNewContent)
         book += kNovel;
     WriteBytes(folder / "book.txt", book);
     const std::string old(3'000'000, 'o');
-    const Scenario setup{.input = folder / "book.txt", .output = folder / "out.txt"};
+    const Scenario scenario{.input = folder / "book.txt", .output = folder / "out.txt"};
 
     const auto start = std::chrono::steady_clock::now();
-    ASSERT_EQ(RunCli(folder, setup).first, 0);
+    ASSERT_EQ(RunCli(folder, scenario).first, 0);
     const auto run = std::chrono::steady_clock::now() - start;
     const std::string complete = ReadBytes(folder / "out.txt");
 
@@ -507,7 +566,7 @@ TEST(KilledSave, LeavesTheOldOrTheNewContent)
     for (int kill = 0; kill < kKills; ++kill) {
         WriteBytes(folder / "out.txt", old);
         const TempFolder streams;
-        const pid_t child = StartCli(folder, setup, streams);
+        const pid_t child = StartCli(folder, scenario, streams);
         std::this_thread::sleep_for(run * kill / kKills);
         ::kill(child, SIGKILL);
         waitpid(child, nullptr, 0);
