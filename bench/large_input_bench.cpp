@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -134,6 +135,8 @@ long RunCli(const std::string& input, bool work = true)
     const std::string output = Folder().Path() + "/out.txt";
     const pid_t child = fork();
     if (child == 0) {
+        if (!std::freopen("/dev/null", "w", stdout))
+            _exit(127);
         if (work)
             execl(SERMORA_CLI, SERMORA_CLI, "-a", "Microsoft Irina", "-s", "Microsoft Pavel", "-o",
                   output.c_str(), input.c_str(), static_cast<char*>(nullptr));
