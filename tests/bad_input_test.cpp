@@ -572,6 +572,8 @@ TEST(KilledSave, LeavesTheOldOrTheNewContent)
         WriteBytes(folder / "out.txt", old);
         const TempFolder streams;
         const pid_t child = StartCli(folder, scenario, streams);
+        // A failed fork gives -1, which kill() would take for every process there is.
+        ASSERT_GT(child, 0);
         std::this_thread::sleep_for(run * kill / kKills);
         ::kill(child, SIGKILL);
         waitpid(child, nullptr, 0);
