@@ -31,12 +31,12 @@ struct Block {
     std::size_t size = 0;
 };
 
-// Every line followed by CR LF, in one buffer of exactly the size they take.
-Block BuildBlock(const TStringList& lines)
+// Every line followed by `lineEnd`, in one buffer of exactly the size they take.
+Block BuildBlock(const TStringList& lines, std::string_view lineEnd)
 {
     Block block;
     for (TStringList::Index i = 0; i < lines.Count(); ++i)
-        block.size += lines[i].size() + 2;
+        block.size += lines[i].size() + lineEnd.size();
     block.data = AllocateLargeBuffer(block.size);
     char* next = block.data.get();
     for (TStringList::Index i = 0; i < lines.Count(); ++i) {
@@ -46,8 +46,8 @@ Block BuildBlock(const TStringList& lines)
             std::memcpy(next, line.data(), line.size());
             next += line.size();
         }
-        *next++ = '\r';
-        *next++ = '\n';
+        std::memcpy(next, lineEnd.data(), lineEnd.size());
+        next += lineEnd.size();
     }
     return block;
 }
@@ -183,7 +183,12 @@ bool IsRefusedByFolder(int error)
 
 void WriteTextLines(const TStringList& lines, const std::string& fileName)
 {
-    const Block block = BuildBlock(lines);
+    WriteTextLines(lines, fileName, "\r\n");
+}
+
+void WriteTextLines(const TStringList& lines, const std::string& fileName, std::string_view lineEnd)
+{
+    const Block block = BuildBlock(lines, lineEnd);
     const SaveTarget target = FindSaveTarget(fileName);
     FileDescriptor existing;
     if (target.exists)
