@@ -1,0 +1,56 @@
+#pragma once
+
+#include "document/DecodedText.h"
+#include "document/TextEncoding.h"
+
+#include <optional>
+#include <string>
+
+namespace sermora {
+
+// How the voice switches of a document are found: by the dialogue passes over the whole
+// document (ProcessDialogues), or line by line as in a printed book (ProcessBookDialogues).
+enum class DialogueMode { Exact, Book };
+
+// What the voice switches are written as: SAPI 5 XML voice tags (the program's own output), or
+// an SSML 1.1 document.
+enum class OutputFormat { Sapi, Ssml };
+
+struct SpeakableOptions {
+    DialogueMode mode = DialogueMode::Exact;
+    OutputFormat format = OutputFormat::Sapi;
+    std::optional<TextEncoding> inputEncoding;  // nothing: told from the file's bytes
+    std::optional<TextEncoding> outputEncoding; // nothing: the input's; SSML is always UTF-8
+    std::string authorVoice;                    // UTF-8
+    std::string speechVoice;                    // UTF-8
+};
+
+// The encodings a conversion used.
+struct SpeakableEncodings {
+    TextEncoding input;
+    std::string inputReason; // why: "given", or what DetectEncoding found
+    TextEncoding output;
+};
+
+// The encoding of the output for a text read in `input`. Raises EConvertError for SSML in any
+// encoding but UTF-8.
+TextEncoding OutputEncodingOf(const SpeakableOptions& options, TextEncoding input);
+
+// Finds the voice switches of a decoded text and writes it with them, in the output encoding,
+// as the lines of the file to save; the text's lines are left as the dialogue passes leave
+// them. In the output's own encoding, a Windows-1251 text gives the bytes that ProcessDialogues
+// and ProcessBookDialogues give; any other text gives those bytes re-encoded, its characters
+// that Windows-1251 lacks in their places. A Unicode output keeps the byte-order mark of an
+// input in the same encoding. Raises EConvertError for a character the output encoding lacks.
+TStringList MakeSpeakable(DecodedText& text, const SpeakableOptions& options);
+
+// The line break of the saved file, CR LF, in `encoding`.
+std::string LineEndIn(TextEncoding encoding);
+
+// Reads the named file, makes it speakable and saves the result under `outputFile` as
+// WriteTextLines saves, nothing being written when anything fails before. Raises the errors of
+// ReadFileContent, DecodeText, MakeSpeakable and WriteTextLines.
+SpeakableEncodings ConvertTextFile(const std::string& inputFile, const std::string& outputFile,
+                                   const SpeakableOptions& options);
+
+} // namespace sermora
