@@ -35,16 +35,22 @@ SpeakableOptions Options(DialogueMode mode, OutputFormat format = OutputFormat::
     return options;
 }
 
+// The lines of the output for `text`, in the output encoding.
+std::vector<std::string> SpeakableLines(DecodedText text, const SpeakableOptions& options)
+{
+    std::vector<std::string> lines;
+    MakeSpeakable(text, options, [&](std::string_view line) { lines.emplace_back(line); });
+    return lines;
+}
+
 // The lines of `text` in `encoding` made speakable, converted back to UTF-8 for readable failures.
 std::vector<std::string> Speakable(const std::vector<std::string>& text, TextEncoding encoding,
                                    const SpeakableOptions& options, std::string_view prefix = "")
 {
-    DecodedText decoded = DecodeText(ContentOf(FileBytes(text, encoding, prefix)), encoding);
-    const TStringList output = MakeSpeakable(decoded, options);
     const TextEncoding target = OutputEncodingOf(options, encoding);
     std::vector<std::string> lines;
-    for (TStringList::Index i = 0; i < output.Count(); ++i)
-        lines.push_back(test::Converted(output[i], target, TextEncoding::Utf8));
+    for (const std::string& line : SpeakableLines(DecodeText(ContentOf(FileBytes(text, encoding, prefix)), encoding), options))
+        lines.push_back(test::Converted(line, target, TextEncoding::Utf8));
     return lines;
 }
 
@@ -147,12 +153,12 @@ TEST(EncodedRun, Windows1251TextGivesTheBytesOfTheRun)
     options.authorVoice = "A";
     options.speechVoice = "S";
 
-    DecodedText decoded = DecodeText(ContentOf(bytes), TextEncoding::Windows1251);
-    const TStringList output = MakeSpeakable(decoded, options);
+    const std::vector<std::string> output =
+        SpeakableLines(DecodeText(ContentOf(bytes), TextEncoding::Windows1251), options);
 
-    ASSERT_EQ(output.Count(), windows.Count());
+    ASSERT_EQ(static_cast<TStringList::Index>(output.size()), windows.Count());
     for (TStringList::Index i = 0; i < windows.Count(); ++i)
-        EXPECT_EQ(output[i], windows[i]) << i;
+        EXPECT_EQ(output[static_cast<std::size_t>(i)], windows[i]) << i;
 }
 
 // ---- Characters Windows-1251 lacks -----------------------------------------------------------
@@ -218,13 +224,13 @@ TEST(ForeignCharacters, CannotBeWrittenInWindows1251)
 TEST(OutputEncoding, IsTheInputsUnlessGiven)
 {
     SpeakableOptions options = Options(DialogueMode::Exact);
-    DecodedText decoded = DecodeText(ContentOf(FromUtf8("- Да.\r\n", TextEncoding::Koi8R)), TextEncoding::Koi8R);
-    const TStringList koi8 = MakeSpeakable(decoded, options);
-    EXPECT_EQ(koi8[0], FromUtf8(ExpandTags("{S}- Да.{A}"), TextEncoding::Koi8R));
+    const std::string koi8 = FromUtf8("- Да.\r\n", TextEncoding::Koi8R);
+    EXPECT_EQ(SpeakableLines(DecodeText(ContentOf(koi8), TextEncoding::Koi8R), options),
+              std::vector<std::string>{FromUtf8(ExpandTags("{S}- Да.{A}"), TextEncoding::Koi8R)});
 
     options.outputEncoding = TextEncoding::Utf8;
-    decoded = DecodeText(ContentOf(FromUtf8("- Да.\r\n", TextEncoding::Koi8R)), TextEncoding::Koi8R);
-    EXPECT_EQ(MakeSpeakable(decoded, options)[0], ExpandTags("{S}— Да.{A}"));
+    EXPECT_EQ(SpeakableLines(DecodeText(ContentOf(koi8), TextEncoding::Koi8R), options),
+              std::vector<std::string>{ExpandTags("{S}— Да.{A}")});
 }
 
 TEST(OutputEncoding, KeepsTheByteOrderMarkOfTheSameEncoding)

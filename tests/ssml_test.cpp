@@ -37,10 +37,8 @@ std::string Output(const std::vector<std::string>& text, const SpeakableOptions&
                    TextEncoding encoding = TextEncoding::Utf8)
 {
     DecodedText decoded = DecodeText(ContentOf(FileBytes(text, encoding)), encoding);
-    const TStringList lines = MakeSpeakable(decoded, options);
     std::string file;
-    for (TStringList::Index i = 0; i < lines.Count(); ++i)
-        file += std::string(lines[i]) + "\r\n";
+    MakeSpeakable(decoded, options, [&](std::string_view line) { file.append(line).append("\r\n"); });
     return file;
 }
 

@@ -27,18 +27,24 @@ std::string Convert(Iconv& converter, std::string_view input, OnInvalid onInvali
 
 std::size_t FindInvalidUtf8(std::string_view text)
 {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
     std::size_t i = 0;
     while (i < text.size()) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        std::size_t length;
-        char32_t minimum;
+        const unsigned char c = bytes[i];
         if (c < 0x80) {
             ++i;
             continue;
-        } else if (c >= 0xC2 && c <= 0xDF) {
-            length = 2;
-            minimum = 0x80;
-        } else if (c >= 0xE0 && c <= 0xEF) {
+        }
+        // Two-byte characters, Cyrillic letters among them, need no more than this.
+        if (c >= 0xC2 && c <= 0xDF) {
+            if (i + 1 == text.size() || (bytes[i + 1] & 0xC0) != 0x80)
+                return i;
+            i += 2;
+            continue;
+        }
+        std::size_t length;
+        char32_t minimum;
+        if (c >= 0xE0 && c <= 0xEF) {
             length = 3;
             minimum = 0x800;
         } else if (c >= 0xF0 && c <= 0xF4) {
@@ -51,7 +57,7 @@ std::size_t FindInvalidUtf8(std::string_view text)
             return i;
         char32_t code = c & (0x7F >> length);
         for (std::size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
+            const unsigned char next = bytes[i + k];
             if ((next & 0xC0) != 0x80)
                 return i;
             code = (code << 6) | (next & 0x3F);

@@ -29,44 +29,17 @@ std::string_view UpToFirstNul(std::string_view bytes, TextEncoding encoding)
     return bytes;
 }
 
-// The length of the character of `encoding` that `bytes` begins with, or of what stands there in
-// its place when the bytes are not well-formed.
-std::size_t CharLength(std::string_view bytes, TextEncoding encoding)
-{
-    const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(bytes[at]); };
-    switch (encoding) {
-    case TextEncoding::Utf8: {
-        const unsigned char lead = byte(0);
-        const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-        return std::min(length, bytes.size());
-    }
-    case TextEncoding::Utf16LE:
-    case TextEncoding::Utf16BE: {
-        if (bytes.size() < 2)
-            return bytes.size();
-        const std::size_t high = encoding == TextEncoding::Utf16LE ? 1 : 0;
-        const bool leadSurrogate = (byte(high) & 0xFC) == 0xD8;
-        return leadSurrogate && bytes.size() >= 4 ? 4 : 2;
-    }
-    default:
-        return 1;
-    }
-}
-
-EConvertError NotText(TextEncoding encoding, std::string_view decodedBefore)
-{
-    return EConvertError("Line " + std::to_string(LineNumberAfter(decodedBefore)) + " is not valid "
-                         + std::string(DisplayName(encoding)));
-}
-
-// Turns text of a Unicode encoding or KOI8-R into the program's code page. iconv converts every
-// character Windows-1251 has; it stops at each one it lacks, which is then checked to be a
-// well-formed character, kept aside and replaced by the stand-in.
+// Turns text of a Unicode encoding or KOI8-R into the program's code page, by iconv in two steps
+// a block at a time: into the C library's wide characters, which checks that the text is
+// well-formed, and from them into Windows-1251, which stops at each character that code page
+// lacks; that one is kept aside and replaced by the stand-in. Going by wide characters keeps
+// those stops cheap: a conversion straight from UTF-8 converts again, after each stop, all that
+// it had taken in of its block.
 class ProgramCodePageDecoder {
 public:
     explicit ProgramCodePageDecoder(TextEncoding encoding)
-        : encoding_(encoding), toProgram_(kProgramCodePage, IconvName(encoding)),
-          toUtf8_("UTF-8", IconvName(encoding))
+        : encoding_(encoding), toWide_("WCHAR_T", IconvName(encoding)), fromWide_(kProgramCodePage, "WCHAR_T"),
+          wide_(std::make_unique_for_overwrite<wchar_t[]>(kBlockChars))
     {
     }
 
@@ -77,42 +50,35 @@ public:
     {
         char* next = out;
         std::size_t outLeft = bytes.size();
-        for (int result; (result = toProgram_.Convert(bytes, next, outLeft)) != 0;) {
-            if (result == E2BIG)
-                throw EConvertError("Text conversion failed");
-            const std::string_view decoded(out, static_cast<std::size_t>(next - out));
-            const std::size_t length = CharLength(bytes, encoding_);
-            const char32_t code = CodeOf(bytes.substr(0, length), decoded);
-            foreign.push_back({0, decoded.size(), code});
-            *next++ = kStandIn;
-            --outLeft;
-            bytes.remove_prefix(length);
+        while (!bytes.empty()) {
+            char* wide = reinterpret_cast<char*>(wide_.get());
+            std::size_t wideLeft = kBlockChars * sizeof(wchar_t);
+            // E2BIG only says that the block is full.
+            const int read = toWide_.Convert(bytes, wide, wideLeft);
+            std::string_view block(reinterpret_cast<const char*>(wide_.get()),
+                                   static_cast<std::size_t>(wide - reinterpret_cast<const char*>(wide_.get())));
+            while (fromWide_.Convert(block, next, outLeft) != 0) {
+                wchar_t code;
+                std::memcpy(&code, block.data(), sizeof code);
+                foreign.push_back({0, static_cast<std::size_t>(next - out), static_cast<char32_t>(code)});
+                *next++ = kStandIn;
+                --outLeft;
+                block.remove_prefix(sizeof code);
+            }
+            if (read == EILSEQ || read == EINVAL)
+                throw EConvertError("Line " + std::to_string(LineNumberAfter({out, static_cast<std::size_t>(next - out)}))
+                                    + " is not valid " + std::string(DisplayName(encoding_)));
         }
         return static_cast<std::size_t>(next - out);
     }
 
 private:
-    char32_t CodeOf(std::string_view character, std::string_view decodedBefore)
-    {
-        std::string utf8;
-        if (encoding_ == TextEncoding::Utf8) {
-            if (FindInvalidUtf8(character) != std::string_view::npos)
-                throw NotText(encoding_, decodedBefore);
-            utf8 = character;
-        } else {
-            std::string_view rest = character;
-            if (toUtf8_.Append(rest, utf8) != 0)
-                throw NotText(encoding_, decodedBefore);
-        }
-        const Utf8Char first = FirstUtf8Char(utf8);
-        if (first.length != utf8.size())
-            throw NotText(encoding_, decodedBefore);
-        return first.code;
-    }
+    static constexpr std::size_t kBlockChars = 64 * 1024;
 
     TextEncoding encoding_;
-    Iconv toProgram_;
-    Iconv toUtf8_;
+    Iconv toWide_;
+    Iconv fromWide_;
+    std::unique_ptr<wchar_t[]> wide_;
 };
 
 // Sets the line and the position in it of each foreign character from its offset in `text`.

@@ -42,8 +42,8 @@ std::vector<std::string_view> CutTextLines(const char* text, std::size_t size);
 // and EWriteError when not all bytes reach it.
 void WriteTextLines(const TStringList& lines, const std::string& fileName);
 
-// As WriteTextLines, with `lineEnd` after each line in place of CR LF: the line break of an
-// encoding in which CR LF takes more than two bytes.
-void WriteTextLines(const TStringList& lines, const std::string& fileName, std::string_view lineEnd);
+// Writes `bytes` as the whole content of the named file, as WriteTextLines writes its lines: for
+// a file whose lines are made in another encoding, line breaks included.
+void WriteTextFile(std::string_view bytes, const std::string& fileName);
 
 } // namespace sermora

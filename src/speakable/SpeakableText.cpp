@@ -4,6 +4,7 @@
 #include "dialogue/VoiceTags.h"
 #include "document/EncodingDetection.h"
 #include "document/Errors.h"
+#include "document/LargeBuffer.h"
 #include "document/TextFile.h"
 #include "speakable/DecodedMarking.h"
 #include "speakable/SapiWriter.h"
@@ -15,10 +16,11 @@ namespace sermora {
 
 namespace {
 
-// Hands every line of the text with its voice switches to `writer` and adds what it writes to
-// `output`.
+// Hands every line of the text with its voice switches to `writer` and what it writes to
+// `receiver`, the first line after `firstLinePrefix`.
 template <typename Writer>
-void WriteLines(const DecodedText& text, DialogueMode mode, Writer& writer, TStringList& output)
+void WriteLines(const DecodedText& text, DialogueMode mode, Writer& writer, const LineReceiver& receiver,
+                std::string_view firstLinePrefix = "")
 {
     ForeignCursor cursor(text.foreign);
     std::vector<VoiceSwitch> switches;
@@ -31,10 +33,19 @@ void WriteLines(const DecodedText& text, DialogueMode mode, Writer& writer, TStr
         else
             AppendBookSwitches(line, switches);
         cursor.StartLine(i);
-        out.clear();
+        out.assign(i == 0 ? firstLinePrefix : "");
         writer.AppendLine(line, switches, cursor, out);
-        output.Add(out);
+        receiver(out);
     }
+}
+
+// Room enough for the output of almost any text: pages that stay unused take no memory.
+std::size_t OutputEstimate(const DecodedText& text)
+{
+    std::size_t bytes = 0;
+    for (TStringList::Index i = 0; i < text.lines.Count(); ++i)
+        bytes += text.lines[i].size() + 32;
+    return bytes * 4 + 4096;
 }
 
 } // namespace
@@ -49,25 +60,24 @@ TextEncoding OutputEncodingOf(const SpeakableOptions& options, TextEncoding inpu
     return TextEncoding::Utf8;
 }
 
-TStringList MakeSpeakable(DecodedText& text, const SpeakableOptions& options)
+void MakeSpeakable(DecodedText& text, const SpeakableOptions& options, const LineReceiver& receiver)
 {
     const TextEncoding target = OutputEncodingOf(options, text.encoding);
-    if (options.mode == DialogueMode::Exact)
-        MarkDecodedDialogue(text);
-    TStringList output;
     if (options.format == OutputFormat::Ssml) {
         SsmlWriter writer(options.authorVoice, options.speechVoice);
+        if (options.mode == DialogueMode::Exact)
+            MarkDecodedDialogue(text);
         for (std::string_view line : SsmlWriter::Head())
-            output.Add(line);
-        WriteLines(text, options.mode, writer, output);
-        output.Add(SsmlWriter::Tail());
-        return output;
+            receiver(line);
+        WriteLines(text, options.mode, writer, receiver);
+        receiver(SsmlWriter::Tail());
+        return;
     }
     SapiWriter writer(target, options.authorVoice, options.speechVoice);
-    WriteLines(text, options.mode, writer, output);
-    if (text.byteOrderMark && target == text.encoding && output.Count() > 0)
-        output.Replace(0, std::string(ByteOrderMark(target)) + output.Get(0));
-    return output;
+    if (options.mode == DialogueMode::Exact)
+        MarkDecodedDialogue(text);
+    const bool keepMark = text.byteOrderMark && target == text.encoding;
+    WriteLines(text, options.mode, writer, receiver, keepMark ? ByteOrderMark(target) : "");
 }
 
 std::string LineEndIn(TextEncoding encoding)
@@ -92,8 +102,12 @@ SpeakableEncodings ConvertTextFile(const std::string& inputFile, const std::stri
     }
     encodings.output = OutputEncodingOf(options, encodings.input);
     DecodedText text = DecodeText(std::move(content), encodings.input);
-    const TStringList output = MakeSpeakable(text, options);
-    WriteTextLines(output, outputFile, LineEndIn(encodings.output));
+    const std::string lineEnd = LineEndIn(encodings.output);
+    std::string file;
+    file.reserve(OutputEstimate(text));
+    AdviseHugePages(file.data(), file.capacity());
+    MakeSpeakable(text, options, [&](std::string_view line) { file.append(line).append(lineEnd); });
+    WriteTextFile(file, outputFile);
     return encodings;
 }
 

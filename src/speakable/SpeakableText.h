@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dialogue/VoiceTags.h"
 #include "document/DecodedText.h"
 #include "document/TextEncoding.h"
 
@@ -37,19 +38,21 @@ struct SpeakableEncodings {
 TextEncoding OutputEncodingOf(const SpeakableOptions& options, TextEncoding input);
 
 // Finds the voice switches of a decoded text and writes it with them, in the output encoding,
-// as the lines of the file to save; the text's lines are left as the dialogue passes leave
-// them. In the output's own encoding, a Windows-1251 text gives the bytes that ProcessDialogues
-// and ProcessBookDialogues give; any other text gives those bytes re-encoded, its characters
-// that Windows-1251 lacks in their places. A Unicode output keeps the byte-order mark of an
-// input in the same encoding. Raises EConvertError for a character the output encoding lacks.
-TStringList MakeSpeakable(DecodedText& text, const SpeakableOptions& options);
+// handing each line of the file to save to `receiver`; the text's lines are left as the
+// dialogue passes leave them. In the output's own encoding, a Windows-1251 text gives the bytes
+// that ProcessDialogues and ProcessBookDialogues give; any other text gives those bytes
+// re-encoded, its characters that Windows-1251 lacks in their places. A Unicode output keeps the
+// byte-order mark of an input in the same encoding at the start of its first line. Raises
+// EConvertError for a character the output encoding lacks.
+void MakeSpeakable(DecodedText& text, const SpeakableOptions& options, const LineReceiver& receiver);
 
 // The line break of the saved file, CR LF, in `encoding`.
 std::string LineEndIn(TextEncoding encoding);
 
 // Reads the named file, makes it speakable and saves the result under `outputFile` as
-// WriteTextLines saves, nothing being written when anything fails before. Raises the errors of
-// ReadFileContent, DecodeText, MakeSpeakable and WriteTextLines.
+// WriteTextFile saves, each line followed by CR LF in the output encoding; nothing is written
+// when anything fails before. Raises the errors of ReadFileContent, DecodeText, MakeSpeakable
+// and WriteTextFile.
 SpeakableEncodings ConvertTextFile(const std::string& inputFile, const std::string& outputFile,
                                    const SpeakableOptions& options);
 

@@ -15,38 +15,53 @@ bool IsNonCharacterAt(std::string_view utf8, std::size_t at)
            && (utf8[at + 2] == '\xBE' || utf8[at + 2] == '\xBF');
 }
 
+// The bytes that AppendEscaped looks at in character data, and in an attribute value: markup
+// characters, control bytes (in character data not the tab) and the lead byte of U+FFFE and
+// U+FFFF.
+constexpr std::array<bool, 256> SpecialBytes(bool attribute)
+{
+    std::array<bool, 256> special{};
+    for (int c = 0; c < 0x20; ++c)
+        special[static_cast<std::size_t>(c)] = c != '\t' || attribute;
+    for (const unsigned char c : {'&', '<', '>', '\xEF'})
+        special[c] = true;
+    special['"'] = attribute;
+    return special;
+}
+constexpr std::array<bool, 256> kTextSpecial = SpecialBytes(false);
+constexpr std::array<bool, 256> kAttributeSpecial = SpecialBytes(true);
+
+// What the special byte of UTF-8 text at `at` is written as, and how many bytes that replaces.
+// A line break can only be part of an attribute, where it survives the normalisation of
+// attribute values, as the tab does, only as a character reference.
+std::pair<std::string_view, std::size_t> EscapeAt(std::string_view utf8, std::size_t at)
+{
+    switch (utf8[at]) {
+    case '&': return {"&amp;", 1};
+    case '<': return {"&lt;", 1};
+    case '>': return {"&gt;", 1};
+    case '"': return {"&quot;", 1};
+    case '\t': return {"&#9;", 1};
+    case '\n': return {"&#10;", 1};
+    case '\r': return {"&#13;", 1};
+    case '\xEF':
+        if (IsNonCharacterAt(utf8, at))
+            return {" ", 3};
+        return {utf8.substr(at, 1), 1};
+    default: return {" ", 1}; // the other control bytes, which XML 1.0 forbids
+    }
+}
+
 // Appends UTF-8 text to `out` as XML character data, or as an attribute value in double quotes
-// when `attribute`: markup characters as entities, forbidden characters as spaces, and, in an
-// attribute, the tab and line breaks as character references so that they survive the
-// normalisation of attribute values.
+// when `attribute`: markup characters as entities, the characters XML 1.0 forbids as spaces.
 void AppendEscaped(std::string_view utf8, bool attribute, std::string& out)
 {
+    const std::array<bool, 256>& special = attribute ? kAttributeSpecial : kTextSpecial;
     std::size_t from = 0;
     for (std::size_t at = 0; at < utf8.size(); ++at) {
-        const auto c = static_cast<unsigned char>(utf8[at]);
-        std::string_view replacement;
-        std::size_t length = 1;
-        if (c == '&')
-            replacement = "&amp;";
-        else if (c == '<')
-            replacement = "&lt;";
-        else if (c == '>')
-            replacement = "&gt;";
-        else if (c == '"' && attribute)
-            replacement = "&quot;";
-        else if (c == '\t')
-            replacement = attribute ? "&#9;" : "\t";
-        else if (c == '\n' && attribute)
-            replacement = "&#10;";
-        else if (c == '\r' && attribute)
-            replacement = "&#13;";
-        else if (c < 0x20)
-            replacement = " ";
-        else if (c == 0xEF && IsNonCharacterAt(utf8, at)) {
-            replacement = " ";
-            length = 3;
-        } else
+        if (!special[static_cast<unsigned char>(utf8[at])])
             continue;
+        const auto [replacement, length] = EscapeAt(utf8, at);
         out.append(utf8.substr(from, at - from));
         out.append(replacement);
         at += length - 1;
