@@ -7,10 +7,9 @@
 #include "document/CodePage.h"
 #include "document/TStringList.h"
 
-#include <benchmark/benchmark.h>
+#include "CopyTiming.h"
 
-#include <malloc.h>
-#include <sys/resource.h>
+#include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <string>
@@ -19,6 +18,7 @@
 namespace {
 
 using sermora::TStringList;
+using sermora::bench::Memory;
 
 // A mix of the layouts the mode meets: dialogue in several dash styles, narration with dashes and
 // quotations, headings, separators and footnotes.
@@ -61,42 +61,14 @@ TStringList DocumentOf(std::size_t bytes, std::size_t& textBytes)
 
 using Processing = void (*)(TStringList&, std::string_view, std::string_view, const sermora::LineReceiver&);
 
-std::int64_t MinorPageFaults()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_minflt;
-}
-
-// Where the lines made longer by the tags find their memory: pages the allocator already holds,
-// or pages fresh from the kernel, as in a process that has just read its document. A fresh page
-// costs a page fault, which on a virtual machine can cost more than the tagging itself.
-enum class Memory { Reused, Fresh };
-
 // Times `process` on a new copy of `document` per iteration; making the copy is not timed.
 void RunOn(benchmark::State& state, const TStringList& document, std::size_t textBytes,
            Processing process = sermora::ProcessBookDialogues, Memory memory = Memory::Reused)
 {
-    TStringList lines;
-    std::int64_t faults = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        if (memory == Memory::Fresh) {
-            lines = TStringList();
-            malloc_trim(0);
-        }
-        lines = document;
-        const std::int64_t faultsBefore = MinorPageFaults();
-        state.ResumeTiming();
-        process(lines, "Author", "Speech", {});
-        benchmark::ClobberMemory();
-        state.PauseTiming();
-        faults += MinorPageFaults() - faultsBefore;
-        state.ResumeTiming();
-    }
+    sermora::bench::TimeOnCopies(state, document, memory,
+                        [process](TStringList& lines) { process(lines, "Author", "Speech", {}); });
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * textBytes));
     state.SetComplexityN(static_cast<int64_t>(textBytes));
-    state.counters["page_faults"] = benchmark::Counter(static_cast<double>(faults), benchmark::Counter::kAvgIterations);
 }
 
 void BM_Document(benchmark::State& state, Processing process, Memory memory)

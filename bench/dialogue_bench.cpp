@@ -6,10 +6,9 @@
 #include "dialogue/VoiceTags.h"
 #include "document/CodePage.h"
 
-#include <benchmark/benchmark.h>
+#include "CopyTiming.h"
 
-#include <malloc.h>
-#include <sys/resource.h>
+#include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <string>
@@ -17,6 +16,8 @@
 
 namespace sermora {
 namespace {
+
+using bench::Memory;
 
 constexpr std::size_t kNovelBytes = std::size_t{100} << 20;
 
@@ -141,49 +142,19 @@ LineReceiver CountingReceiver(std::size_t& bytes)
     return [&bytes](std::string_view line) { bytes += line.size(); };
 }
 
-std::int64_t MinorPageFaults()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_minflt;
-}
-
-// Where the lines a pass makes longer find their memory: pages the allocator already holds, or
-// pages fresh from the kernel, as in a process that has just read its document. Each fresh page
-// costs a page fault, which on a virtual machine can outweigh the pass itself.
-enum class Memory { Reused, Fresh };
-
-// Times `pass` on a new copy of `input` per iteration; making the copy is not timed. Reports the
-// page faults per iteration with the throughput.
+// Times `pass` on copies of `input` and reports its throughput in bytes of text.
 template <typename Pass>
-void TimeOnCopies(benchmark::State& state, const TStringList& input, Memory memory, Pass pass)
+void TimePass(benchmark::State& state, const TStringList& input, Memory memory, Pass pass)
 {
-    TStringList lines;
-    std::int64_t faults = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        if (memory == Memory::Fresh) {
-            lines = TStringList();
-            malloc_trim(0);
-        }
-        lines = input;
-        const std::int64_t faultsBefore = MinorPageFaults();
-        state.ResumeTiming();
-        pass(lines);
-        benchmark::ClobberMemory();
-        state.PauseTiming();
-        faults += MinorPageFaults() - faultsBefore;
-        state.ResumeTiming();
-    }
+    bench::TimeOnCopies(state, input, memory, pass);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * TextBytes(input)));
-    state.counters["page_faults"] = benchmark::Counter(static_cast<double>(faults), benchmark::Counter::kAvgIterations);
 }
 
 void BM_ProcessDialogues(benchmark::State& state, Memory memory)
 {
     std::size_t shown = 0;
     const LineReceiver receiver = CountingReceiver(shown);
-    TimeOnCopies(state, Novel(), memory, [&](TStringList& lines) {
+    TimePass(state, Novel(), memory, [&](TStringList& lines) {
         ProcessDialogues(lines, kAuthorVoice, kSpeechVoice, receiver);
     });
     benchmark::DoNotOptimize(shown);
@@ -203,13 +174,13 @@ BENCHMARK(BM_FindDashChar);
 void BM_MarkDialogue(benchmark::State& state)
 {
     const DashChar dash = FindDashChar(Novel());
-    TimeOnCopies(state, Novel(), Memory::Reused, [&](TStringList& lines) { MarkDialogue(lines, dash); });
+    TimePass(state, Novel(), Memory::Reused, [&](TStringList& lines) { MarkDialogue(lines, dash); });
 }
 BENCHMARK(BM_MarkDialogue)->Unit(benchmark::kMillisecond);
 
 void BM_CollapseMarkers(benchmark::State& state)
 {
-    TimeOnCopies(state, Marked(), Memory::Reused, [](TStringList& lines) { CollapseMarkers(lines); });
+    TimePass(state, Marked(), Memory::Reused, [](TStringList& lines) { CollapseMarkers(lines); });
 }
 BENCHMARK(BM_CollapseMarkers)->Unit(benchmark::kMillisecond);
 
@@ -217,7 +188,7 @@ void BM_InsertVoiceTags(benchmark::State& state, Memory memory)
 {
     std::size_t shown = 0;
     const LineReceiver receiver = CountingReceiver(shown);
-    TimeOnCopies(state, Collapsed(), memory, [&](TStringList& lines) {
+    TimePass(state, Collapsed(), memory, [&](TStringList& lines) {
         InsertVoiceTags(lines, kAuthorVoice, kSpeechVoice, receiver);
     });
     benchmark::DoNotOptimize(shown);
@@ -233,7 +204,7 @@ void BM_MarkDialogueLongLine(benchmark::State& state, const std::string& longLin
     TStringList input;
     input.Add("\x97 \xc4\xe0."); // — Да.
     input.Add(longLine);
-    TimeOnCopies(state, input, Memory::Reused, [](TStringList& lines) { MarkDialogue(lines, 0x97); });
+    TimePass(state, input, Memory::Reused, [](TStringList& lines) { MarkDialogue(lines, 0x97); });
 }
 BENCHMARK_CAPTURE(BM_MarkDialogueLongLine, WordCommaMillionDashes,
                   Utf8ToProgramCodePage("Слово,") + std::string(1'000'000, '\x97'))

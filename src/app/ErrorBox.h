@@ -21,6 +21,12 @@ public:
     virtual void Show(const QString& text) = 0;
 };
 
+// The box itself, a QMessageBox. Its parent is the active window, over which it is centred.
+class MessageErrorBox final : public ErrorBox {
+public:
+    void Show(const QString& text) override;
+};
+
 // Runs the steps of a window's handler. A failure ends the steps where it happens; what they
 // changed before stays changed, and the failure's message is shown in `box` with its closing full
 // stop. EAbort shows nothing. No exception leaves: Qt's event loop must never see one.

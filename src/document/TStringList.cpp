@@ -1,6 +1,7 @@
 #include "document/TStringList.h"
 
 #include "document/Errors.h"
+#include "document/LargeBuffer.h"
 
 #include <algorithm>
 #include <cstring>
@@ -9,8 +10,10 @@ namespace sermora {
 
 namespace {
 
-// Lines shorter than a quarter of this share blocks of this size; a longer one gets its own block.
-constexpr std::size_t kBlockSize = 256 * 1024;
+// Blocks double in size from the first (kFirstBlockSize) to the last, so that a list built line by line takes few
+// of them and a large document's new lines land in blocks big enough for huge pages: on fresh
+// memory, faulting in 4 KiB pages one by one costs more than all the dialogue passes together.
+constexpr std::size_t kLastBlockSize = 64 * 1024 * 1024;
 
 // Replaced lines are only given back by a compaction, which copies every line once; it runs when
 // the space they hold exceeds both this and the space in use, so its cost stays proportional to
@@ -50,13 +53,16 @@ char* TStringList::Allocate(std::size_t size)
     if (size == 0)
         return nullptr;
     if (size > freeSize_) {
-        if (size > kBlockSize / 4) {
-            blocks_.push_back(std::make_unique_for_overwrite<char[]>(size));
+        // A line longer than a quarter of the next block gets a block of its own, so that the
+        // space left in the current one is not given up for it.
+        if (size > nextBlockSize_ / 4) {
+            blocks_.push_back(AllocateLargeBuffer(size));
             return blocks_.back().get();
         }
-        blocks_.push_back(std::make_unique_for_overwrite<char[]>(kBlockSize));
+        blocks_.push_back(AllocateLargeBuffer(nextBlockSize_));
         free_ = blocks_.back().get();
-        freeSize_ = kBlockSize;
+        freeSize_ = nextBlockSize_;
+        nextBlockSize_ = std::min(2 * nextBlockSize_, kLastBlockSize);
     }
     char* space = free_;
     free_ += size;
@@ -101,6 +107,7 @@ void TStringList::Clear() noexcept
     blocks_.clear();
     free_ = nullptr;
     freeSize_ = 0;
+    nextBlockSize_ = kFirstBlockSize;
     liveBytes_ = 0;
     staleBytes_ = 0;
 }
@@ -136,7 +143,7 @@ void TStringList::CompactIfWasteful()
 {
     if (staleBytes_ <= kCompactionThreshold || staleBytes_ <= liveBytes_)
         return;
-    auto compacted = std::make_unique_for_overwrite<char[]>(liveBytes_);
+    auto compacted = AllocateLargeBuffer(liveBytes_);
     char* next = compacted.get();
     for (std::string_view& line : lines_) {
         if (line.empty()) {

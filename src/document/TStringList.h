@@ -49,6 +49,8 @@ public:
     void Assign(std::unique_ptr<char[]> text, std::vector<std::string_view> lines);
 
 private:
+    static constexpr std::size_t kFirstBlockSize = 4 * 1024;
+
     void CheckIndex(Index i) const;
     char* Allocate(std::size_t size);
     void CompactIfWasteful();
@@ -58,6 +60,7 @@ private:
     std::vector<std::unique_ptr<char[]>> blocks_;
     char* free_ = nullptr;       // unused space at the end of the newest allocation block
     std::size_t freeSize_ = 0;
+    std::size_t nextBlockSize_ = kFirstBlockSize;
     std::size_t liveBytes_ = 0;  // bytes of the current lines
     std::size_t staleBytes_ = 0; // bytes of replaced lines still held in blocks
 };

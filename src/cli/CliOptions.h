@@ -1,0 +1,35 @@
+#pragma once
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+namespace sermora::cli {
+
+// A command line that cannot be run as given; the message says what is wrong.
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// What the command line asks for. Voice names are already in the program's code page.
+struct CliOptions {
+    enum class Action { Process, ListVoices, Help, Version };
+    // How dialogue is found: with one dialogue dash for the whole text, or line by line.
+    enum class Mode { Exact, Book };
+
+    Action action = Action::Process;
+    Mode mode = Mode::Exact;
+    std::optional<std::string> authorVoice;
+    std::optional<std::string> speechVoice;
+    std::string input = "-";  // "-" is standard input
+    std::string output = "-"; // "-" is standard output
+};
+
+// Reads the arguments of main(). Raises UsageError for anything it cannot take.
+CliOptions ParseCliOptions(int argc, char* argv[]);
+
+// The text of --help.
+std::string CliHelpText();
+
+} // namespace sermora::cli

@@ -1,0 +1,114 @@
+// sermora-cli: the dialogue processing of Sermora for scripts and batches.
+
+#include "cli/CliOptions.h"
+#include "dialogue/BookMode.h"
+#include "dialogue/VoiceTags.h"
+#include "document/CodePage.h"
+#include "document/ErrorMessage.h"
+#include "document/TextFile.h"
+#include "voices/TSpVoice.h"
+#include "voices/VoiceCatalogue.h"
+
+#include <csignal>
+#include <cstdio>
+#include <exception>
+#include <new>
+#include <string>
+#include <vector>
+
+namespace {
+
+using sermora::cli::CliOptions;
+
+constexpr const char* kProgram = "sermora-cli";
+
+enum ExitCode { kSuccess = 0, kFailure = 1, kUsage = 2 };
+
+void PrintVoiceNames(const std::vector<std::string>& names)
+{
+    for (const std::string& name : names)
+        std::printf("%s\n", name.c_str());
+}
+
+// The voice names to write into the tags: those given, and for a missing one the first installed
+// voice, as the main window selects the first entry of each list.
+void ChooseVoices(CliOptions& options)
+{
+    if (options.authorVoice && options.speechVoice)
+        return;
+    sermora::TSpVoice voice;
+    const std::vector<std::string> names = sermora::InstalledVoiceNames(voice);
+    const std::string first = names.empty() ? std::string() : sermora::Utf8ToProgramCodePage(names.front());
+    if (!options.authorVoice)
+        options.authorVoice = first;
+    if (!options.speechVoice)
+        options.speechVoice = first;
+}
+
+// "-" names the standard stream; the core reads and writes it through its /dev name like a file.
+std::string FileName(const std::string& name, const char* standardStream)
+{
+    return name == "-" ? standardStream : name;
+}
+
+void Process(CliOptions& options)
+{
+    sermora::TStringList lines;
+    sermora::ReadTextLines(lines, FileName(options.input, "/dev/stdin"));
+    ChooseVoices(options);
+    const auto process = options.mode == CliOptions::Mode::Book ? sermora::ProcessBookDialogues
+                                                                : sermora::ProcessDialogues;
+    process(lines, *options.authorVoice, *options.speechVoice, {});
+    sermora::WriteTextLines(lines, FileName(options.output, "/dev/stdout"));
+}
+
+int Run(int argc, char* argv[])
+{
+    CliOptions options;
+    try {
+        options = sermora::cli::ParseCliOptions(argc, argv);
+    } catch (const sermora::cli::UsageError& error) {
+        std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", kProgram, error.what(), kProgram);
+        return kUsage;
+    }
+
+    switch (options.action) {
+    case CliOptions::Action::Help:
+        std::fputs(sermora::cli::CliHelpText().c_str(), stdout);
+        return kSuccess;
+    case CliOptions::Action::Version:
+        std::printf("%s (Sermora) %s\n", kProgram, SERMORA_VERSION);
+        return kSuccess;
+    case CliOptions::Action::ListVoices: {
+        sermora::TSpVoice voice;
+        PrintVoiceNames(sermora::InstalledVoiceNames(voice));
+        return kSuccess;
+    }
+    case CliOptions::Action::Process:
+        Process(options);
+        return kSuccess;
+    }
+    return kSuccess;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    // A file size limit must end a save as a write error, not kill the program halfway.
+    std::signal(SIGXFSZ, SIG_IGN);
+    try {
+        const int status = Run(argc, argv);
+        if (std::fflush(stdout) != 0) {
+            std::fprintf(stderr, "%s: %s\n", kProgram, sermora::ErrorBoxText("Stream write error").c_str());
+            return kFailure;
+        }
+        return status;
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "%s: %s\n", kProgram, sermora::ErrorBoxText("Out of memory").c_str());
+        return kFailure;
+    } catch (const std::exception& failure) {
+        std::fprintf(stderr, "%s: %s\n", kProgram, sermora::ErrorBoxText(failure.what()).c_str());
+        return kFailure;
+    }
+}

@@ -1,0 +1,100 @@
+#include "voices/SsipReply.h"
+
+#include "document/ErrorMessage.h"
+#include "voices/SpeechError.h"
+
+namespace sermora {
+
+namespace {
+
+constexpr std::size_t kCodeLength = 3;
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool IsContinuationLine(std::string_view line)
+{
+    return line.size() > kCodeLength && line[kCodeLength] == '-';
+}
+
+// The lines of `text`, each without its CR LF (or lone LF).
+std::vector<std::string_view> SplitLines(std::string_view text)
+{
+    std::vector<std::string_view> lines;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        lines.push_back(line);
+        if (end == std::string_view::npos)
+            break;
+        text.remove_prefix(end + 1);
+    }
+    return lines;
+}
+
+bool HasCode(std::string_view line)
+{
+    return line.size() >= kCodeLength && IsDigit(line[0]) && IsDigit(line[1]) && IsDigit(line[2]);
+}
+
+} // namespace
+
+ESpeechError UnexpectedReply(std::string_view text)
+{
+    const std::string shown = TrimSystemText(text);
+    return ESpeechError("Unexpected reply from speech-dispatcher"
+                        + (shown.empty() ? "" : ": " + shown));
+}
+
+bool IsCompleteSsipReply(std::string_view received)
+{
+    if (received.empty() || received.back() != '\n')
+        return false;
+    const std::size_t previousEnd = received.rfind('\n', received.size() - 2);
+    const std::size_t start = previousEnd == std::string_view::npos ? 0 : previousEnd + 1;
+    return !IsContinuationLine(received.substr(start));
+}
+
+std::vector<std::string> SsipReplyData(std::string_view reply)
+{
+    const std::vector<std::string_view> lines = SplitLines(reply);
+    if (lines.empty())
+        throw UnexpectedReply("");
+    std::vector<std::string> data;
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+        if (!HasCode(lines[i]) || !IsContinuationLine(lines[i]))
+            throw UnexpectedReply(lines[i]);
+        data.emplace_back(lines[i].substr(kCodeLength + 1));
+    }
+    const std::string_view last = lines.back();
+    if (!HasCode(last) || (last.size() > kCodeLength && last[kCodeLength] != ' '))
+        throw UnexpectedReply(last);
+    if (last[0] != '2')
+        throw ESpeechError(TrimSystemText(last));
+    return data;
+}
+
+std::vector<SynthesisVoice> ParseSynthesisVoices(const std::vector<std::string>& lines)
+{
+    std::vector<SynthesisVoice> voices;
+    voices.reserve(lines.size());
+    for (const std::string& line : lines) {
+        const std::size_t nameEnd = line.find('\t');
+        if (nameEnd == std::string::npos)
+            throw UnexpectedReply(line);
+        const std::size_t languageEnd = line.find('\t', nameEnd + 1);
+        SynthesisVoice voice;
+        voice.name = line.substr(0, nameEnd);
+        voice.language = line.substr(nameEnd + 1, languageEnd - (nameEnd + 1));
+        voice.variant = languageEnd == std::string::npos
+            ? "none"
+            : line.substr(languageEnd + 1, line.find('\t', languageEnd + 1) - (languageEnd + 1));
+        if (voice.language.empty())
+            throw UnexpectedReply(line);
+        voices.push_back(std::move(voice));
+    }
+    return voices;
+}
+
+} // namespace sermora

@@ -1,0 +1,231 @@
+// sermora-cli as a user runs it: a real process with its arguments, standard streams and exit code.
+
+#include "document/CodePage.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using sermora::Utf8ToProgramCodePage;
+
+struct CliRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string ReadFile(const fs::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+void WriteFile(const fs::path& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+class CliTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/sermora-cli-test-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    // Runs sermora-cli in the test's folder with `input` on its standard input. `environment`
+    // entries are added to the test's own environment.
+    CliRun Run(const std::vector<std::string>& args, const std::string& input = {},
+               const std::vector<std::string>& environment = {})
+    {
+        WriteFile(dir_ / ".stdin", input);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            if (chdir(dir_.c_str()) != 0)
+                _exit(127);
+            std::freopen(".stdin", "rb", stdin);
+            std::freopen(".stdout", "wb", stdout);
+            std::freopen(".stderr", "wb", stderr);
+            for (const std::string& entry : environment)
+                putenv(const_cast<char*>(entry.c_str()));
+            std::vector<char*> argv{const_cast<char*>(SERMORA_CLI)};
+            for (const std::string& arg : args)
+                argv.push_back(const_cast<char*>(arg.c_str()));
+            argv.push_back(nullptr);
+            execv(SERMORA_CLI, argv.data());
+            _exit(127);
+        }
+        CliRun run;
+        int status = 0;
+        waitpid(pid, &status, 0);
+        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        run.out = ReadFile(dir_ / ".stdout");
+        run.err = ReadFile(dir_ / ".stderr");
+        for (const char* name : {".stdin", ".stdout", ".stderr"})
+            fs::remove(dir_ / name);
+        return run;
+    }
+
+    fs::path dir_;
+};
+
+// Windows-1251 bytes of a UTF-8 literal, with {S} and {A} standing for the tags of the voices
+// "Speech" and "Author".
+std::string Text(std::string utf8)
+{
+    for (const auto& [placeholder, voice] : {std::pair{"{S}", "Speech"}, std::pair{"{A}", "Author"}}) {
+        const std::string tag = std::string("<voice required=\"name = ") + voice + "\">";
+        for (std::size_t at; (at = utf8.find(placeholder)) != std::string::npos;)
+            utf8.replace(at, 3, tag);
+    }
+    return Utf8ToProgramCodePage(utf8);
+}
+
+const std::string kDialogue = Text("— Привет, — сказал он. — Как дела?\r\n— Хорошо.\r\nОн улыбнулся.\n");
+const std::string kTagged = Text("{S}— Привет, {A}— сказал он. {S}— Как дела?{A}\r\n"
+                                 "{S}— Хорошо.{A}\r\n"
+                                 "Он улыбнулся.\r\n");
+const std::vector<std::string> kVoices{"--author", "Author", "--speech", "Speech"};
+
+std::vector<std::string> WithVoices(std::vector<std::string> args)
+{
+    args.insert(args.begin(), kVoices.begin(), kVoices.end());
+    return args;
+}
+
+TEST_F(CliTest, ProcessesStandardInputToStandardOutput)
+{
+    const CliRun run = Run(WithVoices({}), kDialogue);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, kTagged);
+    EXPECT_EQ(run.err, "");
+}
+
+TEST_F(CliTest, DashNamesStandardStreams)
+{
+    const CliRun run = Run(WithVoices({"-o", "-", "-"}), kDialogue);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, kTagged);
+}
+
+TEST_F(CliTest, ProcessesFileIntoOutputFile)
+{
+    WriteFile(dir_ / "book.txt", kDialogue);
+    const CliRun run = Run(WithVoices({"-o", "tagged.txt", "book.txt"}));
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(ReadFile(dir_ / "tagged.txt"), kTagged);
+}
+
+TEST_F(CliTest, OutputMayReplaceTheInputFile)
+{
+    WriteFile(dir_ / "book.txt", kDialogue);
+    const CliRun run = Run(WithVoices({"--output=book.txt", "book.txt"}));
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(ReadFile(dir_ / "book.txt"), kTagged);
+}
+
+TEST_F(CliTest, VoiceNamesAreWrittenInTheProgramCodePage)
+{
+    const CliRun run = Run({"--author", "Ёлка é", "--speech", "Смайлик 😀"}, Text("— Да.\n"));
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, Text("<voice required=\"name = Смайлик ?\">— Да.<voice required=\"name = Ёлка e\">\r\n"));
+}
+
+TEST_F(CliTest, ShortOptionsWork)
+{
+    const CliRun run = Run({"-a", "Author", "-s", "Speech"}, kDialogue);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, kTagged);
+}
+
+TEST_F(CliTest, BookModeFindsDialogueLineByLine)
+{
+    // The last line opens with an ellipsis, which the exact mode would take as the dialogue dash
+    // of the whole text; the book mode decides each line by its own opening dash, and keeps it.
+    const std::string book = Text("– Привет, – сказал он.\n…и ушёл.\n");
+    const CliRun exact = Run(WithVoices({"--mode=exact"}), book);
+    const CliRun byLine = Run(WithVoices({"--mode", "book"}), book);
+    EXPECT_EQ(byLine.status, 0) << byLine.err;
+    EXPECT_EQ(byLine.out, Text("{S}– Привет, {A}– сказал он.{A}\r\n…и ушёл.\r\n"));
+    EXPECT_NE(exact.out, byLine.out);
+}
+
+TEST_F(CliTest, HelpAndVersionGoToStandardOutput)
+{
+    const CliRun help = Run({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("Usage: sermora-cli [OPTION]... [FILE]\n", 0), 0u) << help.out;
+
+    const CliRun version = Run({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "sermora-cli (Sermora) 0.1.0.2\n");
+}
+
+struct UsageCase {
+    const char* name;
+    std::vector<std::string> args;
+    const char* message;
+};
+
+class CliUsageTest : public CliTest, public ::testing::WithParamInterface<UsageCase> {};
+
+TEST_P(CliUsageTest, RejectsTheCommandLineWithExitTwo)
+{
+    WriteFile(dir_ / "book.txt", kDialogue);
+    const CliRun run = Run(GetParam().args, kDialogue);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, std::string("sermora-cli: ") + GetParam().message
+                           + "\nTry 'sermora-cli --help' for more information.\n");
+    EXPECT_FALSE(fs::exists(dir_ / "out.txt"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CliUsageTest,
+    ::testing::Values(
+        UsageCase{"UnknownOption", {"--loud"}, "unrecognized option '--loud'"},
+        UsageCase{"MissingArgument", {"--author"}, "option '--author' requires an argument"},
+        UsageCase{"UnknownMode", {"--mode", "fast"}, "invalid mode 'fast' (use exact or book)"},
+        UsageCase{"TwoInputFiles", {"-o", "out.txt", "book.txt", "book.txt"}, "extra operand 'book.txt'"},
+        UsageCase{"LineBreakInVoiceName", {"--author", "A\nB", "-o", "out.txt", "book.txt"},
+                  "the voice name of --author holds a control character"},
+        UsageCase{"InvalidUtf8VoiceName", {"--speech", "\xff\xfe", "-o", "out.txt", "book.txt"},
+                  "the voice name of --speech is not valid UTF-8"}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(CliTest, MissingInputFailsWithFullPathAndWritesNothing)
+{
+    WriteFile(dir_ / "out.txt", "old");
+    const CliRun run = Run(WithVoices({"-o", "out.txt", "missing.txt"}));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "sermora-cli: Cannot open file \"" + (dir_ / "missing.txt").string()
+                           + "\". No such file or directory.\n");
+    EXPECT_EQ(ReadFile(dir_ / "out.txt"), "old");
+}
+
+TEST_F(CliTest, DefaultVoicesNeedTheSpeechService)
+{
+    // Without both names the first installed voice is used; with no speech service to be had
+    // that is a failure, and nothing is written.
+    const CliRun run = Run({"-o", "out.txt"}, kDialogue,
+                           {"SPEECHD_ADDRESS=unix_socket:" + (dir_ / "none.sock").string(),
+                            "SPEECHD_CMD=" + (dir_ / "no-such-daemon").string()});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err.rfind("sermora-cli: ", 0), 0u) << run.err;
+    EXPECT_FALSE(fs::exists(dir_ / "out.txt"));
+}
+
+} // namespace
