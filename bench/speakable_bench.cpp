@@ -207,12 +207,13 @@ void BM_ConvertTextFile(benchmark::State& state, Variant variant, OutputFormat f
     const std::string input = Files().Input(variant);
     SpeakableOptions options;
     options.format = format;
-    if (!detect)
-        options.inputEncoding = EncodingOf(variant);
     options.authorVoice = "Рассказчик";
     options.speechVoice = "Собеседник";
-    for (auto _ : state)
-        ConvertTextFile(input, Files().Output(), options);
+    const std::optional<TextEncoding> encoding = detect ? std::nullopt : std::optional(EncodingOf(variant));
+    for (auto _ : state) {
+        InputText text = ReadInputText(input, encoding);
+        SaveSpeakable(text.text, options, Files().Output());
+    }
     SetBytes(state, Novel(variant).size());
 }
 BENCHMARK_CAPTURE(BM_ConvertTextFile, SapiWindows1251, Variant::Windows1251, OutputFormat::Sapi, false)

@@ -248,6 +248,10 @@ TEST(OutputEncoding, WritesVoiceNamesInIt)
     options.speechVoice = "Zoë";
     EXPECT_EQ(Speakable({"— Да."}, TextEncoding::Utf8, options)[0],
               "<voice required=\"name = Zoë\">— Да." + VoiceTag(test::kAuthorVoice));
+    // As the voice lists show it in Windows-1251.
+    options.outputEncoding = TextEncoding::Windows1251;
+    EXPECT_EQ(Speakable({"— Да."}, TextEncoding::Utf8, options)[0],
+              "<voice required=\"name = Zoe\">— Да." + VoiceTag(test::kAuthorVoice));
     options.outputEncoding = TextEncoding::Koi8R;
     try {
         Speakable({"— Да."}, TextEncoding::Utf8, options);
@@ -269,35 +273,38 @@ TEST(OutputEncoding, SsmlIsUtf8Only)
 
 // ---- Files ---------------------------------------------------------------------------------
 
-TEST(ConvertTextFile, WritesTheFileInTheInputsEncodingAndTellsWhichItFound)
+TEST(SpeakableFile, IsWrittenInTheInputsEncodingFoundFromItsBytes)
 {
     test::TempFolder folder;
     const std::string in = folder / "book.txt";
     const std::string out = folder / "book.tagged.txt";
     test::WriteBytes(in, "\xFF\xFE" + FromUtf8("— Да, — сказал он.\nНет.", TextEncoding::Utf16LE));
 
-    const SpeakableEncodings encodings = ConvertTextFile(in, out, Options(DialogueMode::Exact));
+    InputText input = ReadInputText(in, std::nullopt);
+    EXPECT_EQ(input.text.encoding, TextEncoding::Utf16LE);
+    EXPECT_EQ(input.encodingReason, "byte-order mark");
+    EXPECT_EQ(SaveSpeakable(input.text, Options(DialogueMode::Exact), out), TextEncoding::Utf16LE);
 
-    EXPECT_EQ(encodings.input, TextEncoding::Utf16LE);
-    EXPECT_EQ(encodings.inputReason, "byte-order mark");
-    EXPECT_EQ(encodings.output, TextEncoding::Utf16LE);
     EXPECT_EQ(test::ReadBytes(out),
               "\xFF\xFE" + FromUtf8(ExpandTags("{S}— Да, {A}— сказал он.{A}\r\nНет.\r\n"), TextEncoding::Utf16LE));
 }
 
-TEST(ConvertTextFile, WritesNothingWhenTheTextCannotBeConverted)
+TEST(SpeakableFile, IsNotWrittenWhenTheTextCannotBe)
 {
     test::TempFolder folder;
-    const std::string in = folder / "book.txt";
     const std::string out = folder / "out.txt";
-    test::WriteBytes(in, "ok\r\n\xCF\xF0\xE8");
     test::WriteBytes(out, "old");
-    SpeakableOptions options = Options(DialogueMode::Exact);
-    options.inputEncoding = TextEncoding::Utf8;
+    test::WriteBytes(folder / "book.txt", "ok\r\n\xCF\xF0\xE8");
+    EXPECT_THROW(ReadInputText(folder / "book.txt", TextEncoding::Utf8), EConvertError);
+    EXPECT_EQ(ReadInputText(folder / "book.txt", std::nullopt).encodingReason,
+              "not UTF-8; its letters read as Russian in Windows-1251 at least as well as in KOI8-R");
 
-    EXPECT_THROW(ConvertTextFile(in, out, options), EConvertError);
+    test::WriteBytes(folder / "book.txt", "— Café");
+    InputText input = ReadInputText(folder / "book.txt", TextEncoding::Utf8);
+    SpeakableOptions options = Options(DialogueMode::Exact);
+    options.outputEncoding = TextEncoding::Koi8R;
+    EXPECT_THROW(SaveSpeakable(input.text, options, out), EConvertError);
     EXPECT_EQ(test::ReadBytes(out), "old");
-    EXPECT_THROW(ConvertTextFile(folder / "missing.txt", out, options), EFOpenError);
 }
 
 } // namespace

@@ -117,7 +117,9 @@ TEST(SsmlSpeech, EspeakSpeaksTheNarrationAndTheSpeechInTheirVoices)
     // A man's and a woman's voice of espeak-ng's Russian, named as espeak-ng names them.
     options.authorVoice = "ru";
     options.speechVoice = "ru+f5";
-    ASSERT_EQ(ConvertTextFile(book, ssml, options).input, TextEncoding::Utf8);
+    InputText input = ReadInputText(book, std::nullopt);
+    ASSERT_EQ(input.text.encoding, TextEncoding::Utf8);
+    SaveSpeakable(input.text, options, ssml);
 
     ASSERT_EQ(std::system(("espeak-ng -m -f '" + ssml + "' -w '" + wav + "'").c_str()), 0);
     const Recording recording = ReadWav(wav);

@@ -1,6 +1,7 @@
 #include "speakable/SapiWriter.h"
 
 #include "dialogue/VoiceTags.h"
+#include "document/CodePage.h"
 
 namespace sermora {
 
@@ -13,6 +14,15 @@ std::string Encoded(TextEncoder& encoder, std::string_view utf8, std::string_vie
     std::string encoded;
     encoder.AppendUtf8(utf8, encoded, where);
     return encoded;
+}
+
+// The tag of a voice in the target encoding. In Windows-1251 the name is what the program has
+// always written there, as its voice lists hold it.
+std::string EncodedTag(TextEncoder& encoder, std::string_view voiceName, std::string_view where)
+{
+    if (encoder.Target() == TextEncoding::Windows1251)
+        return VoiceTag(Utf8ToProgramCodePage(voiceName));
+    return Encoded(encoder, VoiceTag(voiceName), where);
 }
 
 } // namespace
@@ -35,8 +45,8 @@ private:
 };
 
 SapiWriter::SapiWriter(TextEncoding target, std::string_view authorVoice, std::string_view speechVoice)
-    : encoder_(target), authorTag_(Encoded(encoder_, VoiceTag(authorVoice), "in the author voice's name")),
-      speechTag_(Encoded(encoder_, VoiceTag(speechVoice), "in the speech voice's name")),
+    : encoder_(target), authorTag_(EncodedTag(encoder_, authorVoice, "in the author voice's name")),
+      speechTag_(EncodedTag(encoder_, speechVoice, "in the speech voice's name")),
       dash_(Encoded(encoder_, encoder_.Has(kEmDashUtf8) ? kEmDashUtf8 : "-", "in the dash"))
 {
 }

@@ -88,27 +88,28 @@ std::string LineEndIn(TextEncoding encoding)
     return lineEnd;
 }
 
-SpeakableEncodings ConvertTextFile(const std::string& inputFile, const std::string& outputFile,
-                                   const SpeakableOptions& options)
+InputText ReadInputText(const std::string& fileName, std::optional<TextEncoding> encoding)
 {
-    FileContent content = ReadFileContent(inputFile);
-    SpeakableEncodings encodings{TextEncoding::Windows1251, "given", TextEncoding::Windows1251};
-    if (options.inputEncoding) {
-        encodings.input = *options.inputEncoding;
-    } else {
+    FileContent content = ReadFileContent(fileName);
+    std::string reason = "given";
+    if (!encoding) {
         DetectedEncoding detected = DetectEncoding(std::string_view(content.data.get(), content.size));
-        encodings.input = detected.encoding;
-        encodings.inputReason = std::move(detected.reason);
+        encoding = detected.encoding;
+        reason = std::move(detected.reason);
     }
-    encodings.output = OutputEncodingOf(options, encodings.input);
-    DecodedText text = DecodeText(std::move(content), encodings.input);
-    const std::string lineEnd = LineEndIn(encodings.output);
+    return {DecodeText(std::move(content), *encoding), std::move(reason)};
+}
+
+TextEncoding SaveSpeakable(DecodedText& text, const SpeakableOptions& options, const std::string& fileName)
+{
+    const TextEncoding target = OutputEncodingOf(options, text.encoding);
+    const std::string lineEnd = LineEndIn(target);
     std::string file;
     file.reserve(OutputEstimate(text));
     AdviseHugePages(file.data(), file.capacity());
     MakeSpeakable(text, options, [&](std::string_view line) { file.append(line).append(lineEnd); });
-    WriteTextFile(file, outputFile);
-    return encodings;
+    WriteTextFile(file, fileName);
+    return target;
 }
 
 } // namespace sermora

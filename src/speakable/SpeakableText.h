@@ -20,17 +20,17 @@ enum class OutputFormat { Sapi, Ssml };
 struct SpeakableOptions {
     DialogueMode mode = DialogueMode::Exact;
     OutputFormat format = OutputFormat::Sapi;
-    std::optional<TextEncoding> inputEncoding;  // nothing: told from the file's bytes
     std::optional<TextEncoding> outputEncoding; // nothing: the input's; SSML is always UTF-8
-    std::string authorVoice;                    // UTF-8
-    std::string speechVoice;                    // UTF-8
+    // UTF-8. Windows-1251 output writes them as the voice lists show them in that code page, a
+    // character it lacks as a close equivalent or "?"; every other encoding exactly.
+    std::string authorVoice;
+    std::string speechVoice;
 };
 
-// The encodings a conversion used.
-struct SpeakableEncodings {
-    TextEncoding input;
-    std::string inputReason; // why: "given", or what DetectEncoding found
-    TextEncoding output;
+// A text file read to be made speakable, and why it was read in its encoding.
+struct InputText {
+    DecodedText text;
+    std::string encodingReason; // "given", or what DetectEncoding found
 };
 
 // The encoding of the output for a text read in `input`. Raises EConvertError for SSML in any
@@ -49,11 +49,13 @@ void MakeSpeakable(DecodedText& text, const SpeakableOptions& options, const Lin
 // The line break of the saved file, CR LF, in `encoding`.
 std::string LineEndIn(TextEncoding encoding);
 
-// Reads the named file, makes it speakable and saves the result under `outputFile` as
-// WriteTextFile saves, each line followed by CR LF in the output encoding; nothing is written
-// when anything fails before. Raises the errors of ReadFileContent, DecodeText, MakeSpeakable
-// and WriteTextFile.
-SpeakableEncodings ConvertTextFile(const std::string& inputFile, const std::string& outputFile,
-                                   const SpeakableOptions& options);
+// Reads the named file in `encoding`, or in the one DetectEncoding tells from its bytes when
+// nothing is given. Raises the errors of ReadFileContent and DecodeText.
+InputText ReadInputText(const std::string& fileName, std::optional<TextEncoding> encoding);
+
+// Makes `text` speakable and saves it under `fileName` as WriteTextFile saves, each line followed
+// by CR LF in the output encoding, which it returns; when anything fails before, nothing is
+// written. Raises the errors of MakeSpeakable and WriteTextFile.
+TextEncoding SaveSpeakable(DecodedText& text, const SpeakableOptions& options, const std::string& fileName);
 
 } // namespace sermora
