@@ -18,7 +18,7 @@ inline constexpr char kStandIn = '\x98';
 // A character of the text that the program's code page lacks, and where its stand-in is.
 struct ForeignChar {
     TStringList::Index line;
-    std::size_t position; // of the stand-in in the line as decoded
+    std::size_t position; // of the stand-in in the line as decoded, while the line keeps its length
     char32_t code;
 
     friend bool operator==(const ForeignChar&, const ForeignChar&) = default;

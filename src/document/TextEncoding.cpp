@@ -65,11 +65,6 @@ std::optional<TextEncoding> EncodingNamed(std::string_view name)
     return std::nullopt;
 }
 
-bool IsUnicode(TextEncoding encoding)
-{
-    return !ByteOrderMark(encoding).empty();
-}
-
 std::string_view ByteOrderMark(TextEncoding encoding)
 {
     return NamesOf(encoding).byteOrderMark;

@@ -20,10 +20,7 @@ std::string_view DisplayName(TextEncoding encoding);
 // in any letter case; nothing for any other name.
 std::optional<TextEncoding> EncodingNamed(std::string_view name);
 
-// Whether the encoding is one of Unicode's, which may begin with a byte-order mark.
-bool IsUnicode(TextEncoding encoding);
-
-// The byte-order mark of a Unicode encoding, empty for the others.
+// The byte-order mark of a Unicode encoding, empty for the others (which have none).
 std::string_view ByteOrderMark(TextEncoding encoding);
 
 // The length of the byte-order mark of `encoding` at the start of `bytes`, 0 when there is none.

@@ -39,6 +39,15 @@ void WriteLines(const DecodedText& text, DialogueMode mode, Writer& writer, cons
     }
 }
 
+// The line break of the saved file, CR LF, in `encoding`.
+std::string LineEndIn(TextEncoding encoding)
+{
+    TextEncoder encoder(encoding);
+    std::string lineEnd;
+    encoder.AppendUtf8("\r\n", lineEnd, "in the line break");
+    return lineEnd;
+}
+
 // Room enough for the output of almost any text: pages that stay unused take no memory.
 std::size_t OutputEstimate(const DecodedText& text)
 {
@@ -78,14 +87,6 @@ void MakeSpeakable(DecodedText& text, const SpeakableOptions& options, const Lin
         MarkDecodedDialogue(text);
     const bool keepMark = text.byteOrderMark && target == text.encoding;
     WriteLines(text, options.mode, writer, receiver, keepMark ? ByteOrderMark(target) : "");
-}
-
-std::string LineEndIn(TextEncoding encoding)
-{
-    TextEncoder encoder(encoding);
-    std::string lineEnd;
-    encoder.AppendUtf8("\r\n", lineEnd, "in the line break");
-    return lineEnd;
 }
 
 InputText ReadInputText(const std::string& fileName, std::optional<TextEncoding> encoding)

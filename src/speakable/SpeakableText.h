@@ -41,13 +41,11 @@ TextEncoding OutputEncodingOf(const SpeakableOptions& options, TextEncoding inpu
 // handing each line of the file to save to `receiver`; the text's lines are left as the
 // dialogue passes leave them. In the output's own encoding, a Windows-1251 text gives the bytes
 // that ProcessDialogues and ProcessBookDialogues give; any other text gives those bytes
-// re-encoded, its characters that Windows-1251 lacks in their places. A Unicode output keeps the
+// re-encoded (KOI8-R, which has no em dash, with a hyphen-minus where a switch puts one), its
+// characters that Windows-1251 lacks in their places. A Unicode output keeps the
 // byte-order mark of an input in the same encoding at the start of its first line. Raises
 // EConvertError for a character the output encoding lacks.
 void MakeSpeakable(DecodedText& text, const SpeakableOptions& options, const LineReceiver& receiver);
-
-// The line break of the saved file, CR LF, in `encoding`.
-std::string LineEndIn(TextEncoding encoding);
 
 // Reads the named file in `encoding`, or in the one DetectEncoding tells from its bytes when
 // nothing is given. Raises the errors of ReadFileContent and DecodeText.
