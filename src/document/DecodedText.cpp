@@ -57,7 +57,10 @@ public:
             const int read = toWide_.Convert(bytes, wide, wideLeft);
             std::string_view block(reinterpret_cast<const char*>(wide_.get()),
                                    static_cast<std::size_t>(wide - reinterpret_cast<const char*>(wide_.get())));
-            while (fromWide_.Convert(block, next, outLeft) != 0) {
+            for (int written; (written = fromWide_.Convert(block, next, outLeft)) != 0;) {
+                // The room for a byte per input byte never runs out.
+                if (written != EILSEQ)
+                    throw EConvertError("Text conversion failed");
                 wchar_t code;
                 std::memcpy(&code, block.data(), sizeof code);
                 foreign.push_back({0, static_cast<std::size_t>(next - out), static_cast<char32_t>(code)});

@@ -28,7 +28,7 @@ char32_t ForeignDashChar(const DecodedText& text)
         const auto found = std::find_if(text.foreign.begin(), text.foreign.end(), [&](const ForeignChar& c) {
             return c.line == i && c.position == position;
         });
-        return found->code;
+        return found != text.foreign.end() ? found->code : 0;
     }
     return 0;
 }
