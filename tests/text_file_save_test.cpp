@@ -9,9 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstdio>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -164,36 +162,13 @@ TEST(Saving, FullDeviceIsAWriteError)
     }
 }
 
-// A file size limit stands for a full disk: the write stops short part-way.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &previous_);
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{bytes, previous_.rlim_max};
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &previous_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit previous_{};
-    void (*previousHandler_)(int) = nullptr;
-};
-
 TEST(Saving, WriteStoppingShortKeepsTheOldFileAndLeavesNoOther)
 {
     const TempFolder folder;
     WriteBytes(folder / "book.txt", "old\r\n");
     const TStringList lines = ListOf({std::string(100000, 'x')});
     {
-        const FileSizeLimit limit(4096);
+        const test::FileSizeLimit limit(4096);
         EXPECT_THROW(WriteTextLines(lines, folder / "book.txt"), EWriteError);
         EXPECT_THROW(WriteTextLines(lines, folder / "new.txt"), EWriteError);
     }

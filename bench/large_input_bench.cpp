@@ -1,0 +1,205 @@
+// Large inputs through sermora-cli: one long line, very many empty lines, and a novel of up to
+// 1 GB. The time per byte must stay the same as the input grows (each family reports the fitted
+// complexity), and the peak memory of a run is shown against the input's size and its number of
+// lines.
+//
+// The inputs go to $SERMORA_BENCH_DIR, or a fresh folder under /tmp; the 1 GB novel takes about
+// 2.3 GB of disk with its output.
+
+#include "RussianText.h"
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace sermora {
+namespace {
+
+constexpr std::int64_t kMegabyte = 1000 * 1000;
+
+// The folder of the inputs and outputs, removed at the end when it was made here.
+class BenchFolder {
+public:
+    BenchFolder()
+    {
+        if (const char* given = std::getenv("SERMORA_BENCH_DIR")) {
+            path_ = given;
+            return;
+        }
+        char name[] = "/tmp/sermora-large-bench-XXXXXX";
+        if (mkdtemp(name) == nullptr)
+            throw std::runtime_error("mkdtemp failed");
+        path_ = name;
+        owned_ = true;
+    }
+    ~BenchFolder()
+    {
+        std::error_code ignored;
+        if (owned_)
+            std::filesystem::remove_all(path_, ignored);
+    }
+
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
+    bool owned_ = false;
+};
+
+const BenchFolder& Folder()
+{
+    static const BenchFolder folder;
+    return folder;
+}
+
+// One kind of large input, made at a size the benchmark's argument gives.
+struct InputKind {
+    const char* name;
+    // The text for an argument of `n` (bytes for a line or a novel, lines for empty lines).
+    std::function<std::string(std::int64_t n)> make;
+};
+
+// A paragraph as long as a novel: the novel's lines joined by spaces, opening with a dialogue
+// dash, so that its dashes after punctuation are marked and tagged all along.
+std::string LongLine(std::int64_t bytes)
+{
+    std::string text = bench::RussianText(2).Generate(static_cast<std::size_t>(bytes));
+    std::string line;
+    line.reserve(text.size());
+    line += "\x97 ";
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (text[at] == '\r') {
+            line += ' ';
+            ++at;
+        } else {
+            line += text[at];
+        }
+    }
+    return line + "\r\n";
+}
+
+const InputKind kLongLine{"LongLine", LongLine};
+const InputKind kEmptyLines{"EmptyLines",
+                            [](std::int64_t lines) { return std::string(static_cast<std::size_t>(lines), '\n'); }};
+const InputKind kNovel{"Novel", [](std::int64_t bytes) {
+                           return bench::RussianText(3).Generate(static_cast<std::size_t>(bytes));
+                       }};
+
+// The input file of `kind` at `n`, made once, in a process of its own so that this one never
+// holds the text and its peak memory stays that of the runs alone.
+std::string InputFile(const InputKind& kind, std::int64_t n)
+{
+    static std::map<std::string, bool> made;
+    const std::string path = Folder().Path() + "/" + kind.name + "-" + std::to_string(n) + ".txt";
+    if (made[path])
+        return path;
+    const pid_t child = fork();
+    if (child == 0) {
+        const std::string text = kind.make(n);
+        const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        bool written = fd >= 0;
+        for (std::size_t done = 0; written && done < text.size();) {
+            const ssize_t got = write(fd, text.data() + done, text.size() - done);
+            written = got > 0;
+            done += written ? static_cast<std::size_t>(got) : 0;
+        }
+        _exit(written && close(fd) == 0 ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        throw std::runtime_error("cannot write " + path);
+    made[path] = true;
+    return path;
+}
+
+// Runs sermora-cli on `input`, with voice names of the length real ones have; its peak resident
+// size in KB.
+long RunCli(const std::string& input, bool work = true)
+{
+    const std::string output = Folder().Path() + "/out.txt";
+    const pid_t child = fork();
+    if (child == 0) {
+        if (work)
+            execl(SERMORA_CLI, SERMORA_CLI, "-a", "Microsoft Irina", "-s", "Microsoft Pavel", "-o",
+                  output.c_str(), input.c_str(), static_cast<char*>(nullptr));
+        else
+            execl(SERMORA_CLI, SERMORA_CLI, "--version", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        throw std::runtime_error("sermora-cli failed on " + input);
+    return usage.ru_maxrss;
+}
+
+// The number of lines of a file whose every line ends in LF or CR LF, as all inputs here do.
+std::int64_t LineCount(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::int64_t count = 0;
+    std::vector<char> block(1 << 20);
+    while (in.read(block.data(), static_cast<std::streamsize>(block.size())) || in.gcount() > 0)
+        count += std::count(block.data(), block.data() + in.gcount(), '\n');
+    return count;
+}
+
+// Whole runs of sermora-cli, each a process of its own, as a user starts it: the time of each,
+// and the peak memory of the last less that of a run that does nothing.
+void CliRun(benchmark::State& state, const InputKind& kind)
+{
+    const std::string input = InputFile(kind, state.range(0));
+    const auto bytes = static_cast<std::int64_t>(std::filesystem::file_size(input));
+    long peakKb = 0;
+    for (auto _ : state)
+        peakKb = RunCli(input);
+    const long baselineKb = RunCli(input, false);
+    const double inputMb = static_cast<double>(bytes) / 1e6;
+    const double peakMb = static_cast<double>(peakKb - baselineKb) * 1024 / 1e6;
+    const auto lines = static_cast<double>(LineCount(input));
+    state.SetBytesProcessed(state.iterations() * bytes);
+    state.SetComplexityN(state.range(0));
+    state.counters["input_MB"] = inputMb;
+    state.counters["lines"] = lines;
+    state.counters["output_MB"] =
+        static_cast<double>(std::filesystem::file_size(Folder().Path() + "/out.txt")) / 1e6;
+    state.counters["peak_MB"] = peakMb;
+    state.counters["peak_over_input"] = peakMb / inputMb;
+    state.counters["peak_per_line_B"] = peakMb * 1e6 / lines;
+}
+
+void Register(const InputKind& kind, std::int64_t smallest, std::int64_t largest)
+{
+    benchmark::RegisterBenchmark((std::string("CliRun/") + kind.name).c_str(), CliRun, kind)
+        ->RangeMultiplier(10)
+        ->Range(smallest, largest)
+        ->Complexity(benchmark::oN)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+}
+
+const bool kRegistered = [] {
+    Register(kLongLine, 1 * kMegabyte, 100 * kMegabyte);
+    Register(kEmptyLines, 100'000, 10'000'000);
+    Register(kNovel, 10 * kMegabyte, 1000 * kMegabyte);
+    return true;
+}();
+
+} // namespace
+} // namespace sermora

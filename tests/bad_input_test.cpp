@@ -1,0 +1,583 @@
+// Bad input, each kind given the ways a user gives it: to sermora-cli as a real process, and to
+// the main window with scripted dialogs and error box. Every row says how the run must end, with
+// the message the user reads or with the bytes saved; and whatever happens, nothing is lost: each
+// file of the row's folder keeps its content and no file appears but the one saved. How the core
+// itself reads, saves and fails is tested with the text files.
+
+#include "FileFixtures.h"
+
+#include "dialogue/VoiceTags.h"
+#include "document/CodePage.h"
+#include "document/ErrorMessage.h"
+#include "document/Errors.h"
+#include "document/TextFile.h"
+
+#ifdef SERMORA_TEST_WINDOW
+#include "MUnit.h"
+#include "ScriptedGui.h"
+#include "app/Sermora.h"
+
+#include <QApplication>
+#include <QComboBox>
+#endif
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/fsuid.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace sermora {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+using test::ReadBytes;
+using test::TempFolder;
+using test::WriteBytes;
+using Lines = std::vector<std::string>;
+
+enum class Way { Cli, Window };
+
+std::string WayName(Way way)
+{
+    switch (way) {
+    case Way::Cli:
+        return "Cli";
+    case Way::Window:
+        return "Window";
+    }
+    return {};
+}
+
+// Whether this build has the main window to give the input to.
+#ifdef SERMORA_TEST_WINDOW
+constexpr bool kHasWindow = true;
+#else
+constexpr bool kHasWindow = false;
+#endif
+
+// What a row sets up: the file to open, the file to save to, the voices (UTF-8, as a user types
+// them), and what the run is up against.
+struct Scenario {
+    std::string input;
+    std::string output;
+    std::string author = "Author";
+    std::string speech = "Speech";
+    bool unprivileged = false;          // run as a user who is not root
+    rlim_t fileSizeLimit = RLIM_INFINITY;
+    std::shared_ptr<void> holder{};     // lives while the row runs, such as another program's lock
+};
+
+// How a run ends: with `message`, the text the user reads, or, when that is empty, with `saved`
+// in the output file.
+struct Outcome {
+    std::string message;
+    std::string saved;
+};
+
+struct BadInput {
+    const char* name;
+    std::function<Scenario(const TempFolder&)> prepare;
+    std::function<Outcome(const TempFolder&)> outcome;
+    std::vector<Way> ways{Way::Cli, Way::Window};
+};
+
+// ---- The ways in --------------------------------------------------------------------------
+
+// Starts sermora-cli in `folder` as the row's scenario says, with its standard output and error
+// going to files in `streams`.
+pid_t StartCli(const TempFolder& folder, const Scenario& scenario, const TempFolder& streams)
+{
+    const pid_t child = fork();
+    if (child != 0)
+        return child;
+    if (chdir(folder.Path().c_str()) != 0 || !std::freopen("/dev/null", "rb", stdin)
+        || !std::freopen((streams / "out").c_str(), "wb", stdout)
+        || !std::freopen((streams / "err").c_str(), "wb", stderr))
+        _exit(127);
+    const rlimit limit{scenario.fileSizeLimit, RLIM_INFINITY};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+        _exit(127);
+    if (scenario.unprivileged
+        && (setgroups(0, nullptr) != 0 || setgid(test::kUnprivilegedGroup) != 0
+            || setuid(test::kUnprivilegedUser) != 0))
+        _exit(127);
+    std::vector<std::string> args{SERMORA_CLI, "--author", scenario.author, "--speech",
+                                  scenario.speech, "-o", scenario.output, scenario.input};
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    execv(SERMORA_CLI, argv.data());
+    _exit(127);
+}
+
+// Runs sermora-cli to its end; its exit status and standard error.
+std::pair<int, std::string> RunCli(const TempFolder& folder, const Scenario& scenario)
+{
+    const TempFolder streams;
+    int status = 0;
+    waitpid(StartCli(folder, scenario, streams), &status, 0);
+    EXPECT_EQ(ReadBytes(streams / "out"), "") << "the lines go to the output file";
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status),
+            ReadBytes(streams / "err")};
+}
+
+// Makes this thread's file accesses those of the unprivileged user while it lives: the checks of
+// file permissions are what matters, and root passes them all.
+class FileAccessAsUser {
+public:
+    explicit FileAccessAsUser(bool unprivileged) : active_(unprivileged)
+    {
+        if (active_) {
+            setfsgid(test::kUnprivilegedGroup);
+            setfsuid(test::kUnprivilegedUser);
+        }
+    }
+    ~FileAccessAsUser()
+    {
+        if (active_) {
+            setfsuid(0);
+            setfsgid(0);
+        }
+    }
+    FileAccessAsUser(const FileAccessAsUser&) = delete;
+    FileAccessAsUser& operator=(const FileAccessAsUser&) = delete;
+
+private:
+    bool active_;
+};
+
+#ifdef SERMORA_TEST_WINDOW
+// The Qt application the windows need, made for the first row that opens one.
+void EnsureApplication()
+{
+    static int argc = 1;
+    static char name[] = "bad_input_test";
+    static char* argv[] = {name, nullptr};
+    static const QApplication application(argc, argv);
+}
+
+// Opens, processes and saves in the main window as a user does: the start-up open dialog takes
+// the input, the speech engine's two voices are the row's author and speech voice, the first
+// selected in the author list and the second in the speech list, and the save dialog takes the
+// output. A failure ends the steps at the box; the text of the box, if one came up.
+std::string RunWindow(const Scenario& scenario)
+{
+    EnsureApplication();
+    sermora::testing::ScriptedSpeechVoice speech({scenario.author, scenario.speech});
+    sermora::testing::ScriptedFileDialogs dialogs;
+    dialogs.answers = {QString::fromStdString(scenario.input), QString::fromStdString(scenario.output)};
+    sermora::testing::RecordingErrorBox errorBox;
+    Sermora program(speech, dialogs, errorBox);
+
+    const FileAccessAsUser access(scenario.unprivileged);
+    std::optional<test::FileSizeLimit> limit;
+    if (scenario.fileSizeLimit != RLIM_INFINITY)
+        limit.emplace(scenario.fileSizeLimit);
+    program.CreateWindows();
+    if (errorBox.texts.isEmpty()) {
+        program.MForm->findChild<QComboBox*>(QStringLiteral("ComboBox2"))->setCurrentIndex(1);
+        program.MForm->BTnameClick();
+        program.MForm->Button2Click();
+    }
+    EXPECT_LE(errorBox.texts.size(), 1) << "one failure, one box";
+    return errorBox.texts.isEmpty() ? std::string() : errorBox.texts.front().toStdString();
+}
+#endif
+
+// ---- What must not be lost ----------------------------------------------------------------
+
+// Every file and folder under `root`, with the bytes of each file.
+std::map<std::string, std::string> Snapshot(const std::string& root)
+{
+    std::map<std::string, std::string> entries;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        const std::string name = fs::relative(entry.path(), root).string();
+        entries[name] = entry.is_directory() ? "<folder>" : ReadBytes(entry.path());
+    }
+    return entries;
+}
+
+// The names whose content differs between two snapshots, or "" when none does. Only the names:
+// the bytes of a long line would flood the report.
+std::string Differences(const std::map<std::string, std::string>& found,
+                        const std::map<std::string, std::string>& expected)
+{
+    std::string differences;
+    for (const auto& [name, bytes] : found) {
+        const auto other = expected.find(name);
+        if (other == expected.end())
+            differences += name + " appeared; ";
+        else if (other->second != bytes)
+            differences += name + " holds " + std::to_string(bytes.size()) + " bytes not "
+                           + std::to_string(other->second.size()) + " expected; ";
+    }
+    for (const auto& [name, bytes] : expected)
+        if (found.count(name) == 0)
+            differences += name + " is gone; ";
+    return differences;
+}
+
+// ---- The rows -----------------------------------------------------------------------------
+
+// The worked example: three lines whose dialogue dash is the em dash.
+const std::string kNovel = Utf8ToProgramCodePage(
+    "— Привет, — сказал он. — Как дела?\r\n— Хорошо.\r\nОн улыбнулся.\r\n");
+
+// The worked example processed with the given voice names (UTF-8).
+std::string TaggedNovel(const std::string& author, const std::string& speech)
+{
+    const std::string a = VoiceTag(Utf8ToProgramCodePage(author));
+    const std::string s = VoiceTag(Utf8ToProgramCodePage(speech));
+    const auto line = [](const std::string& utf8) { return Utf8ToProgramCodePage(utf8); };
+    return s + line("— Привет, ") + a + line("— сказал он. ") + s + line("— Как дела?") + a
+           + "\r\n" + s + line("— Хорошо.") + a + "\r\n" + line("Он улыбнулся.") + "\r\n";
+}
+
+// The bytes saved for `lines`, which the line rules give for a row's file, once processed with
+// the voices Author and Speech.
+std::string ProcessedBytes(const Lines& lines)
+{
+    TStringList list = test::ListOf(lines);
+    ProcessDialogues(list, "Author", "Speech", {});
+    std::string bytes;
+    for (TStringList::Index i = 0; i < list.Count(); ++i)
+        bytes.append(list[i]).append("\r\n");
+    return bytes;
+}
+
+std::string CannotOpen(const std::string& path, const std::string& reason)
+{
+    return "Cannot open file \"" + path + "\". " + reason + ".";
+}
+
+std::string CannotCreate(const std::string& path, const std::string& reason)
+{
+    return "Cannot create file \"" + path + "\". " + reason + ".";
+}
+
+// A book in the folder, and an earlier result under the name the row saves to.
+Scenario BookAndOldResult(const TempFolder& folder, const std::string& book = kNovel)
+{
+    WriteBytes(folder / "book.txt", book);
+    WriteBytes(folder / "out.txt", "old result\r\n");
+    return {.input = folder / "book.txt", .output = folder / "out.txt"};
+}
+
+// A folder of the unprivileged user's own, holding an earlier result of theirs.
+std::string OwnFolderWithOldResult(const TempFolder& folder, mode_t resultMode)
+{
+    fs::create_directory(folder / "own");
+    chown((folder / "own").c_str(), test::kUnprivilegedUser, test::kUnprivilegedGroup);
+    const std::string result = folder / "own/out.txt";
+    WriteBytes(result, "old result\r\n");
+    chown(result.c_str(), test::kUnprivilegedUser, test::kUnprivilegedGroup);
+    chmod(result.c_str(), resultMode);
+    return result;
+}
+
+// One line of 10 MB of narration with a dash after each of its commas; the bytes read and those
+// saved.
+struct LongLineBytes {
+    std::string read;
+    std::string saved;
+};
+
+LongLineBytes MakeLongLine()
+{
+    constexpr std::size_t kLength = 10'000'000;
+    const std::string opening = Utf8ToProgramCodePage("— Да");
+    const std::string clause = Utf8ToProgramCodePage(", — и долго молчал у окна");
+    const std::string author = VoiceTag("Author");
+    const std::string speech = VoiceTag("Speech");
+    std::string read = opening;
+    std::string saved = speech + opening;
+    for (int i = 0; read.size() < kLength; ++i) {
+        read += clause;
+        // Each dash follows a comma after a word, so each is a marker: author and speech in turn.
+        saved.append(", ").append(i % 2 == 0 ? author : speech).append(clause, 2);
+    }
+    return {read + "\r\n", saved + author + "\r\n"};
+}
+
+const LongLineBytes& LongLine()
+{
+    static const LongLineBytes bytes = MakeLongLine();
+    return bytes;
+}
+
+Outcome Failure(std::string message)
+{
+    return {std::move(message), {}};
+}
+
+Outcome Saved(std::string bytes)
+{
+    return {{}, std::move(bytes)};
+}
+
+std::string AllBytesButNul()
+{
+    std::string bytes;
+    for (int c = 1; c < 256; ++c)
+        bytes += static_cast<char>(c);
+    return bytes;
+}
+
+std::string Range(int first, int last)
+{
+    std::string bytes;
+    for (int c = first; c <= last; ++c)
+        bytes += static_cast<char>(c);
+    return bytes;
+}
+
+const std::vector<BadInput> kBadInputs{
+    // The file to open.
+    {"MissingFile",
+     [](const TempFolder& folder) {
+         return Scenario{.input = folder / "missing.txt", .output = folder / "out.txt"};
+     },
+     [](const TempFolder& folder) {
+         return Failure(CannotOpen(folder / "missing.txt", "No such file or directory"));
+     }},
+    {"InputIsAFolder",
+     [](const TempFolder& folder) {
+         fs::create_directory(folder / "chapters");
+         WriteBytes(folder / "out.txt", "old result\r\n");
+         return Scenario{.input = folder / "chapters", .output = folder / "out.txt"};
+     },
+     [](const TempFolder& folder) {
+         return Failure(CannotOpen(folder / "chapters", "Is a directory"));
+     }},
+    {"InputWithoutReadPermission",
+     [](const TempFolder& folder) {
+         WriteBytes(folder / "secret.txt", kNovel);
+         chmod((folder / "secret.txt").c_str(), 0600);
+         return Scenario{.input = folder / "secret.txt",
+                      .output = OwnFolderWithOldResult(folder, 0644),
+                      .unprivileged = true};
+     },
+     [](const TempFolder& folder) {
+         return Failure(CannotOpen(folder / "secret.txt", "Permission denied"));
+     }},
+    // Another program saving the file holds it locked; reading fails at once, without a wait.
+    {"InputLockedByAWriter",
+     [](const TempFolder& folder) {
+         Scenario scenario = BookAndOldResult(folder);
+         scenario.holder = std::make_shared<test::LockHolder>(scenario.input, LOCK_EX);
+         return scenario;
+     },
+     [](const TempFolder& folder) {
+         return Failure(CannotOpen(folder / "book.txt", "Resource temporarily unavailable"));
+     }},
+
+    // The file to save to.
+    {"OutputInMissingFolder",
+     [](const TempFolder& folder) {
+         Scenario scenario = BookAndOldResult(folder);
+         scenario.output = folder / "results/out.txt";
+         return scenario;
+     },
+     [](const TempFolder& folder) {
+         return Failure(CannotCreate(folder / "results/out.txt", "No such file or directory"));
+     }},
+    {"OutputIsAFolder",
+     [](const TempFolder& folder) {
+         Scenario scenario = BookAndOldResult(folder);
+         fs::create_directory(folder / "results");
+         scenario.output = folder / "results";
+         return scenario;
+     },
+     [](const TempFolder& folder) {
+         return Failure(CannotCreate(folder / "results", "Is a directory"));
+     }},
+    {"ReadOnlyOutput",
+     [](const TempFolder& folder) {
+         WriteBytes(folder / "book.txt", kNovel);
+         return Scenario{.input = folder / "book.txt",
+                      .output = OwnFolderWithOldResult(folder, 0444),
+                      .unprivileged = true};
+     },
+     [](const TempFolder& folder) {
+         return Failure(CannotCreate(folder / "own/out.txt", "Permission denied"));
+     }},
+    {"FullDevice",
+     [](const TempFolder& folder) {
+         Scenario scenario = BookAndOldResult(folder);
+         scenario.output = "/dev/full";
+         return scenario;
+     },
+     [](const TempFolder&) { return Failure("Stream write error."); }},
+    // A file size limit stops the write part-way, as a full disk does.
+    {"FileSizeLimitReached",
+     [](const TempFolder& folder) {
+         std::string book;
+         for (int i = 0; i < 1000; ++i)
+             book += kNovel;
+         Scenario scenario = BookAndOldResult(folder, book);
+         scenario.fileSizeLimit = 16 * 1024;
+         return scenario;
+     },
+     [](const TempFolder&) { return Failure("Stream write error."); }},
+
+    // What the file holds: the line rules take any bytes.
+    {"BinaryData",
+     [](const TempFolder& folder) { return BookAndOldResult(folder, AllBytesButNul()); },
+     [](const TempFolder&) {
+         return Saved(ProcessedBytes({Range(1, 9), Range(11, 12), Range(14, 255)}));
+     }},
+    {"NulBytes",
+     [](const TempFolder& folder) {
+         return BookAndOldResult(folder, Utf8ToProgramCodePage("— Да.\r\nab") + "\0cd\r\nef"s);
+     },
+     [](const TempFolder&) {
+         return Saved(ProcessedBytes({Utf8ToProgramCodePage("— Да."), "ab"}));
+     }},
+    // The first NUL byte belongs to the space after the dash.
+    {"Utf16File",
+     [](const TempFolder& folder) {
+         return BookAndOldResult(folder, "\xFF\xFE\x14\x20\x20\x00\x14\x04\x30\x04\r\x00\n\x00"s);
+     },
+     [](const TempFolder&) { return Saved(ProcessedBytes({"\xFF\xFE\x14\x20\x20"})); }},
+    {"Utf8WithByteOrderMark",
+     [](const TempFolder& folder) {
+         return BookAndOldResult(folder, "\xEF\xBB\xBF— Привет, — сказал он.\r\nОн ушёл.\r\n");
+     },
+     [](const TempFolder&) {
+         return Saved(ProcessedBytes({"\xEF\xBB\xBF— Привет, — сказал он.", "Он ушёл."}));
+     }},
+    {"LongSingleLine",
+     [](const TempFolder& folder) { return BookAndOldResult(folder, LongLine().read); },
+     [](const TempFolder&) { return Saved(LongLine().saved); }},
+    {"MillionEmptyLines",
+     [](const TempFolder& folder) { return BookAndOldResult(folder, std::string(1'000'000, '\n')); },
+     [](const TempFolder&) {
+         std::string saved;
+         for (int i = 0; i < 1'000'000; ++i)
+             saved += "\r\n";
+         return Saved(saved);
+     }},
+
+    // The voice names go into the tags as they are.
+    {"VoiceNamesWithQuotesAndBrackets",
+     [](const TempFolder& folder) {
+         Scenario scenario = BookAndOldResult(folder);
+         scenario.author = "a\"b<c>";
+         scenario.speech = "<\"x\">";
+         return scenario;
+     },
+     [](const TempFolder&) { return Saved(TaggedNovel("a\"b<c>", "<\"x\">")); }},
+    {"EmptyVoiceNames",
+     [](const TempFolder& folder) {
+         Scenario scenario = BookAndOldResult(folder);
+         scenario.author = "";
+         scenario.speech = "";
+         return scenario;
+     },
+     [](const TempFolder&) { return Saved(TaggedNovel("", "")); }},
+    // Through sermora-cli this is a test of its own.
+    {"VoiceNamesOutsideTheCodePage",
+     [](const TempFolder& folder) {
+         Scenario scenario = BookAndOldResult(folder);
+         scenario.author = "Ёлка é";
+         scenario.speech = "Смайлик 😀";
+         return scenario;
+     },
+     [](const TempFolder&) { return Saved(TaggedNovel("Ёлка e", "Смайлик ?")); },
+     {Way::Window}},
+};
+
+// ---- The table ----------------------------------------------------------------------------
+
+class BadInputTest : public ::testing::TestWithParam<std::tuple<BadInput, Way>> {};
+
+TEST_P(BadInputTest, EndsAsTheRowSaysAndLosesNothing)
+{
+    const auto& [row, way] = GetParam();
+    const TempFolder folder;
+    const Scenario scenario = row.prepare(folder);
+    const Outcome expected = row.outcome(folder);
+    std::map<std::string, std::string> after = Snapshot(folder.Path());
+    if (expected.message.empty() && scenario.output.starts_with(folder.Path() + "/"))
+        after[fs::relative(scenario.output, folder.Path()).string()] = expected.saved;
+
+    if (way == Way::Cli) {
+        const auto [status, err] = RunCli(folder, scenario);
+        EXPECT_EQ(status, expected.message.empty() ? 0 : 1);
+        EXPECT_EQ(err, expected.message.empty() ? "" : "sermora-cli: " + expected.message + "\n");
+    } else {
+#ifdef SERMORA_TEST_WINDOW
+        EXPECT_EQ(RunWindow(scenario), expected.message);
+#endif
+    }
+    EXPECT_EQ(Differences(Snapshot(folder.Path()), after), "");
+}
+
+std::vector<std::tuple<BadInput, Way>> Runs()
+{
+    std::vector<std::tuple<BadInput, Way>> runs;
+    for (const BadInput& row : kBadInputs)
+        for (Way way : row.ways)
+            if (way != Way::Window || kHasWindow)
+                runs.emplace_back(row, way);
+    return runs;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, BadInputTest, ::testing::ValuesIn(Runs()), [](const auto& info) {
+    return std::string(std::get<0>(info.param).name) + "Through" + WayName(std::get<1>(info.param));
+});
+
+// A save killed at any moment leaves the old file or the new one under the name, never a mix, and
+// no other file: killed at points spread over a whole run, in a bounded loop.
+TEST(KilledSave, LeavesTheOldOrTheNewContent)
+{
+    constexpr int kKills = 40;
+    const TempFolder folder;
+    std::string book;
+    while (book.size() < 8'000'000)
+        book += kNovel;
+    WriteBytes(folder / "book.txt", book);
+    const std::string old(3'000'000, 'o');
+    const Scenario scenario{.input = folder / "book.txt", .output = folder / "out.txt"};
+
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(RunCli(folder, scenario).first, 0);
+    const auto run = std::chrono::steady_clock::now() - start;
+    const std::string complete = ReadBytes(folder / "out.txt");
+
+    int oldKept = 0;
+    for (int kill = 0; kill < kKills; ++kill) {
+        WriteBytes(folder / "out.txt", old);
+        const TempFolder streams;
+        const pid_t child = StartCli(folder, scenario, streams);
+        std::this_thread::sleep_for(run * kill / kKills);
+        ::kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+        const std::string found = ReadBytes(folder / "out.txt");
+        EXPECT_TRUE(found == old || found == complete)
+            << "killed at " << kill << "/" << kKills << ": " << found.size() << " bytes";
+        oldKept += found == old;
+        EXPECT_EQ(folder.Names(), (std::set<std::string>{"book.txt", "out.txt"}));
+    }
+    RecordProperty("KillsThatKeptTheOldFile", oldKept);
+}
+
+} // namespace
+} // namespace sermora
