@@ -86,6 +86,7 @@ struct RunCase {
     TextCase text;
     ModeCase mode;
     TextEncoding encoding;
+    std::optional<TextEncoding> outputEncoding;
     std::string name;
 };
 
@@ -95,15 +96,22 @@ std::vector<RunCase> RunCases()
 {
     const ModeCase modes[] = {{"Exact", DialogueMode::Exact, ProcessDialogues},
                               {"Book", DialogueMode::Book, ProcessBookDialogues}};
-    const std::pair<const char*, TextEncoding> encodings[] = {{"Windows1251", TextEncoding::Windows1251},
-                                                              {"Utf8", TextEncoding::Utf8},
-                                                              {"Utf16LE", TextEncoding::Utf16LE},
-                                                              {"Koi8R", TextEncoding::Koi8R}};
+    struct Encodings {
+        const char* name;
+        TextEncoding input;
+        std::optional<TextEncoding> output;
+    };
+    const Encodings encodings[] = {{"Windows1251", TextEncoding::Windows1251, std::nullopt},
+                                   {"Utf8", TextEncoding::Utf8, std::nullopt},
+                                   {"Utf16LE", TextEncoding::Utf16LE, std::nullopt},
+                                   {"Koi8R", TextEncoding::Koi8R, std::nullopt},
+                                   {"Utf8ToWindows1251", TextEncoding::Utf8, TextEncoding::Windows1251}};
     std::vector<RunCase> cases;
     for (const TextCase& text : kTexts)
         for (const ModeCase& mode : modes)
-            for (const auto& [encodingName, encoding] : encodings)
-                cases.push_back({text, mode, encoding, std::string(text.name) + "_" + mode.name + "_" + encodingName});
+            for (const Encodings& encoding : encodings)
+                cases.push_back({text, mode, encoding.input, encoding.output,
+                                 std::string(text.name) + "_" + mode.name + "_" + encoding.name});
     return cases;
 }
 
@@ -135,7 +143,9 @@ TEST_P(EncodedRun, GivesTheWindows1251RunReEncoded)
         for (std::string& line : expected)
             line = AsKoi8rText(line);
 
-    EXPECT_EQ(Speakable(text, c.encoding, Options(c.mode.mode)), expected);
+    SpeakableOptions options = Options(c.mode.mode);
+    options.outputEncoding = c.outputEncoding;
+    EXPECT_EQ(Speakable(text, c.encoding, options), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, EncodedRun, testing::ValuesIn(RunCases()), CaseName<RunCase>);

@@ -1,7 +1,9 @@
 #include "speakable/SpeakableText.h"
 
+#include "dialogue/BookMode.h"
 #include "dialogue/BookSwitches.h"
 #include "dialogue/VoiceTags.h"
+#include "document/CodePage.h"
 #include "document/EncodingDetection.h"
 #include "document/Errors.h"
 #include "document/LargeBuffer.h"
@@ -37,6 +39,21 @@ void WriteLines(const DecodedText& text, DialogueMode mode, Writer& writer, cons
         writer.AppendLine(line, switches, cursor, out);
         receiver(out);
     }
+}
+
+// Whether the output is what the main window makes: SAPI tags in a Windows-1251 text.
+bool IsProgramsOwnRun(const DecodedText& text, const SpeakableOptions& options)
+{
+    return options.format == OutputFormat::Sapi && text.encoding == TextEncoding::Windows1251
+           && OutputEncodingOf(options, text.encoding) == TextEncoding::Windows1251;
+}
+
+// The passes as the main window runs them, over the lines in place.
+void RunProgramsOwnRun(DecodedText& text, const SpeakableOptions& options, const LineReceiver& receiver)
+{
+    const auto process = options.mode == DialogueMode::Exact ? ProcessDialogues : ProcessBookDialogues;
+    process(text.lines, Utf8ToProgramCodePage(options.authorVoice), Utf8ToProgramCodePage(options.speechVoice),
+            receiver);
 }
 
 // The line break of the saved file, CR LF, in `encoding`.
@@ -82,6 +99,10 @@ void MakeSpeakable(DecodedText& text, const SpeakableOptions& options, const Lin
         receiver(SsmlWriter::Tail());
         return;
     }
+    if (IsProgramsOwnRun(text, options)) {
+        RunProgramsOwnRun(text, options, receiver);
+        return;
+    }
     SapiWriter writer(target, options.authorVoice, options.speechVoice);
     if (options.mode == DialogueMode::Exact)
         MarkDecodedDialogue(text);
@@ -103,6 +124,11 @@ InputText ReadInputText(const std::string& fileName, std::optional<TextEncoding>
 
 TextEncoding SaveSpeakable(DecodedText& text, const SpeakableOptions& options, const std::string& fileName)
 {
+    if (IsProgramsOwnRun(text, options)) {
+        RunProgramsOwnRun(text, options, {});
+        WriteTextLines(text.lines, fileName);
+        return TextEncoding::Windows1251;
+    }
     const TextEncoding target = OutputEncodingOf(options, text.encoding);
     const std::string lineEnd = LineEndIn(target);
     std::string file;
