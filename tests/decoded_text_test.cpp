@@ -138,6 +138,8 @@ INSTANTIATE_TEST_SUITE_P(
         InvalidCase{"Utf8CutShort", TextEncoding::Utf8, "a\nb\rc\r\nd\xD0", "Line 4 is not valid UTF-8"},
         InvalidCase{"OverlongUtf8", TextEncoding::Utf8, "\xC0\xAF", "Line 1 is not valid UTF-8"},
         InvalidCase{"Utf8Surrogate", TextEncoding::Utf8, "x\n\xED\xA0\x80", "Line 2 is not valid UTF-8"},
+        InvalidCase{"Utf8BeyondUnicode", TextEncoding::Utf8, "x\r\n\xF4\x9F\x98\x80", "Line 2 is not valid UTF-8"},
+        InvalidCase{"Utf8FiveBytes", TextEncoding::Utf8, "\xF8\x88\x80\x80\x80", "Line 1 is not valid UTF-8"},
         InvalidCase{"LoneUtf16Surrogate", TextEncoding::Utf16LE, std::string("a\0\n\0\0\xD8" "b\0", 8),
                     "Line 2 is not valid UTF-16LE"},
         InvalidCase{"OddUtf16Length", TextEncoding::Utf16BE, std::string("\0a\0", 3), "Line 1 is not valid UTF-16BE"}),
@@ -207,16 +209,20 @@ INSTANTIATE_TEST_SUITE_P(
                                    "The character \"«\" (U+00AB) in line 3 has no code in KOI8-R"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(TextEncoder, CopiesOrRefusesTheUndefinedByteOfWindows1251)
+TEST(TextEncoder, WritesTheUndefinedByteOfWindows1251AsItCan)
 {
     const DecodedText decoded = DecodeText(ContentOf("a\x98"), TextEncoding::Windows1251);
     ForeignCursor cursor(decoded.foreign);
     cursor.StartLine(0);
-    std::string out;
-    TextEncoder(TextEncoding::Windows1251).Append(decoded.lines[0], cursor, out);
-    EXPECT_EQ(out, "a\x98");
-    TextEncoder utf8(TextEncoding::Utf8);
-    EXPECT_THROW(utf8.Append(decoded.lines[0], cursor, out), EConvertError);
+    const auto written = [&](TextEncoding target) {
+        std::string out;
+        TextEncoder(target).Append(decoded.lines[0], cursor, out);
+        return out;
+    };
+    EXPECT_EQ(written(TextEncoding::Windows1251), "a\x98");
+    EXPECT_EQ(written(TextEncoding::Utf8), "a\xEF\xBF\xBD");
+    EXPECT_EQ(written(TextEncoding::Utf16BE), std::string("\0a\xFF\xFD", 4));
+    EXPECT_THROW(written(TextEncoding::Koi8R), EConvertError);
 }
 
 TEST(TextEncoder, NamesWhereAUtf8TextCannotBeWritten)

@@ -29,6 +29,12 @@ std::string_view UpToFirstNul(std::string_view bytes, TextEncoding encoding)
     return bytes;
 }
 
+EConvertError NotText(TextEncoding encoding, std::string_view decodedBefore)
+{
+    return EConvertError("Line " + std::to_string(LineNumberAfter(decodedBefore)) + " is not valid "
+                         + std::string(DisplayName(encoding)));
+}
+
 // Turns text of a Unicode encoding or KOI8-R into the program's code page, by iconv in two steps
 // a block at a time: into the C library's wide characters, which checks that the text is
 // well-formed, and from them into Windows-1251, which stops at each character that code page
@@ -63,14 +69,16 @@ public:
                     throw EConvertError("Text conversion failed");
                 wchar_t code;
                 std::memcpy(&code, block.data(), sizeof code);
+                // iconv takes UTF-8 sequences beyond U+10FFFF, which Unicode has not.
+                if (static_cast<char32_t>(code) > 0x10FFFF)
+                    throw NotText(encoding_, {out, static_cast<std::size_t>(next - out)});
                 foreign.push_back({0, static_cast<std::size_t>(next - out), static_cast<char32_t>(code)});
                 *next++ = kStandIn;
                 --outLeft;
                 block.remove_prefix(sizeof code);
             }
             if (read == EILSEQ || read == EINVAL)
-                throw EConvertError("Line " + std::to_string(LineNumberAfter({out, static_cast<std::size_t>(next - out)}))
-                                    + " is not valid " + std::string(DisplayName(encoding_)));
+                throw NotText(encoding_, {out, static_cast<std::size_t>(next - out)});
         }
         return static_cast<std::size_t>(next - out);
     }

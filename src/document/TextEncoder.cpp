@@ -10,6 +10,9 @@ namespace sermora {
 
 namespace {
 
+// What Unicode writes for a byte that stood for no character.
+constexpr char32_t kReplacementCharacter = 0xFFFD;
+
 EConvertError Unwritable(char32_t code, TextEncoding target, std::string_view where)
 {
     char number[16];
@@ -52,9 +55,9 @@ void TextEncoder::Append(std::string_view text, ForeignCursor& cursor, std::stri
     while (fromProgram_.Append(text, out) != 0) {
         if (text.front() == kStandIn) {
             const std::optional<char32_t> code = cursor.Next();
-            if (!code)
+            if (!code && ByteOrderMark(target_).empty())
                 throw EConvertError("The byte 0x98 " + InLine(cursor.Line()) + " is no character of Windows-1251");
-            AppendForeign(*code, out, InLine(cursor.Line()));
+            AppendForeign(code.value_or(kReplacementCharacter), out, InLine(cursor.Line()));
         } else {
             // A character of the program's code page that the target lacks.
             throw Unwritable(FirstUtf8Char(ProgramCodePageToUtf8(text.substr(0, 1))).code, target_,

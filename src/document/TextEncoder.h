@@ -43,8 +43,9 @@ public:
 
     // Appends `text`, in the program's code page, to `out`; each stand-in takes the next foreign
     // character of the cursor's line. A stand-in without one is the byte 0x98 of a Windows-1251
-    // text, which that code page leaves undefined: it is copied into Windows-1251 and refused
-    // elsewhere.
+    // text, which that code page leaves undefined: it is copied into Windows-1251, becomes
+    // U+FFFD, the replacement character, in Unicode (as ProgramCodePageToUtf8 makes it), and is
+    // refused in KOI8-R.
     void Append(std::string_view text, ForeignCursor& cursor, std::string& out);
 
     // Appends `utf8` to `out`; `where` says where it comes from in the message of a failure, such
