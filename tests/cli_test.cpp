@@ -168,6 +168,7 @@ TEST_F(CliTest, HelpAndVersionGoToStandardOutput)
     const CliRun help = Run({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.rfind("Usage: sermora-cli [OPTION]... [FILE]\n", 0), 0u) << help.out;
+    EXPECT_NE(help.out.find("sapi (default),\n                      SAPI 5 XML voice tags"), std::string::npos) << help.out;
 
     const CliRun version = Run({"--version"});
     EXPECT_EQ(version.status, 0);
@@ -203,7 +204,13 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"LineBreakInVoiceName", {"--author", "A\nB", "-o", "out.txt", "book.txt"},
                   "the voice name of --author holds a control character"},
         UsageCase{"InvalidUtf8VoiceName", {"--speech", "\xff\xfe", "-o", "out.txt", "book.txt"},
-                  "the voice name of --speech is not valid UTF-8"}),
+                  "the voice name of --speech is not valid UTF-8"},
+        UsageCase{"UnknownFormat", {"--format", "html"}, "invalid format 'html' (use sapi or ssml)"},
+        UsageCase{"UnknownEncoding", {"--encoding=latin1"}, "invalid encoding 'latin1' (use cp1251, utf-8, koi8-r or auto)"},
+        UsageCase{"AutoOutputEncoding", {"--output-encoding=auto"},
+                  "invalid output encoding 'auto' (use cp1251, utf-8 or koi8-r)"},
+        UsageCase{"SsmlInKoi8r", {"--format=ssml", "--output-encoding=koi8-r", "-o", "out.txt", "book.txt"},
+                  "SSML is always written in UTF-8: --format=ssml takes no other --output-encoding"}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(CliTest, MissingInputFailsWithFullPathAndWritesNothing)
@@ -213,6 +220,73 @@ TEST_F(CliTest, MissingInputFailsWithFullPathAndWritesNothing)
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "sermora-cli: Cannot open file \"" + (dir_ / "missing.txt").string()
                            + "\". No such file or directory.\n");
+    EXPECT_EQ(ReadFile(dir_ / "out.txt"), "old");
+}
+
+// A UTF-8 literal with {S} and {A} standing for the tags of the voices "Speech" and "Author".
+std::string Utf8Text(std::string utf8)
+{
+    for (const auto& [placeholder, voice] : {std::pair{"{S}", "Speech"}, std::pair{"{A}", "Author"}}) {
+        const std::string tag = std::string("<voice required=\"name = ") + voice + "\">";
+        for (std::size_t at; (at = utf8.find(placeholder)) != std::string::npos;)
+            utf8.replace(at, 3, tag);
+    }
+    return utf8;
+}
+
+TEST_F(CliTest, ReadsAndWritesUtf8KeepingCharactersWindows1251Lacks)
+{
+    const CliRun run = Run(WithVoices({"--encoding=utf-8"}), "— Café, — сказал он. — Приве\xCC\x81т 😀!\n");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, Utf8Text("{S}— Café, — сказал он. {A}— Приве\xCC\x81т 😀!{A}\r\n"));
+    EXPECT_EQ(run.err, "");
+}
+
+TEST_F(CliTest, TellsTheEncodingItFoundAndWritesInIt)
+{
+    const std::string koi8 = "\x2d\x20\xe4\xc1\x2c\x20\x2d\x20\xd3\xcb\xc1\xda\xc1\xcc\x20\xcf\xce\x2e\n"; // - Да, - сказал он.
+    const CliRun run = Run(WithVoices({"--encoding=auto", "-v"}), koi8);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, Utf8Text("{S}\x2d\x20\xe4\xc1\x2c\x20{A}\x2d\x20\xd3\xcb\xc1\xda\xc1\xcc\x20\xcf\xce\x2e{A}\r\n"));
+    EXPECT_EQ(run.err, "sermora-cli: input encoding: KOI8-R (not UTF-8; its letters read as Russian in KOI8-R "
+                       "better than in Windows-1251)\nsermora-cli: output encoding: KOI8-R\n");
+
+    const CliRun utf8 = Run(WithVoices({"--encoding", "auto", "--output-encoding", "utf-8"}), koi8);
+    EXPECT_EQ(utf8.status, 0) << utf8.err;
+    EXPECT_EQ(utf8.out, Utf8Text("{S}— Да, {A}— сказал он.{A}\r\n"));
+}
+
+TEST_F(CliTest, DefaultEncodingIsWindows1251AndCanBeReEncoded)
+{
+    const CliRun run = Run(WithVoices({"--output-encoding=utf-8"}), kDialogue);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, Utf8Text("{S}— Привет, {A}— сказал он. {S}— Как дела?{A}\r\n{S}— Хорошо.{A}\r\nОн улыбнулся.\r\n"));
+}
+
+TEST_F(CliTest, WritesSsml)
+{
+    WriteFile(dir_ / "book.txt", "Он вошёл.\n— Привет, — сказал он.\n");
+    const CliRun run = Run(WithVoices({"--format=ssml", "--encoding=auto", "-o", "book.ssml", "book.txt"}));
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(ReadFile(dir_ / "book.ssml"),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+              "<speak version=\"1.1\" xmlns=\"http://www.w3.org/2001/10/synthesis\" xml:lang=\"ru-RU\">\r\n"
+              "<voice name=\"Author\">Он вошёл.</voice>\r\n"
+              "<voice name=\"Speech\">— Привет, </voice><voice name=\"Author\">— сказал он.</voice>\r\n"
+              "</speak>\r\n");
+}
+
+TEST_F(CliTest, TextNotInTheGivenEncodingFailsAndWritesNothing)
+{
+    WriteFile(dir_ / "out.txt", "old");
+    const CliRun run = Run(WithVoices({"--encoding=utf-8", "-o", "out.txt"}), kDialogue);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "sermora-cli: Line 1 is not valid UTF-8.\n");
+    EXPECT_EQ(ReadFile(dir_ / "out.txt"), "old");
+
+    const CliRun koi8 = Run(WithVoices({"--encoding=utf-8", "--output-encoding=koi8-r", "-o", "out.txt"}), "— Да, Zoë.\n");
+    EXPECT_EQ(koi8.status, 1);
+    EXPECT_EQ(koi8.err, "sermora-cli: The character \"ë\" (U+00EB) in line 1 has no code in KOI8-R.\n");
     EXPECT_EQ(ReadFile(dir_ / "out.txt"), "old");
 }
 

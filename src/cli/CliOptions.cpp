@@ -15,8 +15,12 @@ enum OptionCode : int {
     kSpeech = 's',
     kOutput = 'o',
     kHelp = 'h',
+    kVerbose = 'v',
     kListVoices = 256,
     kMode,
+    kFormat,
+    kEncoding,
+    kOutputEncoding,
     kVersion,
 };
 
@@ -25,6 +29,10 @@ constexpr option kLongOptions[] = {
     {"speech", required_argument, nullptr, kSpeech},
     {"output", required_argument, nullptr, kOutput},
     {"mode", required_argument, nullptr, kMode},
+    {"format", required_argument, nullptr, kFormat},
+    {"encoding", required_argument, nullptr, kEncoding},
+    {"output-encoding", required_argument, nullptr, kOutputEncoding},
+    {"verbose", no_argument, nullptr, kVerbose},
     {"list-voices", no_argument, nullptr, kListVoices},
     {"help", no_argument, nullptr, kHelp},
     {"version", no_argument, nullptr, kVersion},
@@ -41,16 +49,42 @@ std::string VoiceNameArgument(std::string_view option, std::string_view value)
         if (c < 0x20 || c == 0x7F)
             throw UsageError("the voice name of --" + std::string(option) + " holds a control character");
     }
-    return Utf8ToProgramCodePage(value);
+    return std::string(value);
 }
 
-CliOptions::Mode ModeArgument(std::string_view value)
+DialogueMode ModeArgument(std::string_view value)
 {
     if (value == "exact")
-        return CliOptions::Mode::Exact;
+        return DialogueMode::Exact;
     if (value == "book")
-        return CliOptions::Mode::Book;
+        return DialogueMode::Book;
     throw UsageError("invalid mode '" + std::string(value) + "' (use exact or book)");
+}
+
+OutputFormat FormatArgument(std::string_view value)
+{
+    if (value == "sapi")
+        return OutputFormat::Sapi;
+    if (value == "ssml")
+        return OutputFormat::Ssml;
+    throw UsageError("invalid format '" + std::string(value) + "' (use sapi or ssml)");
+}
+
+// An encoding of the input: one EncodingNamed knows, or "auto" (nothing) to tell it from the text.
+std::optional<TextEncoding> InputEncodingArgument(std::string_view value)
+{
+    if (value == "auto")
+        return std::nullopt;
+    if (const std::optional<TextEncoding> encoding = EncodingNamed(value))
+        return encoding;
+    throw UsageError("invalid encoding '" + std::string(value) + "' (use cp1251, utf-8, koi8-r or auto)");
+}
+
+TextEncoding OutputEncodingArgument(std::string_view value)
+{
+    if (const std::optional<TextEncoding> encoding = EncodingNamed(value))
+        return *encoding;
+    throw UsageError("invalid output encoding '" + std::string(value) + "' (use cp1251, utf-8 or koi8-r)");
 }
 
 } // namespace
@@ -61,7 +95,7 @@ CliOptions ParseCliOptions(int argc, char* argv[])
     opterr = 0; // our own messages, through UsageError
     optind = 1;
     int code;
-    while ((code = getopt_long(argc, argv, ":a:s:o:h", kLongOptions, nullptr)) != -1) {
+    while ((code = getopt_long(argc, argv, ":a:s:o:hv", kLongOptions, nullptr)) != -1) {
         switch (code) {
         case kAuthor:
             options.authorVoice = VoiceNameArgument("author", optarg);
@@ -74,6 +108,18 @@ CliOptions ParseCliOptions(int argc, char* argv[])
             break;
         case kMode:
             options.mode = ModeArgument(optarg);
+            break;
+        case kFormat:
+            options.format = FormatArgument(optarg);
+            break;
+        case kEncoding:
+            options.inputEncoding = InputEncodingArgument(optarg);
+            break;
+        case kOutputEncoding:
+            options.outputEncoding = OutputEncodingArgument(optarg);
+            break;
+        case kVerbose:
+            options.verbose = true;
             break;
         case kListVoices:
             options.action = CliOptions::Action::ListVoices;
@@ -92,6 +138,8 @@ CliOptions ParseCliOptions(int argc, char* argv[])
     }
     if (argc - optind > 1)
         throw UsageError("extra operand '" + std::string(argv[optind + 1]) + "'");
+    if (options.format == OutputFormat::Ssml && options.outputEncoding && *options.outputEncoding != TextEncoding::Utf8)
+        throw UsageError("SSML is always written in UTF-8: --format=ssml takes no other --output-encoding");
     if (optind < argc)
         options.input = argv[optind];
     return options;
@@ -103,8 +151,9 @@ std::string CliHelpText()
            "Put voice-switch tags before the direct speech of a Russian text, so that a speech\n"
            "reader speaks the narration with one voice and the characters' words with another.\n"
            "\n"
-           "FILE is read as Windows-1251 text; with no FILE, or when FILE is -, standard input.\n"
-           "Lines end at CR LF, CR or LF and are written with CR LF.\n"
+           "FILE is read as Windows-1251 text unless --encoding says otherwise; with no FILE,\n"
+           "or when FILE is -, standard input. Lines end at CR LF, CR or LF and are written\n"
+           "with CR LF.\n"
            "\n"
            "  -a, --author=NAME   voice for the narration (default: the first installed voice)\n"
            "  -s, --speech=NAME   voice for the direct speech (default: the first installed voice)\n"
@@ -114,11 +163,27 @@ std::string CliHelpText()
            "                      dash for the whole text from its last line that opens with\n"
            "                      one; book finds dialogue line by line, as in printed books,\n"
            "                      and keeps the text's own dashes\n"
+           "      --format=FORMAT what the voice switches are written as: sapi (default),\n"
+           "                      SAPI 5 XML voice tags; ssml, an SSML 1.1 document in\n"
+           "                      UTF-8, each stretch of text in a voice element of its own\n"
+           "      --encoding=ENC  the encoding of FILE: cp1251 (default), utf-8, koi8-r, or\n"
+           "                      auto to tell it from a byte-order mark (UTF-8 or UTF-16),\n"
+           "                      from its being UTF-8, or from its Russian letters\n"
+           "      --output-encoding=ENC\n"
+           "                      the encoding of the result: cp1251, utf-8 or koi8-r\n"
+           "                      (default: that of FILE; SSML is always UTF-8)\n"
+           "  -v, --verbose       tell on standard error the encodings read and written\n"
            "      --list-voices   print the names of the installed voices, one a line\n"
            "  -h, --help          display this help and exit\n"
            "      --version       output version information and exit\n"
            "\n"
-           "Voice names are given in UTF-8 and written in Windows-1251.\n"
+           "The dialogue rules read each character as its Windows-1251 byte; a character\n"
+           "that code page lacks (é, a stress mark, an emoji) counts as a sign that is no\n"
+           "letter, blank or punctuation, and is written out as it came in. KOI8-R, which\n"
+           "has no em dash, gets a hyphen-minus where a voice switch puts one.\n"
+           "\n"
+           "Voice names are given in UTF-8 and written in the encoding of the result; in\n"
+           "Windows-1251 a character it lacks becomes a close equivalent or \"?\".\n"
            "\n"
            "Exit status: 0 on success, 1 when a file or the speech service fails,\n"
            "2 when the command line is wrong.\n";

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "document/TextEncoding.h"
+#include "speakable/SpeakableText.h"
+
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -12,14 +15,17 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// What the command line asks for. Voice names are already in the program's code page.
+// What the command line asks for. Voice names are UTF-8.
 struct CliOptions {
     enum class Action { Process, ListVoices, Help, Version };
-    // How dialogue is found: with one dialogue dash for the whole text, or line by line.
-    enum class Mode { Exact, Book };
 
     Action action = Action::Process;
-    Mode mode = Mode::Exact;
+    // How dialogue is found: with one dialogue dash for the whole text, or line by line.
+    DialogueMode mode = DialogueMode::Exact;
+    OutputFormat format = OutputFormat::Sapi;
+    std::optional<TextEncoding> inputEncoding = TextEncoding::Windows1251; // nothing: told from the bytes
+    std::optional<TextEncoding> outputEncoding;                             // nothing: the input's
+    bool verbose = false;
     std::optional<std::string> authorVoice;
     std::optional<std::string> speechVoice;
     std::string input = "-";  // "-" is standard input

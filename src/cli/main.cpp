@@ -1,11 +1,8 @@
 // sermora-cli: the dialogue processing of Sermora for scripts and batches.
 
 #include "cli/CliOptions.h"
-#include "dialogue/BookMode.h"
-#include "dialogue/VoiceTags.h"
-#include "document/CodePage.h"
 #include "document/ErrorMessage.h"
-#include "document/TextFile.h"
+#include "speakable/SpeakableText.h"
 #include "voices/TSpVoice.h"
 #include "voices/VoiceCatalogue.h"
 
@@ -38,7 +35,7 @@ void ChooseVoices(CliOptions& options)
         return;
     sermora::TSpVoice voice;
     const std::vector<std::string> names = sermora::InstalledVoiceNames(voice);
-    const std::string first = names.empty() ? std::string() : sermora::Utf8ToProgramCodePage(names.front());
+    const std::string first = names.empty() ? std::string() : names.front();
     if (!options.authorVoice)
         options.authorVoice = first;
     if (!options.speechVoice)
@@ -53,13 +50,17 @@ std::string FileName(const std::string& name, const char* standardStream)
 
 void Process(CliOptions& options)
 {
-    sermora::TStringList lines;
-    sermora::ReadTextLines(lines, FileName(options.input, "/dev/stdin"));
+    sermora::InputText input = sermora::ReadInputText(FileName(options.input, "/dev/stdin"), options.inputEncoding);
     ChooseVoices(options);
-    const auto process = options.mode == CliOptions::Mode::Book ? sermora::ProcessBookDialogues
-                                                                : sermora::ProcessDialogues;
-    process(lines, *options.authorVoice, *options.speechVoice, {});
-    sermora::WriteTextLines(lines, FileName(options.output, "/dev/stdout"));
+    const sermora::SpeakableOptions speakable{options.mode, options.format, options.outputEncoding,
+                                              *options.authorVoice, *options.speechVoice};
+    if (options.verbose) {
+        std::fprintf(stderr, "%s: input encoding: %s (%s)\n%s: output encoding: %s\n", kProgram,
+                     std::string(sermora::DisplayName(input.text.encoding)).c_str(), input.encodingReason.c_str(),
+                     kProgram,
+                     std::string(sermora::DisplayName(sermora::OutputEncodingOf(speakable, input.text.encoding))).c_str());
+    }
+    sermora::SaveSpeakable(input.text, speakable, FileName(options.output, "/dev/stdout"));
 }
 
 int Run(int argc, char* argv[])

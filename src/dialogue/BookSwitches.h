@@ -1,27 +1,11 @@
 #pragma once
 
-#include <cstddef>
+#include "dialogue/VoiceSwitch.h"
+
 #include <string_view>
 #include <vector>
 
 namespace sermora {
-
-enum class Voice { Speech, Author };
-
-inline Voice OtherVoice(Voice voice)
-{
-    return voice == Voice::Speech ? Voice::Author : Voice::Speech;
-}
-
-// A place where the voice changes: the tag of `voice` goes directly in front of the byte at
-// `position` of the line as it was read (the line's length: at its end). The text itself is left
-// as it is, so a percent sign or any other byte keeps its meaning.
-struct VoiceSwitch {
-    std::size_t position;
-    Voice voice;
-
-    friend bool operator==(const VoiceSwitch&, const VoiceSwitch&) = default;
-};
 
 // Finds dialogue the way a reader of a printed book does, one line at a time, and appends the
 // line's voice switches to `switches` in the order of their positions.

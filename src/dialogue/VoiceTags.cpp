@@ -3,6 +3,7 @@
 #include "dialogue/CharClasses.h"
 #include "dialogue/Marking.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace sermora {
@@ -14,26 +15,23 @@ bool Contains(std::string_view line, char c)
     return !line.empty() && std::memchr(line.data(), c, line.size()) != nullptr;
 }
 
-// Builds the tagged form of a line that holds markers into `out`: each marker becomes an em dash
-// after the speech and the author tag in turn, and the author tag closes the line. Only the line's
-// own bytes are searched, never the text of an inserted tag.
-void TagMarkers(std::string_view line, std::string_view authorTag, std::string_view speechTag,
-                std::string& out)
-{
-    out.clear();
-    bool speechNext = true;
-    std::size_t from = 0;
-    for (std::size_t marker = line.find(kMarker); marker != std::string_view::npos;
-         marker = line.find(kMarker, from)) {
-        out.append(line.substr(from, marker - from));
-        out.append(speechNext ? speechTag : authorTag);
-        out.push_back(kEmDash);
-        speechNext = !speechNext;
-        from = marker + 1;
+// Renders a line's switches as SAPI tags, as VisitSwitchedLine walks them.
+class SapiTagWriter {
+public:
+    SapiTagWriter(std::string_view authorTag, std::string_view speechTag, std::string& out)
+        : authorTag_(authorTag), speechTag_(speechTag), out_(out)
+    {
     }
-    out.append(line.substr(from));
-    out.append(authorTag);
-}
+
+    void Text(std::string_view run) { out_.append(run); }
+    void Switch(Voice voice) { out_.append(voice == Voice::Speech ? speechTag_ : authorTag_); }
+    void Dash() { out_.push_back(kEmDash); }
+
+private:
+    std::string_view authorTag_;
+    std::string_view speechTag_;
+    std::string& out_;
+};
 
 } // namespace
 
@@ -47,29 +45,56 @@ std::string VoiceTag(std::string_view voiceName)
     return tag;
 }
 
-void InsertVoiceTags(TStringList& lines, std::string_view authorVoice, std::string_view speechVoice,
-                     const LineReceiver& receiver)
+void AppendMarkerSwitches(std::string_view line, std::vector<VoiceSwitch>& switches)
+{
+    Voice next = Voice::Speech;
+    bool hasMarker = false;
+    for (std::size_t marker = line.find(kMarker); marker != std::string_view::npos;
+         marker = line.find(kMarker, marker + 1)) {
+        switches.push_back({marker, next, true});
+        next = OtherVoice(next);
+        hasMarker = true;
+    }
+    if (hasMarker || Contains(line, kEmDash))
+        switches.push_back({line.size(), Voice::Author});
+}
+
+void AppendVoiceTags(std::string_view line, std::span<const VoiceSwitch> switches, std::string_view authorTag,
+                     std::string_view speechTag, std::string& out)
+{
+    out.clear();
+    out.reserve(line.size() + switches.size() * std::max(authorTag.size(), speechTag.size()));
+    VisitSwitchedLine(line, switches, SapiTagWriter(authorTag, speechTag, out));
+}
+
+void TagVoiceSwitches(TStringList& lines, std::string_view authorVoice, std::string_view speechVoice,
+                      const LineReceiver& receiver, SwitchFinder findSwitches)
 {
     const std::string authorTag = VoiceTag(authorVoice);
     const std::string speechTag = VoiceTag(speechVoice);
+    std::vector<VoiceSwitch> switches;
     std::string out;
     for (TStringList::Index i = 0; i < lines.Count(); ++i) {
         const std::string_view line = lines[i];
-        if (Contains(line, kMarker)) {
-            TagMarkers(line, authorTag, speechTag, out);
-        } else if (Contains(line, kEmDash)) {
-            out.assign(line);
-            out.append(authorTag);
-        } else {
-            // Neither marker nor em dash: shown and kept as it is.
+        switches.clear();
+        findSwitches(line, switches);
+        if (switches.empty()) {
             if (receiver)
                 receiver(line);
             continue;
         }
+        AppendVoiceTags(line, switches, authorTag, speechTag, out);
         if (receiver)
             receiver(out);
         lines.Replace(i, out);
     }
+}
+
+void InsertVoiceTags(TStringList& lines, std::string_view authorVoice, std::string_view speechVoice,
+                     const LineReceiver& receiver)
+{
+    // A line with neither marker nor em dash has no switches: shown and kept as it is.
+    TagVoiceSwitches(lines, authorVoice, speechVoice, receiver, AppendMarkerSwitches);
 }
 
 void ProcessDialogues(TStringList& lines, std::string_view authorVoice, std::string_view speechVoice,

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "dialogue/VoiceSwitch.h"
 #include "document/TStringList.h"
 
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace sermora {
 
@@ -14,6 +17,25 @@ using LineReceiver = std::function<void(std::string_view line)>;
 // The SAPI 5 XML voice element that switches to the named voice: <voice required="name = N">,
 // with N copied unchanged. It is never closed.
 std::string VoiceTag(std::string_view voiceName);
+
+// The voice switches of pass 4 in a line that the marking passes have finished: every marker,
+// from left to right, switches to the speech voice and the author voice in turn, beginning with
+// speech; a line that holds a marker or an em dash then switches back to the author voice at its
+// end. Only the line's own bytes are looked at. Appends them to `switches`.
+void AppendMarkerSwitches(std::string_view line, std::vector<VoiceSwitch>& switches);
+
+// Writes `line` with the SAPI tag of the voice of each switch in front of it into `out`, a switch
+// on a marker followed by an em dash in the marker's place.
+void AppendVoiceTags(std::string_view line, std::span<const VoiceSwitch> switches, std::string_view authorTag,
+                     std::string_view speechTag, std::string& out);
+
+// Finds the voice switches of one line and appends them to `switches`.
+using SwitchFinder = void (*)(std::string_view line, std::vector<VoiceSwitch>& switches);
+
+// Puts the SAPI tags at the switches `findSwitches` gives each line and stores the line back; a
+// line without switches is kept as it is. Each line is handed to `receiver` before it is stored.
+void TagVoiceSwitches(TStringList& lines, std::string_view authorVoice, std::string_view speechVoice,
+                      const LineReceiver& receiver, SwitchFinder findSwitches);
 
 // Pass 4: every marker becomes an em dash after the tag of the speech voice and the author voice in
 // turn, beginning with speech in each line; a line holding an em dash then ends with the author

@@ -1,107 +1,77 @@
 #include "document/CodePage.h"
 
 #include "document/Errors.h"
+#include "document/Iconv.h"
 
-#include <cerrno>
 #include <clocale>
-#include <iconv.h>
 #include <locale.h>
 
 namespace sermora {
 
 namespace {
 
-// One iconv conversion descriptor, closed when it goes out of scope.
-class Converter {
-public:
-    Converter(const char* to, const char* from) : cd_(iconv_open(to, from))
-    {
-        if (cd_ == reinterpret_cast<iconv_t>(-1))
-            throw EConvertError(std::string("No conversion from ") + from + " to " + to);
+// Converts `input` with `converter`; `onInvalid` is called for a byte the conversion cannot take,
+// which it either replaces (returning the replacement) or rejects by throwing.
+template <typename OnInvalid>
+std::string Convert(Iconv& converter, std::string_view input, OnInvalid onInvalid)
+{
+    std::string output;
+    while (converter.Append(input, output) != 0) {
+        output += onInvalid();
+        input.remove_prefix(1);
     }
-    ~Converter() { iconv_close(cd_); }
-    Converter(const Converter&) = delete;
-    Converter& operator=(const Converter&) = delete;
-
-    // Converts `input`; `onInvalid` is called for a byte the input encoding does not define, which
-    // it either replaces (returning the replacement) or rejects by throwing.
-    template <typename OnInvalid>
-    std::string Convert(std::string_view input, OnInvalid onInvalid)
-    {
-        std::string output;
-        output.resize(input.size() * 2 + 16);
-        char* in = const_cast<char*>(input.data());
-        std::size_t inLeft = input.size();
-        char* out = output.data();
-        std::size_t outLeft = output.size();
-        while (inLeft > 0) {
-            if (iconv(cd_, &in, &inLeft, &out, &outLeft) != static_cast<std::size_t>(-1))
-                break;
-            if (errno == E2BIG) {
-                const std::size_t used = static_cast<std::size_t>(out - output.data());
-                output.resize(output.size() * 2);
-                out = output.data() + used;
-                outLeft = output.size() - used;
-            } else if (errno == EILSEQ || errno == EINVAL) {
-                const std::string replacement = onInvalid();
-                const std::size_t used = static_cast<std::size_t>(out - output.data());
-                output.resize(used);
-                output += replacement;
-                output.resize(output.size() + inLeft * 2 + 16);
-                out = output.data() + used + replacement.size();
-                outLeft = output.size() - used - replacement.size();
-                ++in;
-                --inLeft;
-            } else {
-                throw EConvertError("Text conversion failed");
-            }
-        }
-        output.resize(static_cast<std::size_t>(out - output.data()));
-        return output;
-    }
-
-private:
-    iconv_t cd_;
-};
+    return output;
+}
 
 } // namespace
 
-bool IsValidUtf8(std::string_view text)
+std::size_t FindInvalidUtf8(std::string_view text)
 {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
     std::size_t i = 0;
     while (i < text.size()) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        std::size_t length;
-        char32_t minimum;
+        const unsigned char c = bytes[i];
         if (c < 0x80) {
             ++i;
             continue;
-        } else if (c >= 0xC2 && c <= 0xDF) {
-            length = 2;
-            minimum = 0x80;
-        } else if (c >= 0xE0 && c <= 0xEF) {
+        }
+        // Two-byte characters, Cyrillic letters among them, need no more than this.
+        if (c >= 0xC2 && c <= 0xDF) {
+            if (i + 1 == text.size() || (bytes[i + 1] & 0xC0) != 0x80)
+                return i;
+            i += 2;
+            continue;
+        }
+        std::size_t length;
+        char32_t minimum;
+        if (c >= 0xE0 && c <= 0xEF) {
             length = 3;
             minimum = 0x800;
         } else if (c >= 0xF0 && c <= 0xF4) {
             length = 4;
             minimum = 0x10000;
         } else {
-            return false;
+            return i;
         }
         if (text.size() - i < length)
-            return false;
+            return i;
         char32_t code = c & (0x7F >> length);
         for (std::size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
+            const unsigned char next = bytes[i + k];
             if ((next & 0xC0) != 0x80)
-                return false;
+                return i;
             code = (code << 6) | (next & 0x3F);
         }
         if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-            return false;
+            return i;
         i += length;
     }
-    return true;
+    return std::string_view::npos;
+}
+
+bool IsValidUtf8(std::string_view text)
+{
+    return FindInvalidUtf8(text) == std::string_view::npos;
 }
 
 namespace {
@@ -139,14 +109,14 @@ std::string Utf8ToProgramCodePage(std::string_view utf8)
         throw EConvertError("Invalid UTF-8 text");
     const TransliterationLocale locale;
     // Transliteration gives a close equivalent, or "?" where it knows none.
-    Converter converter((std::string(kProgramCodePage) + "//TRANSLIT").c_str(), "UTF-8");
-    return converter.Convert(utf8, [] { return std::string("?"); });
+    Iconv converter((std::string(kProgramCodePage) + "//TRANSLIT").c_str(), "UTF-8");
+    return Convert(converter, utf8, [] { return std::string("?"); });
 }
 
 std::string ProgramCodePageToUtf8(std::string_view text)
 {
-    Converter converter("UTF-8", kProgramCodePage);
-    return converter.Convert(text, [] { return std::string("\xEF\xBF\xBD"); });
+    Iconv converter("UTF-8", kProgramCodePage);
+    return Convert(converter, text, [] { return std::string("\xEF\xBF\xBD"); });
 }
 
 } // namespace sermora

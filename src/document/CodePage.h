@@ -20,4 +20,8 @@ std::string ProgramCodePageToUtf8(std::string_view text);
 // Whether `text` is well-formed UTF-8.
 bool IsValidUtf8(std::string_view text);
 
+// The position of the first byte of `text` that does not begin a well-formed UTF-8 character, or
+// npos when it is all well-formed.
+std::size_t FindInvalidUtf8(std::string_view text);
+
 } // namespace sermora

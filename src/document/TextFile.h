@@ -2,7 +2,11 @@
 
 #include "document/TStringList.h"
 
+#include <cstddef>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace sermora {
 
@@ -13,6 +17,21 @@ namespace sermora {
 // opened and EReadError when reading it fails; in both cases `lines` is left as it was.
 void ReadTextLines(TStringList& lines, const std::string& fileName);
 
+// The bytes of a whole file.
+struct FileContent {
+    std::unique_ptr<char[]> data;
+    std::size_t size = 0;
+};
+
+// The whole content of the named file, read and locked as ReadTextLines reads it, for a reader
+// that decodes it before cutting it into lines. Raises EFOpenError and EReadError.
+FileContent ReadFileContent(const std::string& fileName);
+
+// Cuts `size` bytes of `text` into lines as ReadTextLines does: at CR LF, a lone CR or a lone
+// LF, up to the first NUL, a line break just before the end adding no empty line. The lines are
+// views into `text`.
+std::vector<std::string_view> CutTextLines(const char* text, std::size_t size);
+
 // Writes every line of `lines` followed by CR LF to the named file, replacing an existing file
 // without a question. The new content goes to a new file in the same folder that then takes the
 // old one's place, so a failure leaves the old file as it was; a symbolic link stays and its
@@ -22,5 +41,9 @@ void ReadTextLines(TStringList& lines, const std::string& fileName);
 // one locked by another program, is refused. Raises EFCreateError when the file cannot be created
 // and EWriteError when not all bytes reach it.
 void WriteTextLines(const TStringList& lines, const std::string& fileName);
+
+// Writes `bytes` as the whole content of the named file, as WriteTextLines writes its lines: for
+// a file whose lines are made in another encoding, line breaks included.
+void WriteTextFile(std::string_view bytes, const std::string& fileName);
 
 } // namespace sermora

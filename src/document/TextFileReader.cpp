@@ -19,11 +19,6 @@ namespace sermora {
 
 namespace {
 
-struct FileBytes {
-    std::unique_ptr<char[]> data;
-    std::size_t size = 0;
-};
-
 // A file that is not a regular file has no size to go by; it is read in blocks of growing size.
 constexpr std::size_t kFirstStreamBlock = 64 * 1024;
 
@@ -64,9 +59,9 @@ std::size_t ReadUpTo(int fd, char* buffer, std::size_t size)
 
 // A regular file is read up to the size it had when it was opened, or to its end if it has
 // shrunk since. Bytes appended meanwhile are not part of the document.
-FileBytes ReadRegularFile(int fd, std::size_t size)
+FileContent ReadRegularFile(int fd, std::size_t size)
 {
-    FileBytes bytes;
+    FileContent bytes;
     if (size == 0)
         return bytes;
     bytes.data = AllocateLargeBuffer(size);
@@ -75,9 +70,9 @@ FileBytes ReadRegularFile(int fd, std::size_t size)
 }
 
 // A pipe, a terminal or a device is read to its end.
-FileBytes ReadStream(int fd)
+FileContent ReadStream(int fd)
 {
-    FileBytes bytes;
+    FileContent bytes;
     std::size_t capacity = kFirstStreamBlock;
     bytes.data = AllocateLargeBuffer(capacity);
     for (;;) {
@@ -89,16 +84,6 @@ FileBytes ReadStream(int fd)
         std::memcpy(larger.get(), bytes.data.get(), bytes.size);
         bytes.data = std::move(larger);
     }
-}
-
-// The whole content of the named file; the file is closed again before this returns.
-FileBytes ReadWholeFile(const std::string& fileName)
-{
-    struct stat info;
-    const FileDescriptor file = OpenForReading(fileName, info);
-    if (S_ISREG(info.st_mode))
-        return ReadRegularFile(file.Get(), static_cast<std::size_t>(info.st_size));
-    return ReadStream(file.Get());
 }
 
 const char* Find(const char* from, const char* end, char byte)
@@ -121,9 +106,18 @@ void ReserveLines(std::vector<std::string_view>& lines, std::size_t count)
                     (lines.capacity() - lines.size()) * sizeof(std::string_view));
 }
 
-// Cuts `text` into lines at CR LF, a lone CR or a lone LF; the first NUL ends the text, and a line
-// break just before the end adds no empty line. The lines are views into `text`.
-std::vector<std::string_view> CutLines(const char* text, std::size_t size)
+} // namespace
+
+FileContent ReadFileContent(const std::string& fileName)
+{
+    struct stat info;
+    const FileDescriptor file = OpenForReading(fileName, info);
+    if (S_ISREG(info.st_mode))
+        return ReadRegularFile(file.Get(), static_cast<std::size_t>(info.st_size));
+    return ReadStream(file.Get());
+}
+
+std::vector<std::string_view> CutTextLines(const char* text, std::size_t size)
 {
     const char* const end = Find(text, text + size, '\0');
     std::vector<std::string_view> lines;
@@ -152,12 +146,10 @@ std::vector<std::string_view> CutLines(const char* text, std::size_t size)
     return lines;
 }
 
-} // namespace
-
 void ReadTextLines(TStringList& lines, const std::string& fileName)
 {
-    FileBytes bytes = ReadWholeFile(fileName);
-    std::vector<std::string_view> cut = CutLines(bytes.data.get(), bytes.size);
+    FileContent bytes = ReadFileContent(fileName);
+    std::vector<std::string_view> cut = CutTextLines(bytes.data.get(), bytes.size);
     lines.Assign(std::move(bytes.data), std::move(cut));
 }
 

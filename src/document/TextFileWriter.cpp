@@ -145,11 +145,11 @@ FileDescriptor OpenExisting(const SaveTarget& target, const std::string& fileNam
 
 // Writes all of `block`, in as many writes as the system takes; a write that fails or writes
 // nothing raises EWriteError.
-void WriteAll(int fd, const Block& block)
+void WriteAll(int fd, std::string_view block)
 {
     std::size_t done = 0;
-    while (done < block.size) {
-        const ssize_t written = ::write(fd, block.data.get() + done, block.size - done);
+    while (done < block.size()) {
+        const ssize_t written = ::write(fd, block.data() + done, block.size() - done);
         if (written > 0)
             done += static_cast<std::size_t>(written);
         else if (written == 0 || errno != EINTR)
@@ -158,7 +158,7 @@ void WriteAll(int fd, const Block& block)
 }
 
 // Writes the block into the opened file where it is, emptying it first unless it is appended to.
-void WriteInPlace(FileDescriptor& file, const SaveTarget& target, const Block& block,
+void WriteInPlace(FileDescriptor& file, const SaveTarget& target, std::string_view block,
                   const std::string& fileName)
 {
     const bool regular = S_ISREG(target.info.st_mode);
@@ -184,6 +184,11 @@ bool IsRefusedByFolder(int error)
 void WriteTextLines(const TStringList& lines, const std::string& fileName)
 {
     const Block block = BuildBlock(lines);
+    WriteTextFile(std::string_view(block.data.get(), block.size), fileName);
+}
+
+void WriteTextFile(std::string_view block, const std::string& fileName)
+{
     const SaveTarget target = FindSaveTarget(fileName);
     FileDescriptor existing;
     if (target.exists)

@@ -1,0 +1,175 @@
+#include "document/DecodedText.h"
+
+#include "document/CodePage.h"
+#include "document/Errors.h"
+#include "document/Iconv.h"
+#include "document/LargeBuffer.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace sermora {
+
+namespace {
+
+bool IsUtf16(TextEncoding encoding)
+{
+    return encoding == TextEncoding::Utf16LE || encoding == TextEncoding::Utf16BE;
+}
+
+// The text up to its first NUL character, which ends a text file.
+std::string_view UpToFirstNul(std::string_view bytes, TextEncoding encoding)
+{
+    if (!IsUtf16(encoding))
+        return bytes.substr(0, std::min(bytes.find('\0'), bytes.size()));
+    for (std::size_t at = 0; at + 1 < bytes.size(); at += 2)
+        if (bytes[at] == '\0' && bytes[at + 1] == '\0')
+            return bytes.substr(0, at);
+    return bytes;
+}
+
+EConvertError NotText(TextEncoding encoding, std::string_view decodedBefore)
+{
+    return EConvertError("Line " + std::to_string(LineNumberAfter(decodedBefore)) + " is not valid "
+                         + std::string(DisplayName(encoding)));
+}
+
+// Turns text of a Unicode encoding or KOI8-R into the program's code page, by iconv in two steps
+// a block at a time: into the C library's wide characters, which checks that the text is
+// well-formed, and from them into Windows-1251, which stops at each character that code page
+// lacks; that one is kept aside and replaced by the stand-in. Going by wide characters keeps
+// those stops cheap: a conversion straight from UTF-8 converts again, after each stop, all that
+// it had taken in of its block.
+class ProgramCodePageDecoder {
+public:
+    explicit ProgramCodePageDecoder(TextEncoding encoding)
+        : encoding_(encoding), toWide_("WCHAR_T", IconvName(encoding)), fromWide_(kProgramCodePage, "WCHAR_T"),
+          wide_(std::make_unique_for_overwrite<wchar_t[]>(kBlockChars))
+    {
+    }
+
+    // Writes the converted text to `out`, which has room for as many bytes as `bytes` has (no
+    // character takes less than one byte), and returns its length. The positions of the
+    // foreign characters are offsets into `out`.
+    std::size_t Decode(std::string_view bytes, char* out, std::vector<ForeignChar>& foreign)
+    {
+        char* next = out;
+        std::size_t outLeft = bytes.size();
+        while (!bytes.empty()) {
+            char* wide = reinterpret_cast<char*>(wide_.get());
+            std::size_t wideLeft = kBlockChars * sizeof(wchar_t);
+            // E2BIG only says that the block is full.
+            const int read = toWide_.Convert(bytes, wide, wideLeft);
+            std::string_view block(reinterpret_cast<const char*>(wide_.get()),
+                                   static_cast<std::size_t>(wide - reinterpret_cast<const char*>(wide_.get())));
+            for (int written; (written = fromWide_.Convert(block, next, outLeft)) != 0;) {
+                // The room for a byte per input byte never runs out.
+                if (written != EILSEQ)
+                    throw EConvertError("Text conversion failed");
+                wchar_t code;
+                std::memcpy(&code, block.data(), sizeof code);
+                // iconv takes UTF-8 sequences beyond U+10FFFF, which Unicode has not.
+                if (static_cast<char32_t>(code) > 0x10FFFF)
+                    throw NotText(encoding_, {out, static_cast<std::size_t>(next - out)});
+                foreign.push_back({0, static_cast<std::size_t>(next - out), static_cast<char32_t>(code)});
+                *next++ = kStandIn;
+                --outLeft;
+                block.remove_prefix(sizeof code);
+            }
+            if (read == EILSEQ || read == EINVAL)
+                throw NotText(encoding_, {out, static_cast<std::size_t>(next - out)});
+        }
+        return static_cast<std::size_t>(next - out);
+    }
+
+private:
+    static constexpr std::size_t kBlockChars = 64 * 1024;
+
+    TextEncoding encoding_;
+    Iconv toWide_;
+    Iconv fromWide_;
+    std::unique_ptr<wchar_t[]> wide_;
+};
+
+// Sets the line and the position in it of each foreign character from its offset in `text`.
+void PlaceInLines(const char* text, const std::vector<std::string_view>& lines, std::vector<ForeignChar>& foreign)
+{
+    TStringList::Index line = 0;
+    for (ForeignChar& c : foreign) {
+        const char* at = text + c.position;
+        while (at >= lines[static_cast<std::size_t>(line)].data() + lines[static_cast<std::size_t>(line)].size())
+            ++line;
+        c.line = line;
+        c.position = static_cast<std::size_t>(at - lines[static_cast<std::size_t>(line)].data());
+    }
+}
+
+} // namespace
+
+DecodedText DecodeText(FileContent content, TextEncoding encoding)
+{
+    DecodedText result;
+    result.encoding = encoding;
+    if (encoding == TextEncoding::Windows1251) {
+        std::vector<std::string_view> lines = CutTextLines(content.data.get(), content.size);
+        result.lines.Assign(std::move(content.data), std::move(lines));
+        return result;
+    }
+    std::string_view bytes(content.data.get(), content.size);
+    const std::size_t mark = ByteOrderMarkLength(bytes, encoding);
+    result.byteOrderMark = mark > 0;
+    bytes = UpToFirstNul(bytes.substr(mark), encoding);
+
+    auto text = AllocateLargeBuffer(std::max<std::size_t>(bytes.size(), 1));
+    const std::size_t size = ProgramCodePageDecoder(encoding).Decode(bytes, text.get(), result.foreign);
+    std::vector<std::string_view> lines = CutTextLines(text.get(), size);
+    PlaceInLines(text.get(), lines, result.foreign);
+    result.lines.Assign(std::move(text), std::move(lines));
+    return result;
+}
+
+Utf8Char FirstUtf8Char(std::string_view utf8)
+{
+    const auto lead = static_cast<unsigned char>(utf8[0]);
+    const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    char32_t code = length == 1 ? lead : lead & (0x7F >> length);
+    for (std::size_t k = 1; k < length && k < utf8.size(); ++k)
+        code = (code << 6) | (static_cast<unsigned char>(utf8[k]) & 0x3F);
+    return {code, length};
+}
+
+std::string Utf8Of(char32_t code)
+{
+    std::string utf8;
+    if (code < 0x80) {
+        utf8 += static_cast<char>(code);
+    } else if (code < 0x800) {
+        utf8 += static_cast<char>(0xC0 | (code >> 6));
+        utf8 += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        utf8 += static_cast<char>(0xE0 | (code >> 12));
+        utf8 += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        utf8 += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        utf8 += static_cast<char>(0xF0 | (code >> 18));
+        utf8 += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+        utf8 += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        utf8 += static_cast<char>(0x80 | (code & 0x3F));
+    }
+    return utf8;
+}
+
+std::size_t LineNumberAfter(std::string_view before)
+{
+    std::size_t line = 1;
+    for (std::size_t at = 0; at < before.size(); ++at) {
+        if (before[at] == '\n' && (at == 0 || before[at - 1] != '\r'))
+            ++line;
+        else if (before[at] == '\r')
+            ++line;
+    }
+    return line;
+}
+
+} // namespace sermora

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "document/TStringList.h"
+#include "document/TextEncoding.h"
+#include "document/TextFile.h"
+
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+namespace sermora {
+
+// The byte that stands in a decoded line for a character the program's code page lacks: 0x98,
+// the one byte Windows-1251 leaves undefined, so no character of the code page ever reads as
+// one. The dialogue rules see it as they see any byte of no character class: not a space.
+inline constexpr char kStandIn = '\x98';
+
+// A character of the text that the program's code page lacks, and where its stand-in is.
+struct ForeignChar {
+    TStringList::Index line;
+    std::size_t position; // of the stand-in in the line as decoded, while the line keeps its length
+    char32_t code;
+
+    friend bool operator==(const ForeignChar&, const ForeignChar&) = default;
+};
+
+// A text file made into the document the dialogue passes work on: lines in the program's code
+// page, each character as its Windows-1251 byte, and the characters Windows-1251 lacks kept
+// aside in document order, with a stand-in in their place. Windows-1251 text is its own bytes.
+struct DecodedText {
+    TStringList lines;
+    std::vector<ForeignChar> foreign;
+    TextEncoding encoding = TextEncoding::Windows1251;
+    bool byteOrderMark = false; // the file began with the byte-order mark of its encoding
+};
+
+// Decodes the bytes of a file in `encoding` and cuts them into lines as ReadTextLines does: the
+// first NUL character ends the text, and a byte-order mark of a Unicode encoding is dropped.
+// Windows-1251 bytes are taken as they are, byte-order mark included, without a copy. Raises
+// EConvertError, naming the line, for bytes that are not text in `encoding`.
+DecodedText DecodeText(FileContent content, TextEncoding encoding);
+
+// The code of the UTF-8 character that begins `utf8`, which must be well-formed, and its length.
+struct Utf8Char {
+    char32_t code;
+    std::size_t length;
+};
+Utf8Char FirstUtf8Char(std::string_view utf8);
+
+// `code` as UTF-8.
+std::string Utf8Of(char32_t code);
+
+// The number, counted from 1, of the line that the text after `before` belongs to, its lines
+// ended as ReadTextLines ends them.
+std::size_t LineNumberAfter(std::string_view before);
+
+} // namespace sermora

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "dialogue/VoiceSwitch.h"
+#include "document/TextEncoder.h"
+
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace sermora {
+
+// Writes processed lines with SAPI voice tags, as InsertVoiceTags writes them, in any encoding:
+// the tags name the voices in the target encoding, and a switch on a marker puts the em dash
+// there. An encoding without an em dash (KOI8-R) gets the hyphen-minus in its place, the dash
+// that texts in it are written with; the text's own characters are never replaced.
+class SapiWriter {
+public:
+    // The voice names are UTF-8. Raises EConvertError for one that is not, or, unless the target is
+    // Windows-1251, whose voice names get a close equivalent for a character it lacks, for one
+    // that the target lacks a character of.
+    SapiWriter(TextEncoding target, std::string_view authorVoice, std::string_view speechVoice);
+
+    // Appends `line`, in the program's code page, with its switches to `out` in the target
+    // encoding. A stand-in becomes the next foreign character of the cursor's line.
+    void AppendLine(std::string_view line, std::span<const VoiceSwitch> switches, ForeignCursor& cursor,
+                    std::string& out);
+
+private:
+    class LineWriter;
+
+    TextEncoder encoder_;
+    std::string authorTag_;
+    std::string speechTag_;
+    std::string dash_;
+};
+
+} // namespace sermora

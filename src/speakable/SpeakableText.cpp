@@ -1,0 +1,142 @@
+#include "speakable/SpeakableText.h"
+
+#include "dialogue/BookMode.h"
+#include "dialogue/BookSwitches.h"
+#include "dialogue/VoiceTags.h"
+#include "document/CodePage.h"
+#include "document/EncodingDetection.h"
+#include "document/Errors.h"
+#include "document/LargeBuffer.h"
+#include "document/TextFile.h"
+#include "speakable/DecodedMarking.h"
+#include "speakable/SapiWriter.h"
+#include "speakable/SsmlWriter.h"
+
+#include <vector>
+
+namespace sermora {
+
+namespace {
+
+// Hands every line of the text with its voice switches to `writer` and what it writes to
+// `receiver`, the first line after `firstLinePrefix`.
+template <typename Writer>
+void WriteLines(const DecodedText& text, DialogueMode mode, Writer& writer, const LineReceiver& receiver,
+                std::string_view firstLinePrefix = "")
+{
+    ForeignCursor cursor(text.foreign);
+    std::vector<VoiceSwitch> switches;
+    std::string out;
+    for (TStringList::Index i = 0; i < text.lines.Count(); ++i) {
+        const std::string_view line = text.lines[i];
+        switches.clear();
+        if (mode == DialogueMode::Exact)
+            AppendMarkerSwitches(line, switches);
+        else
+            AppendBookSwitches(line, switches);
+        cursor.StartLine(i);
+        out.assign(i == 0 ? firstLinePrefix : "");
+        writer.AppendLine(line, switches, cursor, out);
+        receiver(out);
+    }
+}
+
+// Whether the output is what the main window makes: SAPI tags in a Windows-1251 text.
+bool IsProgramsOwnRun(const DecodedText& text, const SpeakableOptions& options)
+{
+    return options.format == OutputFormat::Sapi && text.encoding == TextEncoding::Windows1251
+           && OutputEncodingOf(options, text.encoding) == TextEncoding::Windows1251;
+}
+
+// The passes as the main window runs them, over the lines in place.
+void RunProgramsOwnRun(DecodedText& text, const SpeakableOptions& options, const LineReceiver& receiver)
+{
+    const auto process = options.mode == DialogueMode::Exact ? ProcessDialogues : ProcessBookDialogues;
+    process(text.lines, Utf8ToProgramCodePage(options.authorVoice), Utf8ToProgramCodePage(options.speechVoice),
+            receiver);
+}
+
+// The line break of the saved file, CR LF, in `encoding`.
+std::string LineEndIn(TextEncoding encoding)
+{
+    TextEncoder encoder(encoding);
+    std::string lineEnd;
+    encoder.AppendUtf8("\r\n", lineEnd, "in the line break");
+    return lineEnd;
+}
+
+// Room enough for the output of almost any text: pages that stay unused take no memory.
+std::size_t OutputEstimate(const DecodedText& text)
+{
+    std::size_t bytes = 0;
+    for (TStringList::Index i = 0; i < text.lines.Count(); ++i)
+        bytes += text.lines[i].size() + 32;
+    return bytes * 4 + 4096;
+}
+
+} // namespace
+
+TextEncoding OutputEncodingOf(const SpeakableOptions& options, TextEncoding input)
+{
+    if (options.format == OutputFormat::Sapi)
+        return options.outputEncoding.value_or(input);
+    if (options.outputEncoding && *options.outputEncoding != TextEncoding::Utf8)
+        throw EConvertError("SSML is written in UTF-8 only, not in "
+                            + std::string(DisplayName(*options.outputEncoding)));
+    return TextEncoding::Utf8;
+}
+
+void MakeSpeakable(DecodedText& text, const SpeakableOptions& options, const LineReceiver& receiver)
+{
+    const TextEncoding target = OutputEncodingOf(options, text.encoding);
+    if (options.format == OutputFormat::Ssml) {
+        SsmlWriter writer(options.authorVoice, options.speechVoice);
+        if (options.mode == DialogueMode::Exact)
+            MarkDecodedDialogue(text);
+        for (std::string_view line : SsmlWriter::Head())
+            receiver(line);
+        WriteLines(text, options.mode, writer, receiver);
+        receiver(SsmlWriter::Tail());
+        return;
+    }
+    if (IsProgramsOwnRun(text, options)) {
+        RunProgramsOwnRun(text, options, receiver);
+        return;
+    }
+    SapiWriter writer(target, options.authorVoice, options.speechVoice);
+    if (options.mode == DialogueMode::Exact)
+        MarkDecodedDialogue(text);
+    const bool keepMark = text.byteOrderMark && target == text.encoding;
+    WriteLines(text, options.mode, writer, receiver, keepMark ? ByteOrderMark(target) : "");
+}
+
+InputText ReadInputText(const std::string& fileName, std::optional<TextEncoding> encoding)
+{
+    FileContent content = ReadFileContent(fileName);
+    std::string reason = "given";
+    if (!encoding) {
+        DetectedEncoding detected = DetectEncoding(std::string_view(content.data.get(), content.size));
+        encoding = detected.encoding;
+        reason = std::move(detected.reason);
+    }
+    return {DecodeText(std::move(content), *encoding), std::move(reason)};
+}
+
+TextEncoding SaveSpeakable(DecodedText& text, const SpeakableOptions& options, const std::string& fileName)
+{
+    if (IsProgramsOwnRun(text, options)) {
+        RunProgramsOwnRun(text, options, {});
+        WriteTextLines(text.lines, fileName);
+        return TextEncoding::Windows1251;
+    }
+    const TextEncoding target = OutputEncodingOf(options, text.encoding);
+    const std::string lineEnd = LineEndIn(target);
+    std::string file;
+    file.reserve(OutputEstimate(text));
+    AdviseHugePages(file.data(), file.capacity());
+    MakeSpeakable(text, options, [&](std::string_view line) { file.append(line).append(lineEnd); });
+    WriteTextFile(file, fileName);
+    return target;
+}
+
+} // namespace sermora

@@ -1,0 +1,321 @@
+// The processed document in every encoding and mode, with SAPI tags: the same bytes as the
+// Windows-1251 run, re-encoded, and the characters Windows-1251 lacks in their places.
+
+#include "DialogueText.h"
+#include "EncodedText.h"
+#include "FileFixtures.h"
+
+#include "dialogue/BookMode.h"
+#include "dialogue/VoiceTags.h"
+#include "document/Errors.h"
+#include "speakable/SpeakableText.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace sermora {
+namespace {
+
+using test::CaseName;
+using test::ContentOf;
+using test::ExpandTags;
+using test::FileBytes;
+using test::FromUtf8;
+
+SpeakableOptions Options(DialogueMode mode, OutputFormat format = OutputFormat::Sapi)
+{
+    SpeakableOptions options;
+    options.mode = mode;
+    options.format = format;
+    options.authorVoice = test::kAuthorVoice;
+    options.speechVoice = test::kSpeechVoice;
+    return options;
+}
+
+// The lines of the output for `text`, in the output encoding.
+std::vector<std::string> SpeakableLines(DecodedText text, const SpeakableOptions& options)
+{
+    std::vector<std::string> lines;
+    MakeSpeakable(text, options, [&](std::string_view line) { lines.emplace_back(line); });
+    return lines;
+}
+
+// The lines of `text` in `encoding` made speakable, converted back to UTF-8 for readable failures.
+std::vector<std::string> Speakable(const std::vector<std::string>& text, TextEncoding encoding,
+                                   const SpeakableOptions& options, std::string_view prefix = "")
+{
+    const TextEncoding target = OutputEncodingOf(options, encoding);
+    std::vector<std::string> lines;
+    for (const std::string& line : SpeakableLines(DecodeText(ContentOf(FileBytes(text, encoding, prefix)), encoding), options))
+        lines.push_back(test::Converted(line, target, TextEncoding::Utf8));
+    return lines;
+}
+
+// ---- Texts Windows-1251 can hold: the Windows-1251 run, re-encoded --------------------------
+
+using WindowsRun = std::function<void(TStringList&, std::string_view, std::string_view, const LineReceiver&)>;
+
+struct ModeCase {
+    const char* name;
+    DialogueMode mode;
+    WindowsRun run;
+};
+
+struct TextCase {
+    const char* name;
+    std::vector<std::string> lines;
+};
+
+const std::vector<TextCase> kTexts = {
+    {"DialogueLines", {"— Привет, — сказал он. — Как дела?", "— Хорошо.", "Он улыбнулся."}},
+    {"EmptyAndBlankLines", {"", "— Да.", "   ", "", "Было поздно, — подумал он."}},
+    {"TabBeforeTheDash", {"\t— Да.", "Ёлка стояла."}},
+    {"FullStopAsDash", {"— Да.", "...и тогда он ушёл."}},
+    {"HyphenDashes", {"- Привет, - сказал он. - Как дела?", "-- Ну, -- ответил он."}},
+    {"PercentSignsAndNumbers", {"Рост на 50%, вес 100%% — и всё.", "№ 5 стоит 10 €."}},
+    {"QuotationsInNarration", {"Он сказал: «Поздно, — думал он, — слишком поздно».", "„Да“, — кивнула она."}},
+    // Tag text in the book itself is only text.
+    {"TagTextInTheBook", {"<voice required=\"name = X\">— Да, — сказал он.", "</voice> & <speak>"}},
+    {"ControlBytes", {"a\x0c" "b\x1a" "c\x01", "— Да\x7f."}},
+};
+
+struct RunCase {
+    TextCase text;
+    ModeCase mode;
+    TextEncoding encoding;
+    std::optional<TextEncoding> outputEncoding;
+    std::string name;
+};
+
+void PrintTo(const RunCase& c, std::ostream* os) { *os << c.name; }
+
+std::vector<RunCase> RunCases()
+{
+    const ModeCase modes[] = {{"Exact", DialogueMode::Exact, ProcessDialogues},
+                              {"Book", DialogueMode::Book, ProcessBookDialogues}};
+    struct Encodings {
+        const char* name;
+        TextEncoding input;
+        std::optional<TextEncoding> output;
+    };
+    const Encodings encodings[] = {{"Windows1251", TextEncoding::Windows1251, std::nullopt},
+                                   {"Utf8", TextEncoding::Utf8, std::nullopt},
+                                   {"Utf16LE", TextEncoding::Utf16LE, std::nullopt},
+                                   {"Koi8R", TextEncoding::Koi8R, std::nullopt},
+                                   {"Utf8ToWindows1251", TextEncoding::Utf8, TextEncoding::Windows1251}};
+    std::vector<RunCase> cases;
+    for (const TextCase& text : kTexts)
+        for (const ModeCase& mode : modes)
+            for (const Encodings& encoding : encodings)
+                cases.push_back({text, mode, encoding.input, encoding.output,
+                                 std::string(text.name) + "_" + mode.name + "_" + encoding.name});
+    return cases;
+}
+
+// A text in KOI8-R has none of the characters KOI8-R lacks: dashes, guillemets, quotes, № and
+// €; they are written as KOI8-R texts write them.
+std::string AsKoi8rText(std::string line)
+{
+    for (const auto& [from, to] : {std::pair{"—", "-"}, {"«", "\""}, {"»", "\""}, {"„", "\""}, {"“", "\""},
+                                   {"№", "N"}, {"€", "E"}})
+        for (std::size_t at = line.find(from); at != std::string::npos; at = line.find(from))
+            line.replace(at, std::strlen(from), to);
+    return line;
+}
+
+class EncodedRun : public testing::TestWithParam<RunCase> {};
+
+TEST_P(EncodedRun, GivesTheWindows1251RunReEncoded)
+{
+    const RunCase& c = GetParam();
+    std::vector<std::string> text = c.text.lines;
+    if (c.encoding == TextEncoding::Koi8R)
+        for (std::string& line : text)
+            line = AsKoi8rText(line);
+    TStringList windows = test::ToDocument(text);
+    c.mode.run(windows, Utf8ToProgramCodePage(test::kAuthorVoice), Utf8ToProgramCodePage(test::kSpeechVoice), {});
+    std::vector<std::string> expected = test::ToUtf8Lines(windows);
+    // KOI8-R has no em dash: the dash of a switch is its hyphen-minus.
+    if (c.encoding == TextEncoding::Koi8R)
+        for (std::string& line : expected)
+            line = AsKoi8rText(line);
+
+    SpeakableOptions options = Options(c.mode.mode);
+    options.outputEncoding = c.outputEncoding;
+    EXPECT_EQ(Speakable(text, c.encoding, options), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, EncodedRun, testing::ValuesIn(RunCases()), CaseName<RunCase>);
+
+TEST(EncodedRun, Windows1251TextGivesTheBytesOfTheRun)
+{
+    // Bytes that are not text in any other encoding stay bytes: the undefined 0x98 and a UTF-8
+    // byte-order mark, which only Windows-1251 keeps in the first line.
+    const std::string bytes = "\xEF\xBB\xBF\x97 \xc4\xe0\x98, \x97 \xf1\xea\xe0\xe7\xe0\xeb.\r\n%\r\n";
+    TStringList windows;
+    for (const std::string_view line : {"\xEF\xBB\xBF\x97 \xc4\xe0\x98, \x97 \xf1\xea\xe0\xe7\xe0\xeb.", "%"})
+        windows.Add(line);
+    ProcessDialogues(windows, "A", "S", {});
+    SpeakableOptions options = Options(DialogueMode::Exact);
+    options.authorVoice = "A";
+    options.speechVoice = "S";
+
+    const std::vector<std::string> output =
+        SpeakableLines(DecodeText(ContentOf(bytes), TextEncoding::Windows1251), options);
+
+    ASSERT_EQ(static_cast<TStringList::Index>(output.size()), windows.Count());
+    for (TStringList::Index i = 0; i < windows.Count(); ++i)
+        EXPECT_EQ(output[static_cast<std::size_t>(i)], windows[i]) << i;
+}
+
+// ---- Characters Windows-1251 lacks -----------------------------------------------------------
+
+struct ForeignCase {
+    const char* name;
+    DialogueMode mode;
+    std::vector<std::string> lines;
+    std::vector<std::string> expected; // {S} and {A} stand for the speech and the author tag
+};
+
+void PrintTo(const ForeignCase& c, std::ostream* os) { *os << c.name; }
+
+class ForeignCharacters : public testing::TestWithParam<ForeignCase> {};
+
+TEST_P(ForeignCharacters, CountAsCharactersOfNoClassAndStayInPlace)
+{
+    EXPECT_EQ(Speakable(GetParam().lines, TextEncoding::Utf8, Options(GetParam().mode)), ExpandTags(GetParam().expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ForeignCharacters,
+    testing::ValuesIn(std::vector<ForeignCase>{
+        {"AccentInAWord", DialogueMode::Exact, {"— Привет, — сказала Élise.", "Café."},
+         {"{S}— Привет, {A}— сказала Élise.{A}", "Café."}},
+        // Like ё, a letter Windows-1251 lacks is no word character: the dash after "Café," does
+        // not follow a word and punctuation.
+        {"AccentBeforeTheComma", DialogueMode::Exact, {"— Café, — сказал он."}, {"{S}— Café, — сказал он.{A}"}},
+        {"StressMarkInsideAWord", DialogueMode::Exact, {"— Приве\xCC\x81т, — сказал он."},
+         {"{S}— Приве\xCC\x81т, {A}— сказал он.{A}"}},
+        {"StressMarkBeforeTheComma", DialogueMode::Exact, {"— Да\xCC\x81, — сказал он."}, {"{S}— Да\xCC\x81, — сказал он.{A}"}},
+        {"EmojiAndFlags", DialogueMode::Exact, {"— Привет, — сказал он 😀🇷🇺.", "Он ушёл 👋"},
+         {"{S}— Привет, {A}— сказал он 😀🇷🇺.{A}", "Он ушёл 👋"}},
+        // Every character before a line's first word becomes a marker, this one too; the later
+        // ones keep their places and their order.
+        {"ForeignCharacterBeforeTheFirstWord", DialogueMode::Exact, {"😀 Привет, é.", "Zoë — ü и ö."},
+         {"{S}— Привет, é.{A}", "Zoë — ü и ö.{A}"}},
+        {"ForeignDashBeforeAnEmDash", DialogueMode::Exact, {"ü— Да, — сказал Zoë."}, {"{S}— Да, — сказал Zoë.{A}"}},
+        // The dialogue dash is a character, not the stand-in: another foreign character after
+        // punctuation stays what it is.
+        {"ForeignCharacterAsTheDialogueDash", DialogueMode::Exact, {"é Привет, é сказал он, ü да.", "Он ушёл, é да, ü нет."},
+         {"{S}— Привет, {A}— сказал он, ü да.{A}", "Он ушёл, {S}— да, ü нет.{A}"}},
+        {"BookModeKeepsEveryCharacter", DialogueMode::Book, {"— Café, — сказал Zoë.", "😀 Он ушёл."},
+         {"{S}— Café, {A}— сказал Zoë.{A}", "😀 Он ушёл."}},
+    }),
+    CaseName<ForeignCase>);
+
+TEST(ForeignCharacters, StayInPlaceInUtf16)
+{
+    EXPECT_EQ(Speakable({"— Café, — сказал он 😀."}, TextEncoding::Utf16BE, Options(DialogueMode::Exact), "\xFE\xFF"),
+              ExpandTags(std::vector<std::string>{"\xEF\xBB\xBF{S}— Café, — сказал он 😀.{A}"}));
+}
+
+TEST(ForeignCharacters, CannotBeWrittenInWindows1251)
+{
+    SpeakableOptions options = Options(DialogueMode::Exact);
+    options.outputEncoding = TextEncoding::Windows1251;
+    EXPECT_THROW(Speakable({"— Да.", "Café"}, TextEncoding::Utf8, options), EConvertError);
+}
+
+// ---- Output encodings and voice names ------------------------------------------------------
+
+TEST(OutputEncoding, IsTheInputsUnlessGiven)
+{
+    SpeakableOptions options = Options(DialogueMode::Exact);
+    const std::string koi8 = FromUtf8("- Да.\r\n", TextEncoding::Koi8R);
+    EXPECT_EQ(SpeakableLines(DecodeText(ContentOf(koi8), TextEncoding::Koi8R), options),
+              std::vector<std::string>{FromUtf8(ExpandTags("{S}- Да.{A}"), TextEncoding::Koi8R)});
+
+    options.outputEncoding = TextEncoding::Utf8;
+    EXPECT_EQ(SpeakableLines(DecodeText(ContentOf(koi8), TextEncoding::Koi8R), options),
+              std::vector<std::string>{ExpandTags("{S}— Да.{A}")});
+}
+
+TEST(OutputEncoding, KeepsTheByteOrderMarkOfTheSameEncoding)
+{
+    EXPECT_EQ(Speakable({"— Да.", "Нет."}, TextEncoding::Utf8, Options(DialogueMode::Exact), "\xEF\xBB\xBF"),
+              ExpandTags(std::vector<std::string>{"\xEF\xBB\xBF{S}— Да.{A}", "Нет."}));
+    SpeakableOptions options = Options(DialogueMode::Exact);
+    options.outputEncoding = TextEncoding::Windows1251;
+    EXPECT_EQ(Speakable({"Нет."}, TextEncoding::Utf8, options, "\xEF\xBB\xBF"), std::vector<std::string>{"Нет."});
+}
+
+TEST(OutputEncoding, WritesVoiceNamesInIt)
+{
+    SpeakableOptions options = Options(DialogueMode::Exact);
+    options.speechVoice = "Zoë";
+    EXPECT_EQ(Speakable({"— Да."}, TextEncoding::Utf8, options)[0],
+              "<voice required=\"name = Zoë\">— Да." + VoiceTag(test::kAuthorVoice));
+    // As the voice lists show it in Windows-1251.
+    options.outputEncoding = TextEncoding::Windows1251;
+    EXPECT_EQ(Speakable({"— Да."}, TextEncoding::Utf8, options)[0],
+              "<voice required=\"name = Zoe\">— Да." + VoiceTag(test::kAuthorVoice));
+    options.outputEncoding = TextEncoding::Koi8R;
+    try {
+        Speakable({"— Да."}, TextEncoding::Utf8, options);
+        FAIL() << "no error";
+    } catch (const EConvertError& error) {
+        EXPECT_STREQ(error.what(), "The character \"ë\" (U+00EB) in the speech voice's name has no code in KOI8-R");
+    }
+}
+
+TEST(OutputEncoding, SsmlIsUtf8Only)
+{
+    SpeakableOptions options = Options(DialogueMode::Exact, OutputFormat::Ssml);
+    EXPECT_EQ(OutputEncodingOf(options, TextEncoding::Koi8R), TextEncoding::Utf8);
+    options.outputEncoding = TextEncoding::Utf8;
+    EXPECT_EQ(OutputEncodingOf(options, TextEncoding::Windows1251), TextEncoding::Utf8);
+    options.outputEncoding = TextEncoding::Windows1251;
+    EXPECT_THROW(OutputEncodingOf(options, TextEncoding::Utf8), EConvertError);
+}
+
+// ---- Files ---------------------------------------------------------------------------------
+
+TEST(SpeakableFile, IsWrittenInTheInputsEncodingFoundFromItsBytes)
+{
+    test::TempFolder folder;
+    const std::string in = folder / "book.txt";
+    const std::string out = folder / "book.tagged.txt";
+    test::WriteBytes(in, "\xFF\xFE" + FromUtf8("— Да, — сказал он.\nНет.", TextEncoding::Utf16LE));
+
+    InputText input = ReadInputText(in, std::nullopt);
+    EXPECT_EQ(input.text.encoding, TextEncoding::Utf16LE);
+    EXPECT_EQ(input.encodingReason, "byte-order mark");
+    EXPECT_EQ(SaveSpeakable(input.text, Options(DialogueMode::Exact), out), TextEncoding::Utf16LE);
+
+    EXPECT_EQ(test::ReadBytes(out),
+              "\xFF\xFE" + FromUtf8(ExpandTags("{S}— Да, {A}— сказал он.{A}\r\nНет.\r\n"), TextEncoding::Utf16LE));
+}
+
+TEST(SpeakableFile, IsNotWrittenWhenTheTextCannotBe)
+{
+    test::TempFolder folder;
+    const std::string out = folder / "out.txt";
+    test::WriteBytes(out, "old");
+    test::WriteBytes(folder / "book.txt", "ok\r\n\xCF\xF0\xE8");
+    EXPECT_THROW(ReadInputText(folder / "book.txt", TextEncoding::Utf8), EConvertError);
+    EXPECT_EQ(ReadInputText(folder / "book.txt", std::nullopt).encodingReason,
+              "not UTF-8; its letters read as Russian in Windows-1251 at least as well as in KOI8-R");
+
+    test::WriteBytes(folder / "book.txt", "— Café");
+    InputText input = ReadInputText(folder / "book.txt", TextEncoding::Utf8);
+    SpeakableOptions options = Options(DialogueMode::Exact);
+    options.outputEncoding = TextEncoding::Koi8R;
+    EXPECT_THROW(SaveSpeakable(input.text, options, out), EConvertError);
+    EXPECT_EQ(test::ReadBytes(out), "old");
+}
+
+} // namespace
+} // namespace sermora
