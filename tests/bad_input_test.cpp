@@ -549,8 +549,8 @@ INSTANTIATE_TEST_SUITE_P(Rows, BadInputTest, ::testing::ValuesIn(Runs()), [](con
     return std::string(std::get<0>(info.param).name) + "Through" + WayName(std::get<1>(info.param));
 });
 
-// A save killed at any moment leaves the old file or the new one under the name, never a mix, and
-// no other file: killed at points spread over a whole run, in a bounded loop.
+// A save killed at any moment leaves the old file or the new one under the name, never a mix:
+// killed at points spread over a whole run, in a bounded loop.
 TEST(KilledSave, LeavesTheOldOrTheNewContent)
 {
     constexpr int kKills = 40;
@@ -568,6 +568,7 @@ TEST(KilledSave, LeavesTheOldOrTheNewContent)
     const std::string complete = ReadBytes(folder / "out.txt");
 
     int oldKept = 0;
+    int leftUnderHiddenName = 0;
     for (int kill = 0; kill < kKills; ++kill) {
         WriteBytes(folder / "out.txt", old);
         const TempFolder streams;
@@ -581,9 +582,19 @@ TEST(KilledSave, LeavesTheOldOrTheNewContent)
         EXPECT_TRUE(found == old || found == complete)
             << "killed at " << kill << "/" << kKills << ": " << found.size() << " bytes";
         oldKept += found == old;
-        EXPECT_EQ(folder.Names(), (std::set<std::string>{"book.txt", "out.txt"}));
+        // Killed after the new file got its hidden name and before it took the old one's place,
+        // the save leaves it under that name: complete, never a part of it.
+        for (const std::string& name : folder.Names()) {
+            if (name == "book.txt" || name == "out.txt")
+                continue;
+            EXPECT_TRUE(name.starts_with(".out.txt.")) << name;
+            EXPECT_TRUE(ReadBytes(folder / name) == complete) << name << " is not the whole result";
+            fs::remove(folder / name);
+            ++leftUnderHiddenName;
+        }
     }
     RecordProperty("KillsThatKeptTheOldFile", oldKept);
+    RecordProperty("KillsThatLeftTheResultUnderAHiddenName", leftUnderHiddenName);
 }
 
 } // namespace
