@@ -35,6 +35,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <ostream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -96,6 +97,10 @@ struct BadInput {
     std::function<Outcome(const TempFolder&)> outcome;
     std::vector<Way> ways{Way::Cli, Way::Window};
 };
+
+// How a failing row names itself.
+void PrintTo(const BadInput& row, std::ostream* os) { *os << row.name; }
+void PrintTo(Way way, std::ostream* os) { *os << WayName(way); }
 
 // ---- The ways in --------------------------------------------------------------------------
 

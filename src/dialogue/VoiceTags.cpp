@@ -67,8 +67,8 @@ void AppendVoiceTags(std::string_view line, std::span<const VoiceSwitch> switche
     VisitSwitchedLine(line, switches, SapiTagWriter(authorTag, speechTag, out));
 }
 
-void InsertVoiceTags(TStringList& lines, std::string_view authorVoice, std::string_view speechVoice,
-                     const LineReceiver& receiver)
+void TagVoiceSwitches(TStringList& lines, std::string_view authorVoice, std::string_view speechVoice,
+                      const LineReceiver& receiver, SwitchFinder findSwitches)
 {
     const std::string authorTag = VoiceTag(authorVoice);
     const std::string speechTag = VoiceTag(speechVoice);
@@ -77,9 +77,8 @@ void InsertVoiceTags(TStringList& lines, std::string_view authorVoice, std::stri
     for (TStringList::Index i = 0; i < lines.Count(); ++i) {
         const std::string_view line = lines[i];
         switches.clear();
-        AppendMarkerSwitches(line, switches);
+        findSwitches(line, switches);
         if (switches.empty()) {
-            // Neither marker nor em dash: shown and kept as it is.
             if (receiver)
                 receiver(line);
             continue;
@@ -89,6 +88,13 @@ void InsertVoiceTags(TStringList& lines, std::string_view authorVoice, std::stri
             receiver(out);
         lines.Replace(i, out);
     }
+}
+
+void InsertVoiceTags(TStringList& lines, std::string_view authorVoice, std::string_view speechVoice,
+                     const LineReceiver& receiver)
+{
+    // A line with neither marker nor em dash has no switches: shown and kept as it is.
+    TagVoiceSwitches(lines, authorVoice, speechVoice, receiver, AppendMarkerSwitches);
 }
 
 void ProcessDialogues(TStringList& lines, std::string_view authorVoice, std::string_view speechVoice,

@@ -29,6 +29,14 @@ void AppendMarkerSwitches(std::string_view line, std::vector<VoiceSwitch>& switc
 void AppendVoiceTags(std::string_view line, std::span<const VoiceSwitch> switches, std::string_view authorTag,
                      std::string_view speechTag, std::string& out);
 
+// Finds the voice switches of one line and appends them to `switches`.
+using SwitchFinder = void (*)(std::string_view line, std::vector<VoiceSwitch>& switches);
+
+// Puts the SAPI tags at the switches `findSwitches` gives each line and stores the line back; a
+// line without switches is kept as it is. Each line is handed to `receiver` before it is stored.
+void TagVoiceSwitches(TStringList& lines, std::string_view authorVoice, std::string_view speechVoice,
+                      const LineReceiver& receiver, SwitchFinder findSwitches);
+
 // Pass 4: every marker becomes an em dash after the tag of the speech voice and the author voice in
 // turn, beginning with speech in each line; a line holding an em dash then ends with the author
 // voice's tag. Each line is handed to `receiver`, then stored back.
