@@ -216,16 +216,18 @@ void BM_ConvertTextFile(benchmark::State& state, Variant variant, OutputFormat f
     }
     SetBytes(state, Novel(variant).size());
 }
+// A warm-up run first, so that every conversion finds its files cached and the allocator's
+// memory in use, as the first one would not.
 BENCHMARK_CAPTURE(BM_ConvertTextFile, SapiWindows1251, Variant::Windows1251, OutputFormat::Sapi, false)
-    ->Unit(benchmark::kMillisecond);
+    ->MinWarmUpTime(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ConvertTextFile, SapiUtf8Detected, Variant::Utf8, OutputFormat::Sapi, true)
-    ->Unit(benchmark::kMillisecond);
+    ->MinWarmUpTime(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ConvertTextFile, SapiKoi8RDetected, Variant::Koi8R, OutputFormat::Sapi, true)
-    ->Unit(benchmark::kMillisecond);
+    ->MinWarmUpTime(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ConvertTextFile, SsmlUtf8Detected, Variant::Utf8, OutputFormat::Ssml, true)
-    ->Unit(benchmark::kMillisecond);
+    ->MinWarmUpTime(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ConvertTextFile, SsmlWindows1251, Variant::Windows1251, OutputFormat::Ssml, false)
-    ->Unit(benchmark::kMillisecond);
+    ->MinWarmUpTime(1)->Unit(benchmark::kMillisecond);
 
 // The GUI's run from file to file on the same novel, for comparison.
 void BM_ReadProcessWrite(benchmark::State& state)
@@ -239,7 +241,7 @@ void BM_ReadProcessWrite(benchmark::State& state)
     }
     SetBytes(state, Novel(Variant::Windows1251).size());
 }
-BENCHMARK(BM_ReadProcessWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadProcessWrite)->MinWarmUpTime(1)->Unit(benchmark::kMillisecond);
 
 // The Windows-1251 run of the GUI on the same novel in memory, for comparison.
 void BM_ProcessDialogues(benchmark::State& state)

@@ -24,16 +24,14 @@ template <typename Writer>
 void WriteLines(const DecodedText& text, DialogueMode mode, Writer& writer, const LineReceiver& receiver,
                 std::string_view firstLinePrefix = "")
 {
+    const SwitchFinder findSwitches = mode == DialogueMode::Exact ? AppendMarkerSwitches : AppendBookSwitches;
     ForeignCursor cursor(text.foreign);
     std::vector<VoiceSwitch> switches;
     std::string out;
     for (TStringList::Index i = 0; i < text.lines.Count(); ++i) {
         const std::string_view line = text.lines[i];
         switches.clear();
-        if (mode == DialogueMode::Exact)
-            AppendMarkerSwitches(line, switches);
-        else
-            AppendBookSwitches(line, switches);
+        findSwitches(line, switches);
         cursor.StartLine(i);
         out.assign(i == 0 ? firstLinePrefix : "");
         writer.AppendLine(line, switches, cursor, out);
