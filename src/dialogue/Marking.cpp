@@ -65,10 +65,12 @@ public:
     explicit DialogueMarker(DashChar dashChar)
     {
         // A dash that is itself a word character never counts as following a word, and
-        // kMatchesNoByte matches nothing: in both cases there is no inner marking to do.
-        if (dashChar && *dashChar >= 0 && *dashChar < kMatchesNoByte
-            && !WordChars.Contains(static_cast<unsigned char>(*dashChar))) {
-            dash_ = static_cast<char>(*dashChar);
+        // kMatchesNoByte matches nothing: in both cases there is no inner marking to do. The value
+        // is taken once, through value_or: with a chain of conditions on the optional itself, the
+        // optimiser may read an empty one's unset value, which memory checkers report.
+        const int dash = dashChar.value_or(kMatchesNoByte);
+        if (dash >= 0 && dash < kMatchesNoByte && !WordChars.Contains(static_cast<unsigned char>(dash))) {
+            dash_ = static_cast<char>(dash);
             hasDash_ = true;
         }
     }
