@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -180,6 +181,8 @@ struct UsageCase {
     std::vector<std::string> args;
     const char* message;
 };
+
+void PrintTo(const UsageCase& c, std::ostream* os) { *os << c.name; }
 
 class CliUsageTest : public CliTest, public ::testing::WithParamInterface<UsageCase> {};
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace sermora {
@@ -15,6 +16,8 @@ struct ConversionCase {
     std::string utf8;
     std::string windows1251;
 };
+
+void PrintTo(const ConversionCase& c, std::ostream* os) { *os << c.name; }
 
 class ToProgramCodePage : public testing::TestWithParam<ConversionCase> {};
 

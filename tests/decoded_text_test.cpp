@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,8 @@ struct EncodingCase {
     TextEncoding encoding;
     std::string_view byteOrderMark;
 };
+
+void PrintTo(const EncodingCase& c, std::ostream* os) { *os << c.name; }
 
 class DecodeEachEncoding : public testing::TestWithParam<EncodingCase> {};
 
@@ -119,6 +122,8 @@ struct InvalidCase {
     std::string message;
 };
 
+void PrintTo(const InvalidCase& c, std::ostream* os) { *os << c.name; }
+
 class DecodeInvalidText : public testing::TestWithParam<InvalidCase> {};
 
 TEST_P(DecodeInvalidText, RaisesNamingTheLine)
@@ -187,6 +192,8 @@ struct UnwritableCase {
     std::string message;
 };
 
+void PrintTo(const UnwritableCase& c, std::ostream* os) { *os << c.name; }
+
 class UnwritableText : public testing::TestWithParam<UnwritableCase> {};
 
 TEST_P(UnwritableText, RaisesNamingTheCharacterAndLine)
@@ -249,6 +256,8 @@ struct DetectionCase {
     std::string bytes;
     TextEncoding expected;
 };
+
+void PrintTo(const DetectionCase& c, std::ostream* os) { *os << c.name; }
 
 class DetectEncodingOf : public testing::TestWithParam<DetectionCase> {};
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace sermora {
@@ -14,6 +15,8 @@ struct TextCase {
     std::string input;
     std::string expected;
 };
+
+void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
 
 class ErrorBoxTextCase : public testing::TestWithParam<TextCase> {};
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace sermora {
 namespace {
 
@@ -32,6 +34,8 @@ struct FailureCase {
     const char* reply;
     const char* message;
 };
+
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 
 class SsipReplyFailure : public ::testing::TestWithParam<FailureCase> {};
 

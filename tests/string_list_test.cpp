@@ -8,6 +8,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,8 @@ struct ReplaceCase {
     std::function<std::string_view(const TStringList&)> text;
     std::string expected;
 };
+
+void PrintTo(const ReplaceCase& c, std::ostream* os) { *os << c.name; }
 
 class Replace : public testing::TestWithParam<ReplaceCase> {};
 
@@ -172,6 +175,8 @@ struct IndexCase {
     std::function<void(TStringList&)> action;
     std::string message;
 };
+
+void PrintTo(const IndexCase& c, std::ostream* os) { *os << c.name; }
 
 class IndexOutOfBounds : public testing::TestWithParam<IndexCase> {};
 

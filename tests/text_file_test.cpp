@@ -10,6 +10,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <ostream>
 #include <thread>
 
 namespace sermora {
@@ -28,6 +29,8 @@ struct ReadCase {
     std::string bytes;
     Lines lines;
 };
+
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
 
 class ReadingCutsLines : public testing::TestWithParam<ReadCase> {};
 
@@ -70,6 +73,8 @@ struct WriteCase {
     Lines lines;
     std::string bytes;
 };
+
+void PrintTo(const WriteCase& c, std::ostream* os) { *os << c.name; }
 
 class WritingEndsEveryLineWithCrLf : public testing::TestWithParam<WriteCase> {};
 
@@ -166,6 +171,8 @@ struct FailureCase {
     std::function<std::string(const TempFolder&)> prepare;
     std::string systemText;
 };
+
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 
 void ExpectMessage(const std::function<void()>& action, const std::string& message)
 {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace sermora::test {
 namespace {
 
@@ -16,6 +18,8 @@ struct FillCase {
     Texts speechTexts;
     const char* error; // nullptr: the filling succeeds, and each non-empty list has item 0 selected
 };
+
+void PrintTo(const FillCase& c, std::ostream* os) { *os << c.name; }
 
 class FillVoiceListsTest : public ::testing::TestWithParam<FillCase> {};
 

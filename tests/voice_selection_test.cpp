@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace sermora {
 namespace {
 
@@ -20,6 +22,8 @@ struct SelectionCase {
     Voices moduleVoices;
     std::vector<std::string> listed; // names, in order
 };
+
+void PrintTo(const SelectionCase& c, std::ostream* os) { *os << c.name; }
 
 class CatalogueVoicesTest : public ::testing::TestWithParam<SelectionCase> {};
 
