@@ -2,13 +2,13 @@
 
 #include "document/FileDescriptor.h"
 #include "document/FileErrors.h"
-#include "document/LargeBuffer.h"
 #include "document/ReplacementFile.h"
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <linux/magic.h>
 #include <memory>
 #include <sys/file.h>
@@ -25,32 +25,10 @@ namespace {
 // As many links as the system itself follows in one name before it gives up with ELOOP.
 constexpr int kMaxLinkHops = 40;
 
-// The bytes of the saved file.
-struct Block {
-    std::unique_ptr<char[]> data;
-    std::size_t size = 0;
-};
-
-// Every line followed by CR LF, in one buffer of exactly the size they take.
-Block BuildBlock(const TStringList& lines)
-{
-    Block block;
-    for (TStringList::Index i = 0; i < lines.Count(); ++i)
-        block.size += lines[i].size() + 2;
-    block.data = AllocateLargeBuffer(block.size);
-    char* next = block.data.get();
-    for (TStringList::Index i = 0; i < lines.Count(); ++i) {
-        const std::string_view line = lines[i];
-        // An empty line may have no bytes at all to copy from.
-        if (!line.empty()) {
-            std::memcpy(next, line.data(), line.size());
-            next += line.size();
-        }
-        *next++ = '\r';
-        *next++ = '\n';
-    }
-    return block;
-}
+// Writes the whole new content of a file to the descriptor it is given, raising EWriteError when
+// not all of it gets there. Saving may call it a second time, on the old file itself, when the
+// folder refuses the new one.
+using ContentWriter = std::function<void(int fd)>;
 
 std::pair<std::string, std::string> SplitFolderAndName(const std::string& path)
 {
@@ -157,14 +135,63 @@ void WriteAll(int fd, std::string_view block)
     }
 }
 
-// Writes the block into the opened file where it is, emptying it first unless it is appended to.
-void WriteInPlace(FileDescriptor& file, const SaveTarget& target, std::string_view block,
+// Gathers small pieces into blocks of a fixed size before each write, so that saving needs no
+// copy of the whole document and few system calls; a piece larger than a block is written from
+// where it lies.
+class BlockedWriter {
+public:
+    explicit BlockedWriter(int fd) : fd_(fd), block_(new char[kBlockSize]) {}
+
+    void Append(std::string_view bytes)
+    {
+        if (bytes.size() > kBlockSize - used_) {
+            Flush();
+            if (bytes.size() > kBlockSize) {
+                WriteAll(fd_, bytes);
+                return;
+            }
+        }
+        // An empty line may have no bytes at all to copy from.
+        if (!bytes.empty()) {
+            std::memcpy(block_.get() + used_, bytes.data(), bytes.size());
+            used_ += bytes.size();
+        }
+    }
+
+    void Flush()
+    {
+        WriteAll(fd_, std::string_view(block_.get(), used_));
+        used_ = 0;
+    }
+
+private:
+    static constexpr std::size_t kBlockSize = 1 << 20;
+
+    int fd_;
+    std::unique_ptr<char[]> block_;
+    std::size_t used_ = 0;
+};
+
+// Writes every line followed by CR LF.
+void WriteLines(int fd, const TStringList& lines)
+{
+    BlockedWriter writer(fd);
+    for (TStringList::Index i = 0; i < lines.Count(); ++i) {
+        writer.Append(lines[i]);
+        writer.Append("\r\n");
+    }
+    writer.Flush();
+}
+
+// Writes the content into the opened file where it is, emptying it first unless it is appended
+// to.
+void WriteInPlace(FileDescriptor& file, const SaveTarget& target, const ContentWriter& content,
                   const std::string& fileName)
 {
     const bool regular = S_ISREG(target.info.st_mode);
     if (regular && target.method != SaveMethod::Append && ftruncate(file.Get(), 0) != 0)
         throw CreateError(fileName, errno);
-    WriteAll(file.Get(), block);
+    content(file.Get());
     // A file system may report a failed write only when the data goes to the disk.
     if (regular && fsync(file.Get()) != 0)
         throw EWriteError();
@@ -179,22 +206,15 @@ bool IsRefusedByFolder(int error)
     return error == EACCES || error == EPERM;
 }
 
-} // namespace
-
-void WriteTextLines(const TStringList& lines, const std::string& fileName)
-{
-    const Block block = BuildBlock(lines);
-    WriteTextFile(std::string_view(block.data.get(), block.size), fileName);
-}
-
-void WriteTextFile(std::string_view block, const std::string& fileName)
+// Saves what `content` writes as the whole content of the named file.
+void SaveFile(const ContentWriter& content, const std::string& fileName)
 {
     const SaveTarget target = FindSaveTarget(fileName);
     FileDescriptor existing;
     if (target.exists)
         existing = OpenExisting(target, fileName);
     if (target.method != SaveMethod::Replace) {
-        WriteInPlace(existing, target, block, fileName);
+        WriteInPlace(existing, target, content, fileName);
         return;
     }
 
@@ -204,15 +224,27 @@ void WriteTextFile(std::string_view block, const std::string& fileName)
     if (const int error = replacement.Create(folder, name, old)) {
         if (!existing.IsOpen() || !IsRefusedByFolder(error))
             throw CreateError(fileName, error);
-        WriteInPlace(existing, target, block, fileName);
+        WriteInPlace(existing, target, content, fileName);
         return;
     }
-    WriteAll(replacement.Fd(), block);
+    content(replacement.Fd());
     if (const int error = replacement.Commit(target.path)) {
         if (!existing.IsOpen() || !IsRefusedByFolder(error))
             throw EWriteError();
-        WriteInPlace(existing, target, block, fileName);
+        WriteInPlace(existing, target, content, fileName);
     }
+}
+
+} // namespace
+
+void WriteTextLines(const TStringList& lines, const std::string& fileName)
+{
+    SaveFile([&lines](int fd) { WriteLines(fd, lines); }, fileName);
+}
+
+void WriteTextFile(std::string_view bytes, const std::string& fileName)
+{
+    SaveFile([bytes](int fd) { WriteAll(fd, bytes); }, fileName);
 }
 
 } // namespace sermora
