@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,37 @@ TEST(TStringList, ReplaceByLongerViewOfAnotherLineCopiesIt)
     list.Replace(0, list[1]);
     EXPECT_EQ(list.Get(0), std::string(100000, 'y'));
     EXPECT_EQ(list.Get(1), std::string(100000, 'y'));
+}
+
+// A rewrite reads the old line while it writes the new one, so the two must not share bytes,
+// whichever is longer, and a compaction after it must keep what was written.
+TEST(TStringList, RewriteReadsTheOldLineWhileWritingTheNew)
+{
+    TStringList list = ListOf({"first", "abc", "third"});
+    const auto doubled = [](std::string_view old, char* space) {
+        for (std::size_t k = 0; k < old.size(); ++k)
+            space[2 * k] = space[2 * k + 1] = old[k];
+    };
+    list.Rewrite(1, 6, doubled);
+    EXPECT_EQ(LinesOf(list), (Lines{"first", "aabbcc", "third"}));
+    list.Rewrite(1, 2, [](std::string_view old, char* space) { std::memcpy(space, &old[4], 2); });
+    EXPECT_EQ(LinesOf(list), (Lines{"first", "cc", "third"}));
+
+    // Enough rewrites of a long line to leave more stale bytes than live ones, which compacts.
+    const auto copied = [](std::string_view old, char* space) { std::memcpy(space, old.data(), old.size()); };
+    list.Replace(1, std::string(300000, 'x'));
+    for (int round = 0; round < 8; ++round)
+        list.Rewrite(1, 300000, copied);
+    EXPECT_EQ(LinesOf(list), (Lines{"first", std::string(300000, 'x'), "third"}));
+}
+
+TEST(TStringList, RewriteThatThrowsKeepsTheLine)
+{
+    TStringList list = ListOf({"first", "second"});
+    EXPECT_THROW(list.Rewrite(1, 10, [](std::string_view, char*) { throw std::runtime_error("stop"); }),
+                 std::runtime_error);
+    EXPECT_EQ(LinesOf(list), (Lines{"first", "second"}));
+    EXPECT_THROW(list.Rewrite(2, 1, [](std::string_view, char*) {}), EStringListError);
 }
 
 TEST(TStringList, GrowsOverManyBlocksAndLongLines)

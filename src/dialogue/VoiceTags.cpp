@@ -15,22 +15,40 @@ bool Contains(std::string_view line, char c)
     return !line.empty() && std::memchr(line.data(), c, line.size()) != nullptr;
 }
 
-// Renders a line's switches as SAPI tags, as VisitSwitchedLine walks them.
+// Renders a line's switches as SAPI tags, as VisitSwitchedLine walks them, into `Output`: first
+// into a ByteCount for the size of the tagged line, then into a ByteWriter for its bytes.
+template <typename Output>
 class SapiTagWriter {
 public:
-    SapiTagWriter(std::string_view authorTag, std::string_view speechTag, std::string& out)
+    SapiTagWriter(std::string_view authorTag, std::string_view speechTag, Output& out)
         : authorTag_(authorTag), speechTag_(speechTag), out_(out)
     {
     }
 
-    void Text(std::string_view run) { out_.append(run); }
-    void Switch(Voice voice) { out_.append(voice == Voice::Speech ? speechTag_ : authorTag_); }
-    void Dash() { out_.push_back(kEmDash); }
+    void Text(std::string_view run) { out_.Append(run); }
+    void Switch(Voice voice) { out_.Append(voice == Voice::Speech ? speechTag_ : authorTag_); }
+    void Dash() { out_.Append(std::string_view(&kEmDash, 1)); }
 
 private:
     std::string_view authorTag_;
     std::string_view speechTag_;
-    std::string& out_;
+    Output& out_;
+};
+
+struct ByteCount {
+    std::size_t size = 0;
+    void Append(std::string_view bytes) { size += bytes.size(); }
+};
+
+struct ByteWriter {
+    char* next;
+    void Append(std::string_view bytes)
+    {
+        // An empty run may have no bytes at all to copy from.
+        if (!bytes.empty())
+            std::memcpy(next, bytes.data(), bytes.size());
+        next += bytes.size();
+    }
 };
 
 } // namespace
@@ -59,34 +77,30 @@ void AppendMarkerSwitches(std::string_view line, std::vector<VoiceSwitch>& switc
         switches.push_back({line.size(), Voice::Author});
 }
 
-void AppendVoiceTags(std::string_view line, std::span<const VoiceSwitch> switches, std::string_view authorTag,
-                     std::string_view speechTag, std::string& out)
-{
-    out.clear();
-    out.reserve(line.size() + switches.size() * std::max(authorTag.size(), speechTag.size()));
-    VisitSwitchedLine(line, switches, SapiTagWriter(authorTag, speechTag, out));
-}
-
 void TagVoiceSwitches(TStringList& lines, std::string_view authorVoice, std::string_view speechVoice,
                       const LineReceiver& receiver, SwitchFinder findSwitches)
 {
     const std::string authorTag = VoiceTag(authorVoice);
     const std::string speechTag = VoiceTag(speechVoice);
     std::vector<VoiceSwitch> switches;
-    std::string out;
     for (TStringList::Index i = 0; i < lines.Count(); ++i) {
-        const std::string_view line = lines[i];
         switches.clear();
-        findSwitches(line, switches);
+        findSwitches(lines[i], switches);
         if (switches.empty()) {
             if (receiver)
-                receiver(line);
+                receiver(lines[i]);
             continue;
         }
-        AppendVoiceTags(line, switches, authorTag, speechTag, out);
-        if (receiver)
-            receiver(out);
-        lines.Replace(i, out);
+        // The tagged line is written straight into the list, counted first: a long line then
+        // needs no copy of it on the side.
+        ByteCount count;
+        VisitSwitchedLine(lines[i], switches, SapiTagWriter(authorTag, speechTag, count));
+        lines.Rewrite(i, count.size, [&](std::string_view line, char* space) {
+            ByteWriter writer{space};
+            VisitSwitchedLine(line, switches, SapiTagWriter(authorTag, speechTag, writer));
+            if (receiver)
+                receiver(std::string_view(space, count.size));
+        });
     }
 }
 

@@ -24,11 +24,6 @@ std::string VoiceTag(std::string_view voiceName);
 // end. Only the line's own bytes are looked at. Appends them to `switches`.
 void AppendMarkerSwitches(std::string_view line, std::vector<VoiceSwitch>& switches);
 
-// Writes `line` with the SAPI tag of the voice of each switch in front of it into `out`, a switch
-// on a marker followed by an em dash in the marker's place.
-void AppendVoiceTags(std::string_view line, std::span<const VoiceSwitch> switches, std::string_view authorTag,
-                     std::string_view speechTag, std::string& out);
-
 // Finds the voice switches of one line and appends them to `switches`.
 using SwitchFinder = void (*)(std::string_view line, std::vector<VoiceSwitch>& switches);
 

@@ -86,9 +86,16 @@ void TStringList::Replace(Index i, std::string_view text)
     }
     char* space = Allocate(text.size());
     std::memcpy(space, text.data(), text.size());
+    SetLine(i, {space, text.size()});
+}
+
+void TStringList::SetLine(Index i, std::string_view text)
+{
+    std::string_view& line = lines_[static_cast<std::size_t>(i)];
     staleBytes_ += line.size();
-    liveBytes_ += text.size() - line.size();
-    line = {space, text.size()};
+    liveBytes_ += text.size();
+    liveBytes_ -= line.size();
+    line = text;
     CompactIfWasteful();
 }
 

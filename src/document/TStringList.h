@@ -38,6 +38,18 @@ public:
     // Line i becomes `line`, which may be a view into this list; the other lines and the count stay.
     void Replace(Index i, std::string_view line);
 
+    // Line i becomes the `size` bytes that fill(old, space) writes to `space`, given the line as
+    // it was in `old`: a line is rebuilt in the list without a copy of it on the side. `fill`
+    // must write all `size` bytes and change nothing in the list; if it throws, line i stays.
+    template <typename Fill>
+    void Rewrite(Index i, std::size_t size, Fill&& fill)
+    {
+        CheckIndex(i);
+        char* space = Allocate(size);
+        fill(lines_[static_cast<std::size_t>(i)], space);
+        SetLine(i, {space, size});
+    }
+
     void Add(std::string_view line);
     void Clear() noexcept;
 
@@ -53,6 +65,8 @@ private:
 
     void CheckIndex(Index i) const;
     char* Allocate(std::size_t size);
+    // Points line i at `text`, fresh space of the list's blocks.
+    void SetLine(Index i, std::string_view text);
     void CompactIfWasteful();
 
     // Each view points into one of blocks_, which the list owns and may write to.
