@@ -3,7 +3,6 @@
 #include "dialogue/CharClasses.h"
 #include "dialogue/Marking.h"
 
-#include <algorithm>
 #include <cstring>
 
 namespace sermora {

@@ -4,7 +4,6 @@
 #include "document/TStringList.h"
 
 #include <functional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>

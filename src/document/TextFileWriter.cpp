@@ -4,6 +4,7 @@
 #include "document/FileErrors.h"
 #include "document/ReplacementFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -135,18 +136,21 @@ void WriteAll(int fd, std::string_view block)
     }
 }
 
-// Gathers small pieces into blocks of a fixed size before each write, so that saving needs no
-// copy of the whole document and few system calls; a piece larger than a block is written from
-// where it lies.
+// Gathers small pieces into blocks of `blockSize` bytes before each write, so that saving needs
+// no copy of the whole document and few system calls; a piece larger than a block is written
+// from where it lies.
 class BlockedWriter {
 public:
-    explicit BlockedWriter(int fd) : fd_(fd), block_(new char[kBlockSize]) {}
+    BlockedWriter(int fd, std::size_t blockSize)
+        : fd_(fd), blockSize_(blockSize), block_(new char[blockSize])
+    {
+    }
 
     void Append(std::string_view bytes)
     {
-        if (bytes.size() > kBlockSize - used_) {
+        if (bytes.size() > blockSize_ - used_) {
             Flush();
-            if (bytes.size() > kBlockSize) {
+            if (bytes.size() > blockSize_) {
                 WriteAll(fd_, bytes);
                 return;
             }
@@ -165,17 +169,21 @@ public:
     }
 
 private:
-    static constexpr std::size_t kBlockSize = 1 << 20;
-
     int fd_;
+    std::size_t blockSize_;
     std::unique_ptr<char[]> block_;
     std::size_t used_ = 0;
 };
 
-// Writes every line followed by CR LF.
+// Writes every line followed by CR LF, through a block of at most 1 MiB: no larger than the
+// file, as a fresh megabyte for a small file costs more than writing it.
 void WriteLines(int fd, const TStringList& lines)
 {
-    BlockedWriter writer(fd);
+    constexpr std::size_t kLargestBlock = 1 << 20;
+    std::size_t fileSize = 0;
+    for (TStringList::Index i = 0; i < lines.Count() && fileSize < kLargestBlock; ++i)
+        fileSize += lines[i].size() + 2;
+    BlockedWriter writer(fd, std::min(fileSize, kLargestBlock));
     for (TStringList::Index i = 0; i < lines.Count(); ++i) {
         writer.Append(lines[i]);
         writer.Append("\r\n");
