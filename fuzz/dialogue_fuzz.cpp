@@ -2,6 +2,7 @@
 // speech voice's name, each a length byte and that many bytes, then the lines, each ending in LF;
 // CR and NUL end a line too, as no line of a document holds them.
 
+#include "FuzzInput.h"
 #include "ProcessingChecks.h"
 
 #include <cstddef>
@@ -11,17 +12,7 @@
 namespace {
 
 using sermora::TStringList;
-
-// Takes a name from the front of `input`: a length byte and that many bytes (fewer at the end).
-std::string_view TakeName(std::string_view& input)
-{
-    if (input.empty())
-        return {};
-    const std::size_t length = static_cast<unsigned char>(input.front());
-    const std::string_view name = input.substr(1, length);
-    input.remove_prefix(1 + name.size());
-    return name;
-}
+using sermora::fuzz::TakeName;
 
 TStringList TakeLines(std::string_view input)
 {

@@ -6,6 +6,7 @@
 // Windows-1251 run, re-encoded; and the book mode must keep every character of UTF-8 text.
 
 #include "FuzzCheck.h"
+#include "FuzzInput.h"
 #include "SsmlPieces.h"
 
 #include "dialogue/BookMode.h"
@@ -27,16 +28,7 @@
 namespace {
 
 using namespace sermora;
-
-std::string_view TakeName(std::string_view& input)
-{
-    if (input.empty())
-        return {};
-    const std::size_t length = static_cast<unsigned char>(input.front());
-    const std::string_view name = input.substr(1, length);
-    input.remove_prefix(1 + name.size());
-    return name;
-}
+using fuzz::TakeName;
 
 FileContent ContentOf(std::string_view bytes)
 {
