@@ -59,6 +59,8 @@ protected:
             std::freopen(".stdin", "rb", stdin);
             std::freopen(".stdout", "wb", stdout);
             std::freopen(".stderr", "wb", stderr);
+            if (closeStandardOutput_)
+                close(STDOUT_FILENO);
             for (const std::string& entry : environment)
                 putenv(const_cast<char*>(entry.c_str()));
             std::vector<char*> argv{const_cast<char*>(SERMORA_CLI)};
@@ -80,6 +82,7 @@ protected:
     }
 
     fs::path dir_;
+    bool closeStandardOutput_ = false; // start the runs as ">&-" does
 };
 
 // Windows-1251 bytes of a UTF-8 literal, with {S} and {A} standing for the tags of the voices
@@ -201,7 +204,15 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, CliUsageTest,
     ::testing::Values(
         UsageCase{"UnknownOption", {"--loud"}, "unrecognized option '--loud'"},
+        // getopt_long is still inside the group: argv[optind - 1] is the argument before it.
+        UsageCase{"UnknownLetterInAGroup", {"-xv"}, "unrecognized option '-x'"},
+        UsageCase{"UnknownLetterInAGroupAfterALongOption", {"--mode=book", "-vx"}, "unrecognized option '-x'"},
         UsageCase{"MissingArgument", {"--author"}, "option '--author' requires an argument"},
+        UsageCase{"MissingArgumentOfAnAbbreviation", {"--spe"}, "option '--speech' requires an argument"},
+        UsageCase{"MissingArgumentInAGroup", {"-va"}, "option '-a' requires an argument"},
+        UsageCase{"ArgumentOfAnOptionWithout", {"--verbose=yes"}, "option '--verbose' doesn't allow an argument"},
+        UsageCase{"AmbiguousAbbreviation", {"--ver"},
+                  "option '--ver' is ambiguous; possibilities: '--verbose' '--version'"},
         UsageCase{"UnknownMode", {"--mode", "fast"}, "invalid mode 'fast' (use exact or book)"},
         UsageCase{"TwoInputFiles", {"-o", "out.txt", "book.txt", "book.txt"}, "extra operand 'book.txt'"},
         UsageCase{"LineBreakInVoiceName", {"--author", "A\nB", "-o", "out.txt", "book.txt"},
@@ -291,6 +302,41 @@ TEST_F(CliTest, TextNotInTheGivenEncodingFailsAndWritesNothing)
     EXPECT_EQ(koi8.status, 1);
     EXPECT_EQ(koi8.err, "sermora-cli: The character \"ë\" (U+00EB) in line 1 has no code in KOI8-R.\n");
     EXPECT_EQ(ReadFile(dir_ / "out.txt"), "old");
+}
+
+// ---- A closed standard output --------------------------------------------------------------
+
+struct ClosedOutputCase {
+    const char* name;
+    std::vector<std::string> args;
+};
+
+void PrintTo(const ClosedOutputCase& c, std::ostream* os) { *os << c.name; }
+
+class CliClosedOutputTest : public CliTest, public ::testing::WithParamInterface<ClosedOutputCase> {};
+
+TEST_P(CliClosedOutputTest, SaysSoAndFails)
+{
+    closeStandardOutput_ = true;
+    const CliRun run = Run(GetParam().args, kDialogue);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "sermora-cli: standard output is closed\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CliClosedOutputTest,
+                         ::testing::Values(ClosedOutputCase{"Processing", WithVoices({})},
+                                           ClosedOutputCase{"ProcessingToDash", WithVoices({"-o", "-"})},
+                                           ClosedOutputCase{"Help", {"--help"}},
+                                           ClosedOutputCase{"Version", {"--version"}},
+                                           ClosedOutputCase{"ListVoices", {"--list-voices"}}),
+                         [](const auto& info) { return info.param.name; });
+
+TEST_F(CliTest, SavesToAFileWithStandardOutputClosed)
+{
+    closeStandardOutput_ = true;
+    const CliRun run = Run(WithVoices({"-o", "tagged.txt"}), kDialogue);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(ReadFile(dir_ / "tagged.txt"), kTagged);
 }
 
 TEST_F(CliTest, DefaultVoicesNeedTheSpeechService)

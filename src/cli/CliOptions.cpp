@@ -87,6 +87,49 @@ TextEncoding OutputEncodingArgument(std::string_view value)
     throw UsageError("invalid output encoding '" + std::string(value) + "' (use cp1251, utf-8 or koi8-r)");
 }
 
+// The long option whose code is `code`, as "--name".
+std::string LongOptionName(int code)
+{
+    for (const option& known : kLongOptions)
+        if (known.name && known.val == code)
+            return "--" + std::string(known.name);
+    return {};
+}
+
+// The option that getopt_long just failed on, as its error tells it (optopt) and as it was
+// given: a long option by its full name, a short one by its letter alone, which may stand in a
+// group such as "-xv" that getopt_long has not left yet.
+std::string OptionInError(char* argv[])
+{
+    if (std::string_view(argv[optind - 1]).starts_with("--"))
+        return LongOptionName(optopt);
+    return {'-', static_cast<char>(optopt)};
+}
+
+// The error for an option getopt_long rejects, which its optopt tells: the code of a long option
+// given an argument it does not take, an unknown letter, or 0 for a long name that is no
+// option's or the start of several.
+UsageError RejectedOption(char* argv[])
+{
+    if (optopt != 0 && !LongOptionName(optopt).empty())
+        return UsageError("option '" + LongOptionName(optopt) + "' doesn't allow an argument");
+    if (optopt != 0)
+        return UsageError("unrecognized option '" + OptionInError(argv) + "'");
+    const std::string_view given = argv[optind - 1];
+    const std::string_view name = given.substr(2, given.find('=') - 2);
+    std::string possibilities;
+    int matches = 0;
+    for (const option& known : kLongOptions) {
+        if (known.name && std::string_view(known.name).starts_with(name)) {
+            possibilities += " '--" + std::string(known.name) + "'";
+            ++matches;
+        }
+    }
+    if (matches > 1)
+        return UsageError("option '" + std::string(given) + "' is ambiguous; possibilities:" + possibilities);
+    return UsageError("unrecognized option '" + std::string(given) + "'");
+}
+
 } // namespace
 
 CliOptions ParseCliOptions(int argc, char* argv[])
@@ -131,9 +174,9 @@ CliOptions ParseCliOptions(int argc, char* argv[])
             options.action = CliOptions::Action::Version;
             return options;
         case ':':
-            throw UsageError("option '" + std::string(argv[optind - 1]) + "' requires an argument");
+            throw UsageError("option '" + OptionInError(argv) + "' requires an argument");
         default:
-            throw UsageError("unrecognized option '" + std::string(argv[optind - 1]) + "'");
+            throw RejectedOption(argv);
         }
     }
     if (argc - optind > 1)

@@ -6,6 +6,10 @@
 #include "voices/TSpVoice.h"
 #include "voices/VoiceCatalogue.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <exception>
@@ -63,6 +67,19 @@ void Process(CliOptions& options)
     sermora::SaveSpeakable(input.text, speakable, FileName(options.output, "/dev/stdout"));
 }
 
+// Whether the run writes to standard output: all but a processing that saves to a file.
+bool WritesStandardOutput(const CliOptions& options)
+{
+    return options.action != CliOptions::Action::Process || options.output == "-";
+}
+
+// Whether the program was started with standard output closed (">&-"): nothing written to it
+// could arrive, and the next file opened would take its number.
+bool StandardOutputIsClosed()
+{
+    return fcntl(STDOUT_FILENO, F_GETFD) == -1 && errno == EBADF;
+}
+
 int Run(int argc, char* argv[])
 {
     CliOptions options;
@@ -71,6 +88,10 @@ int Run(int argc, char* argv[])
     } catch (const sermora::cli::UsageError& error) {
         std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", kProgram, error.what(), kProgram);
         return kUsage;
+    }
+    if (WritesStandardOutput(options) && StandardOutputIsClosed()) {
+        std::fprintf(stderr, "%s: standard output is closed\n", kProgram);
+        return kFailure;
     }
 
     switch (options.action) {
