@@ -85,10 +85,11 @@ struct Scenario {
 };
 
 // How a run ends: with `message`, the text the user reads, or, when that is empty, with `saved`
-// in the output file.
+// in the output file and what sermora-cli warns of on the way.
 struct Outcome {
     std::string message;
     std::string saved;
+    std::string cliWarning;
 };
 
 struct BadInput {
@@ -329,12 +330,12 @@ const LongLineBytes& LongLine()
 
 Outcome Failure(std::string message)
 {
-    return {std::move(message), {}};
+    return {std::move(message), {}, {}};
 }
 
-Outcome Saved(std::string bytes)
+Outcome Saved(std::string bytes, std::string cliWarning = {})
 {
-    return {{}, std::move(bytes)};
+    return {{}, std::move(bytes), std::move(cliWarning)};
 }
 
 std::string AllBytesButNul()
@@ -453,14 +454,20 @@ const std::vector<BadInput> kBadInputs{
          return BookAndOldResult(folder, Utf8ToProgramCodePage("— Да.\r\nab") + "\0cd\r\nef"s);
      },
      [](const TempFolder&) {
-         return Saved(ProcessedBytes({Utf8ToProgramCodePage("— Да."), "ab"}));
+         return Saved(ProcessedBytes({Utf8ToProgramCodePage("— Да."), "ab"}),
+                      "sermora-cli: warning: a NUL at offset 9 ends the text; the last 7 bytes of the file (43%) "
+                      "are not read\n");
      }},
     // The first NUL byte belongs to the space after the dash.
     {"Utf16File",
      [](const TempFolder& folder) {
          return BookAndOldResult(folder, "\xFF\xFE\x14\x20\x20\x00\x14\x04\x30\x04\r\x00\n\x00"s);
      },
-     [](const TempFolder&) { return Saved(ProcessedBytes({"\xFF\xFE\x14\x20\x20"})); }},
+     [](const TempFolder&) {
+         return Saved(ProcessedBytes({"\xFF\xFE\x14\x20\x20"}),
+                      "sermora-cli: warning: a NUL at offset 5 ends the text; the last 9 bytes of the file (64%) "
+                      "are not read\nsermora-cli: warning: the file looks like UTF-16LE; try '--encoding auto'\n");
+     }},
     {"Utf8WithByteOrderMark",
      [](const TempFolder& folder) {
          return BookAndOldResult(folder, "\xEF\xBB\xBF— Привет, — сказал он.\r\nОн ушёл.\r\n");
@@ -526,7 +533,7 @@ TEST_P(BadInputTest, EndsAsTheRowSaysAndLosesNothing)
     if (way == Way::Cli) {
         const auto [status, err] = RunCli(folder, scenario);
         EXPECT_EQ(status, expected.message.empty() ? 0 : 1);
-        EXPECT_EQ(err, expected.message.empty() ? "" : "sermora-cli: " + expected.message + "\n");
+        EXPECT_EQ(err, expected.message.empty() ? expected.cliWarning : "sermora-cli: " + expected.message + "\n");
     } else {
 #ifdef SERMORA_TEST_WINDOW
         EXPECT_EQ(RunWindow(scenario), expected.message);

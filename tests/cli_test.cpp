@@ -1,6 +1,9 @@
 // sermora-cli as a user runs it: a real process with its arguments, standard streams and exit code.
 
+#include "EncodedText.h"
+
 #include "document/CodePage.h"
+#include "document/TextEncoding.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +20,10 @@
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::string_literals;
+using sermora::TextEncoding;
 using sermora::Utf8ToProgramCodePage;
+using sermora::test::FromUtf8;
 
 struct CliRun {
     int status = -1;
@@ -337,6 +343,78 @@ TEST_F(CliTest, SavesToAFileWithStandardOutputClosed)
     const CliRun run = Run(WithVoices({"-o", "tagged.txt"}), kDialogue);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(ReadFile(dir_ / "tagged.txt"), kTagged);
+}
+
+// ---- A NUL that ends the text --------------------------------------------------------------
+
+struct NulCase {
+    const char* name;
+    std::vector<std::string> args;
+    std::string input;
+    std::string warning;
+};
+
+void PrintTo(const NulCase& c, std::ostream* os) { *os << c.name; }
+
+class CliNulTest : public CliTest, public ::testing::WithParamInterface<NulCase> {};
+
+TEST_P(CliNulTest, WarnsWhereTheTextEndsAndGoesOn)
+{
+    const CliRun run = Run(WithVoices(GetParam().args), GetParam().input);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, GetParam().warning);
+}
+
+std::string CutWarning(std::size_t offset, std::size_t unread, const std::string& share)
+{
+    return "sermora-cli: warning: a NUL at offset " + std::to_string(offset) + " ends the text; the last "
+           + std::to_string(unread) + " bytes of the file (" + share + ") are not read\n";
+}
+
+std::string LookAlikeWarning(const std::string& encoding)
+{
+    return "sermora-cli: warning: the file looks like " + encoding + "; try '--encoding auto'\n";
+}
+
+const std::string kUtf16Line = FromUtf8("— Да, — сказал он.\r\n", TextEncoding::Utf16LE);
+
+std::string LongTextEndingInNul()
+{
+    std::string text;
+    while (text.size() < 1000)
+        text += kDialogue;
+    return text + '\0';
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CliNulTest,
+    ::testing::Values(
+        NulCase{"InWindows1251Text", {}, Text("— Да.\r\nab") + "\0cd\r\n"s, CutWarning(9, 5, "35%")},
+        NulCase{"AtTheStart", {}, "\0abc"s, CutWarning(0, 4, "100%")},
+        NulCase{"LastByteOfALongText", {}, LongTextEndingInNul(),
+                CutWarning(LongTextEndingInNul().size() - 1, 1, "less than 1%")},
+        // The space after the dash is 20 00.
+        NulCase{"Utf16WithoutMarkReadAsWindows1251", {}, kUtf16Line,
+                CutWarning(3, kUtf16Line.size() - 3, "92%") + LookAlikeWarning("UTF-16LE")},
+        NulCase{"Utf16WithoutMarkReadAsUtf8", {"--encoding=utf-8"}, kUtf16Line,
+                CutWarning(3, kUtf16Line.size() - 3, "92%") + LookAlikeWarning("UTF-16LE")},
+        NulCase{"Utf16BEWithMarkReadAsWindows1251", {}, "\xFE\xFF" + FromUtf8("— Да.\n", TextEncoding::Utf16BE),
+                CutWarning(4, 10, "71%") + LookAlikeWarning("UTF-16BE")},
+        NulCase{"Utf32WithMarkReadAsWindows1251", {}, "\xFF\xFE\0\0"s + FromUtf8("Да", TextEncoding::Utf32LE),
+                CutWarning(2, 10, "83%") + LookAlikeWarning("UTF-32LE")},
+        // Read as UTF-16, the NUL is a character of the text, and only it ends the text.
+        NulCase{"NulCharacterInUtf16", {"--encoding=auto"}, "\xFF\xFE" "a\0\0\0b\0"s, CutWarning(4, 4, "50%")}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(CliTest, ReadsUtf32WithAByteOrderMark)
+{
+    const std::string mark("\xFF\xFE\0\0", 4);
+    const CliRun run =
+        Run(WithVoices({"--encoding=auto", "-v"}), mark + FromUtf8("— Да, — сказал он.\n", TextEncoding::Utf32LE));
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, mark + FromUtf8(Utf8Text("{S}— Да, {A}— сказал он.{A}\r\n"), TextEncoding::Utf32LE));
+    EXPECT_EQ(run.err, "sermora-cli: input encoding: UTF-32LE (byte-order mark)\n"
+                       "sermora-cli: output encoding: UTF-32LE\n");
 }
 
 TEST_F(CliTest, DefaultVoicesNeedTheSpeechService)

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -72,7 +73,9 @@ INSTANTIATE_TEST_SUITE_P(
                     EncodingCase{"Koi8R", TextEncoding::Koi8R, ""}, EncodingCase{"Utf8", TextEncoding::Utf8, ""},
                     EncodingCase{"Utf8WithByteOrderMark", TextEncoding::Utf8, "\xEF\xBB\xBF"},
                     EncodingCase{"Utf16LE", TextEncoding::Utf16LE, "\xFF\xFE"},
-                    EncodingCase{"Utf16BE", TextEncoding::Utf16BE, "\xFE\xFF"}),
+                    EncodingCase{"Utf16BE", TextEncoding::Utf16BE, "\xFE\xFF"},
+                    EncodingCase{"Utf32LE", TextEncoding::Utf32LE, {"\xFF\xFE\0\0", 4}},
+                    EncodingCase{"Utf32BE", TextEncoding::Utf32BE, {"\0\0\xFE\xFF", 4}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DecodeText, KeepsCharactersWindows1251LacksAsideInOrder)
@@ -113,7 +116,38 @@ TEST(DecodeText, EndsAtTheFirstNulCharacter)
     // In UTF-16 the NUL character is two zero bytes; a zero byte alone is half of a character.
     EXPECT_EQ(LinesOf(DecodeText(ContentOf(std::string("\xFF\xFE" "a\0\n\0b\0\0\0\xFF\xFF", 12)), TextEncoding::Utf16LE).lines),
               (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(LinesOf(DecodeText(ContentOf(std::string("a\0\0\0\0\x04\0\0\0\0\0\0\xFF\xFF", 14)), TextEncoding::Utf32LE).lines),
+              (std::vector<std::string>{"a\x98"}));
 }
+
+struct EndingNulCase {
+    const char* name;
+    std::string bytes;
+    TextEncoding encoding;
+    std::optional<std::size_t> offset;
+};
+
+void PrintTo(const EndingNulCase& c, std::ostream* os) { *os << c.name; }
+
+class EndingNul : public testing::TestWithParam<EndingNulCase> {};
+
+TEST_P(EndingNul, IsWhereDecodingStops)
+{
+    EXPECT_EQ(EndingNulOffset(GetParam().bytes, GetParam().encoding), GetParam().offset);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, EndingNul,
+    testing::Values(
+        EndingNulCase{"None", "abc", TextEncoding::Windows1251, std::nullopt},
+        EndingNulCase{"FirstByte", std::string("\0a\0", 3), TextEncoding::Windows1251, 0},
+        EndingNulCase{"InUtf8", std::string("\xEF\xBB\xBF\xD0\x94\0", 6), TextEncoding::Utf8, 5},
+        // A NUL byte that is half of a character is no NUL character.
+        EndingNulCase{"ZeroBytesAcrossUtf16Characters", std::string("\xFF\xFE" "a\0\0b\0\0", 8), TextEncoding::Utf16LE, 6},
+        EndingNulCase{"Utf16MarkNotTakenForText", std::string("\0\0\xFE\xFF", 4), TextEncoding::Utf16BE, 0},
+        EndingNulCase{"InUtf32AfterItsMark", std::string("\0\0\xFE\xFF\0\0\0a\0\0\0\0", 12), TextEncoding::Utf32BE, 8},
+        EndingNulCase{"Utf32HalfUnitAtTheEnd", std::string("a\0\0\0\0\0", 6), TextEncoding::Utf32LE, std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct InvalidCase {
     const char* name;
@@ -278,6 +312,20 @@ INSTANTIATE_TEST_SUITE_P(
         DetectionCase{"Utf8MarkBeforeWindows1251", "\xEF\xBB\xBF\xCF\xF0", TextEncoding::Utf8},
         DetectionCase{"Utf16LEByteOrderMark", "\xFF\xFE" + FromUtf8(kProse, TextEncoding::Utf16LE), TextEncoding::Utf16LE},
         DetectionCase{"Utf16BEByteOrderMark", "\xFE\xFF" + FromUtf8(kProse, TextEncoding::Utf16BE), TextEncoding::Utf16BE},
+        // A UTF-32LE mark begins with the UTF-16LE one.
+        DetectionCase{"Utf32LEByteOrderMark", std::string("\xFF\xFE\0\0", 4) + FromUtf8(kProse, TextEncoding::Utf32LE),
+                      TextEncoding::Utf32LE},
+        DetectionCase{"Utf32BEByteOrderMark", std::string("\0\0\xFE\xFF", 4) + FromUtf8(kProse, TextEncoding::Utf32BE),
+                      TextEncoding::Utf32BE},
+        DetectionCase{"Utf16LEWithoutMark", FromUtf8(kProse, TextEncoding::Utf16LE), TextEncoding::Utf16LE},
+        DetectionCase{"Utf16BEWithoutMark", FromUtf8(kProse, TextEncoding::Utf16BE), TextEncoding::Utf16BE},
+        DetectionCase{"Utf32LEWithoutMark", FromUtf8(kProse, TextEncoding::Utf32LE), TextEncoding::Utf32LE},
+        DetectionCase{"Utf32BEWithoutMark", FromUtf8(kProse, TextEncoding::Utf32BE), TextEncoding::Utf32BE},
+        DetectionCase{"AsciiInUtf16WithoutMark", FromUtf8("Hello, world.", TextEncoding::Utf16LE), TextEncoding::Utf16LE},
+        // NUL bytes in both halves of the code units, or too few of them, tell of no wide encoding.
+        DetectionCase{"Windows1251WithANul", FromUtf8("— Да.\r\nab", TextEncoding::Windows1251) + std::string("\0cd\r\nef", 7),
+                      TextEncoding::Windows1251},
+        DetectionCase{"Utf8PaddedWithNuls", kProse + std::string(500, '\0'), TextEncoding::Utf8},
         DetectionCase{"Utf8", kProse, TextEncoding::Utf8}, DetectionCase{"Ascii", "Hello, world.", TextEncoding::Utf8},
         DetectionCase{"Empty", "", TextEncoding::Utf8},
         DetectionCase{"Windows1251Prose", FromUtf8(kProse, TextEncoding::Windows1251), TextEncoding::Windows1251},

@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstddef>
 #include <cstdio>
 #include <exception>
 #include <new>
@@ -52,9 +53,26 @@ std::string FileName(const std::string& name, const char* standardStream)
     return name == "-" ? standardStream : name;
 }
 
+// Tells that a NUL ended the text early, how much of the file it leaves unread, and, when the
+// bytes look like UTF-16 or UTF-32 read in another encoding, how to read them in theirs.
+void WarnOfCut(const sermora::TextCut& cut)
+{
+    const std::size_t unread = cut.fileSize - cut.offset;
+    const std::size_t percent = unread * 100 / cut.fileSize;
+    const std::string share = percent == 0 ? "less than 1%" : std::to_string(percent) + "%";
+    std::fprintf(stderr, "%s: warning: a NUL at offset %zu ends the text; the last %zu bytes of the file (%s) "
+                         "are not read\n",
+                 kProgram, cut.offset, unread, share.c_str());
+    if (cut.lookAlike)
+        std::fprintf(stderr, "%s: warning: the file looks like %s; try '--encoding auto'\n", kProgram,
+                     std::string(sermora::DisplayName(*cut.lookAlike)).c_str());
+}
+
 void Process(CliOptions& options)
 {
     sermora::InputText input = sermora::ReadInputText(FileName(options.input, "/dev/stdin"), options.inputEncoding);
+    if (input.cut)
+        WarnOfCut(*input.cut);
     ChooseVoices(options);
     const sermora::SpeakableOptions speakable{options.mode, options.format, options.outputEncoding,
                                               *options.authorVoice, *options.speechVoice};

@@ -13,20 +13,19 @@ namespace sermora {
 
 namespace {
 
-bool IsUtf16(TextEncoding encoding)
+// The bytes of one code unit of `encoding`.
+std::size_t CodeUnitSize(TextEncoding encoding)
 {
-    return encoding == TextEncoding::Utf16LE || encoding == TextEncoding::Utf16BE;
-}
-
-// The text up to its first NUL character, which ends a text file.
-std::string_view UpToFirstNul(std::string_view bytes, TextEncoding encoding)
-{
-    if (!IsUtf16(encoding))
-        return bytes.substr(0, std::min(bytes.find('\0'), bytes.size()));
-    for (std::size_t at = 0; at + 1 < bytes.size(); at += 2)
-        if (bytes[at] == '\0' && bytes[at + 1] == '\0')
-            return bytes.substr(0, at);
-    return bytes;
+    switch (encoding) {
+    case TextEncoding::Utf16LE:
+    case TextEncoding::Utf16BE:
+        return 2;
+    case TextEncoding::Utf32LE:
+    case TextEncoding::Utf32BE:
+        return 4;
+    default:
+        return 1;
+    }
 }
 
 EConvertError NotText(TextEncoding encoding, std::string_view decodedBefore)
@@ -119,7 +118,7 @@ DecodedText DecodeText(FileContent content, TextEncoding encoding)
     std::string_view bytes(content.data.get(), content.size);
     const std::size_t mark = ByteOrderMarkLength(bytes, encoding);
     result.byteOrderMark = mark > 0;
-    bytes = UpToFirstNul(bytes.substr(mark), encoding);
+    bytes = bytes.substr(mark, EndingNulOffset(bytes, encoding).value_or(bytes.size()) - mark);
 
     auto text = AllocateLargeBuffer(std::max<std::size_t>(bytes.size(), 1));
     const std::size_t size = ProgramCodePageDecoder(encoding).Decode(bytes, text.get(), result.foreign);
@@ -127,6 +126,19 @@ DecodedText DecodeText(FileContent content, TextEncoding encoding)
     PlaceInLines(text.get(), lines, result.foreign);
     result.lines.Assign(std::move(text), std::move(lines));
     return result;
+}
+
+std::optional<std::size_t> EndingNulOffset(std::string_view file, TextEncoding encoding)
+{
+    const std::size_t unit = CodeUnitSize(encoding);
+    if (unit == 1) {
+        const std::size_t at = file.find('\0');
+        return at == std::string_view::npos ? std::nullopt : std::optional(at);
+    }
+    for (std::size_t at = ByteOrderMarkLength(file, encoding); at + unit <= file.size(); at += unit)
+        if (std::all_of(file.begin() + at, file.begin() + at + unit, [](char byte) { return byte == '\0'; }))
+            return at;
+    return std::nullopt;
 }
 
 Utf8Char FirstUtf8Char(std::string_view utf8)

@@ -5,6 +5,7 @@
 #include "document/TextFile.h"
 
 #include <cstddef>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -35,10 +36,16 @@ struct DecodedText {
 };
 
 // Decodes the bytes of a file in `encoding` and cuts them into lines as ReadTextLines does: the
-// first NUL character ends the text, and a byte-order mark of a Unicode encoding is dropped.
+// NUL character at EndingNulOffset ends the text, and a byte-order mark of a Unicode encoding is
+// dropped.
 // Windows-1251 bytes are taken as they are, byte-order mark included, without a copy. Raises
 // EConvertError, naming the line, for bytes that are not text in `encoding`.
 DecodedText DecodeText(FileContent content, TextEncoding encoding);
+
+// Where the first NUL character of a file's text in `encoding` stands, in bytes from the start of
+// the file: its first NUL byte; in UTF-16 and UTF-32, the first code unit after the byte-order
+// mark whose bytes are all NUL. Nothing when the text has none.
+std::optional<std::size_t> EndingNulOffset(std::string_view file, TextEncoding encoding);
 
 // The code of the UTF-8 character that begins `utf8`, which must be well-formed, and its length.
 struct Utf8Char {

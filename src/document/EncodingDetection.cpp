@@ -4,8 +4,10 @@
 #include "document/DecodedText.h"
 #include "document/Iconv.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <utility>
 
 namespace sermora {
 
@@ -53,13 +55,60 @@ std::uint64_t RussianScore(const std::array<std::uint64_t, 256>& byteCounts, Tex
     return score;
 }
 
+// How much of a file shows where its NUL bytes fall: its beginning tells as well as the whole.
+constexpr std::size_t kWideSampleBytes = 64 * 1024;
+
+// Whether the code units of `sample` look like those of text in the little-endian encoding
+// `littleEndian` or the big-endian `bigEndian`, each `unitSize` bytes, and in which: at least
+// `share` of them, and two, have NUL bytes in their high half only, and next to none in their low
+// half only.
+std::optional<TextEncoding> ByteOrderOfNuls(std::string_view sample, std::size_t unitSize, double share,
+                                            TextEncoding littleEndian, TextEncoding bigEndian)
+{
+    const std::size_t half = unitSize / 2;
+    const auto isNul = [](std::string_view bytes) { return bytes.find_first_not_of('\0') == std::string_view::npos; };
+    std::size_t little = 0;
+    std::size_t big = 0;
+    const std::size_t units = sample.size() / unitSize;
+    for (std::size_t at = 0; at + unitSize <= sample.size(); at += unitSize) {
+        const bool lowNul = isNul(sample.substr(at, half));
+        const bool highNul = isNul(sample.substr(at + half, half));
+        little += highNul && !lowNul;
+        big += lowNul && !highNul;
+    }
+    const std::size_t most = std::max(little, big);
+    if (most < 2 || static_cast<double>(most) < share * static_cast<double>(units) || std::min(little, big) > most / 16)
+        return std::nullopt;
+    return little > big ? littleEndian : bigEndian;
+}
+
 } // namespace
+
+std::optional<DetectedEncoding> DetectWideEncoding(std::string_view bytes)
+{
+    // A UTF-32LE mark begins with that of UTF-16LE.
+    for (TextEncoding unicode :
+         {TextEncoding::Utf32LE, TextEncoding::Utf32BE, TextEncoding::Utf16LE, TextEncoding::Utf16BE})
+        if (ByteOrderMarkLength(bytes, unicode) > 0)
+            return DetectedEncoding{unicode, "byte-order mark"};
+    const std::string_view sample = bytes.substr(0, kWideSampleBytes);
+    // UTF-32 first: read in halves, its ASCII characters look like those of UTF-16.
+    std::optional<TextEncoding> wide =
+        ByteOrderOfNuls(sample, 4, 0.5, TextEncoding::Utf32LE, TextEncoding::Utf32BE);
+    if (!wide)
+        wide = ByteOrderOfNuls(sample, 2, 0.125, TextEncoding::Utf16LE, TextEncoding::Utf16BE);
+    if (!wide)
+        return std::nullopt;
+    return DetectedEncoding{*wide, "no byte-order mark; its NUL bytes fall where " + std::string(DisplayName(*wide))
+                                       + " has them"};
+}
 
 DetectedEncoding DetectEncoding(std::string_view bytes)
 {
-    for (TextEncoding unicode : {TextEncoding::Utf8, TextEncoding::Utf16LE, TextEncoding::Utf16BE})
-        if (ByteOrderMarkLength(bytes, unicode) > 0)
-            return {unicode, "byte-order mark"};
+    if (ByteOrderMarkLength(bytes, TextEncoding::Utf8) > 0)
+        return {TextEncoding::Utf8, "byte-order mark"};
+    if (std::optional<DetectedEncoding> wide = DetectWideEncoding(bytes))
+        return std::move(*wide);
     // The first NUL ends a text file: what follows it is no part of the text.
     const std::string_view text = bytes.substr(0, bytes.find('\0'));
     if (IsValidUtf8(text))

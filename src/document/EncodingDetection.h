@@ -2,6 +2,7 @@
 
 #include "document/TextEncoding.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,11 +14,18 @@ struct DetectedEncoding {
     std::string reason; // such as "byte-order mark" or "not UTF-8; letters fit KOI8-R better than Windows-1251"
 };
 
-// Tells the encoding of a text file from its bytes: a UTF-8 or UTF-16 byte-order mark; else
-// UTF-8 if the bytes are well-formed UTF-8 (plain ASCII included); else Windows-1251 or KOI8-R,
-// whichever makes the Cyrillic letters of the text most like Russian, by how often each letter
-// occurs in Russian prose. A text without such letters counts as Windows-1251, the program's own
-// code page.
+// The encoding of two or four bytes a code unit, UTF-16 or UTF-32, that the bytes of a file show:
+// by its byte-order mark, or without one by where their NUL bytes fall: a Russian text has NUL
+// high bytes in nearly every character in UTF-32 and in its spaces, digits and punctuation in
+// UTF-16, and next to no NUL low bytes, so the half of the code units that holds the NULs tells
+// the byte order. Nothing for a text of one byte a character.
+std::optional<DetectedEncoding> DetectWideEncoding(std::string_view bytes);
+
+// Tells the encoding of a text file from its bytes: a UTF-8 byte-order mark, or UTF-16 or
+// UTF-32 as DetectWideEncoding tells them; else UTF-8 if the bytes are well-formed UTF-8 (plain
+// ASCII included); else Windows-1251 or KOI8-R, whichever makes the Cyrillic letters of the text
+// most like Russian, by how often each letter occurs in Russian prose. A text without such
+// letters counts as Windows-1251, the program's own code page.
 DetectedEncoding DetectEncoding(std::string_view bytes);
 
 } // namespace sermora

@@ -21,6 +21,8 @@ constexpr std::array kEncodings = {
     EncodingNames{TextEncoding::Utf8, "UTF-8", "UTF-8", "\xEF\xBB\xBF"},
     EncodingNames{TextEncoding::Utf16LE, "UTF-16LE", "UTF-16LE", "\xFF\xFE"},
     EncodingNames{TextEncoding::Utf16BE, "UTF-16BE", "UTF-16BE", "\xFE\xFF"},
+    EncodingNames{TextEncoding::Utf32LE, "UTF-32LE", "UTF-32LE", {"\xFF\xFE\0\0", 4}},
+    EncodingNames{TextEncoding::Utf32BE, "UTF-32BE", "UTF-32BE", {"\0\0\xFE\xFF", 4}},
 };
 
 const EncodingNames& NamesOf(TextEncoding encoding)

@@ -111,13 +111,21 @@ void MakeSpeakable(DecodedText& text, const SpeakableOptions& options, const Lin
 InputText ReadInputText(const std::string& fileName, std::optional<TextEncoding> encoding)
 {
     FileContent content = ReadFileContent(fileName);
-    std::string reason = "given";
+    const std::string_view bytes(content.data.get(), content.size);
+    InputText input;
+    input.encodingReason = "given";
     if (!encoding) {
-        DetectedEncoding detected = DetectEncoding(std::string_view(content.data.get(), content.size));
+        DetectedEncoding detected = DetectEncoding(bytes);
         encoding = detected.encoding;
-        reason = std::move(detected.reason);
+        input.encodingReason = std::move(detected.reason);
     }
-    return {DecodeText(std::move(content), *encoding), std::move(reason)};
+    if (const std::optional<std::size_t> nul = EndingNulOffset(bytes, *encoding)) {
+        input.cut = TextCut{*nul, bytes.size(), {}};
+        if (const std::optional<DetectedEncoding> wide = DetectWideEncoding(bytes); wide && wide->encoding != *encoding)
+            input.cut->lookAlike = wide->encoding;
+    }
+    input.text = DecodeText(std::move(content), *encoding);
+    return input;
 }
 
 TextEncoding SaveSpeakable(DecodedText& text, const SpeakableOptions& options, const std::string& fileName)

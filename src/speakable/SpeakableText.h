@@ -4,6 +4,7 @@
 #include "document/DecodedText.h"
 #include "document/TextEncoding.h"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -27,10 +28,20 @@ struct SpeakableOptions {
     std::string speechVoice;
 };
 
-// A text file read to be made speakable, and why it was read in its encoding.
+// Where a NUL character ended a text before the end of its file.
+struct TextCut {
+    std::size_t offset = 0; // of the NUL, in bytes from the start of the file
+    std::size_t fileSize = 0;
+    // A Unicode encoding other than the one read that the bytes look like: read in that one, the
+    // NUL may be no character but a byte of one.
+    std::optional<TextEncoding> lookAlike;
+};
+
+// A text file read to be made speakable, why it was read in its encoding, and where it was cut.
 struct InputText {
     DecodedText text;
     std::string encodingReason; // "given", or what DetectEncoding found
+    std::optional<TextCut> cut; // nothing when the text goes on to the end of the file
 };
 
 // The encoding of the output for a text read in `input`. Raises EConvertError for SSML in any
@@ -48,7 +59,8 @@ TextEncoding OutputEncodingOf(const SpeakableOptions& options, TextEncoding inpu
 void MakeSpeakable(DecodedText& text, const SpeakableOptions& options, const LineReceiver& receiver);
 
 // Reads the named file in `encoding`, or in the one DetectEncoding tells from its bytes when
-// nothing is given. Raises the errors of ReadFileContent and DecodeText.
+// nothing is given, and tells where a NUL ended its text. Raises the errors of ReadFileContent
+// and DecodeText.
 InputText ReadInputText(const std::string& fileName, std::optional<TextEncoding> encoding);
 
 // Makes `text` speakable and saves it under `fileName` as WriteTextFile saves, each line followed
