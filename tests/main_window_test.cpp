@@ -416,12 +416,20 @@ private slots:
         run.dialogs.answers.push_back(run.NovelFile("novel.txt"));
         run.Start();
         run.Click("BTname");
-        const QStringList once = run.Document();
 
         run.Click("BTname");
 
-        QVERIFY(run.Document() != once);
-        QCOMPARE(run.Memo(), run.Document().join('\n'));
+        // The first run's tags open both lines of dialogue with "<", which the second run takes
+        // for the dialogue dash: each "<" becomes a switch, a tag and an em dash in its place.
+        const QString tag = Tag(QStringLiteral("Anna"));
+        const QString switched = tag + "—" + tag.mid(1);
+        const QStringList twice = {
+            switched + "— Привет, " + switched + "— сказал он. " + switched + "— Как дела?" + switched + tag,
+            switched + "— Хорошо." + switched + tag,
+            QStringLiteral("Он улыбнулся."),
+        };
+        QCOMPARE(run.Document(), twice);
+        QCOMPARE(run.Memo(), twice.join('\n'));
     }
 
     void processWithoutDocumentOnlyClearsTheTextBox()
