@@ -1,5 +1,7 @@
 #include "MUnit.h"
 
+#include "ui_MUnit.h"
+
 #include "NameSel.h"
 #include "app/ComboBoxVoiceList.h"
 #include "app/ErrorBox.h"
@@ -25,6 +27,7 @@ std::string LocalFileName(const QString& fileName)
 TMForm::TMForm(Sermora& program, ISpeechVoice& speechVoice, FileDialogs& fileDialogs,
                ErrorBox& errorBox, QWidget* parent)
     : QWidget(parent),
+      ui(std::make_unique<Ui::TMForm>()),
       SpVoice1(speechVoice),
       OpenDialog1(fileDialogs, FileDialog::Purpose::Open,
                   QStringLiteral("Выбирете файл для обработки")),
@@ -32,13 +35,13 @@ TMForm::TMForm(Sermora& program, ISpeechVoice& speechVoice, FileDialogs& fileDia
       program_(program),
       errorBox_(errorBox)
 {
-    setupUi(this);
+    ui->setupUi(this);
     // The window opens where it was designed; a layout file places only its children.
     move(467, 337);
-    connect(BTname, &QPushButton::clicked, this, &TMForm::BTnameClick);
-    connect(Button1, &QPushButton::clicked, this, &TMForm::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &TMForm::Button2Click);
-    connect(Button3, &QPushButton::clicked, this, &TMForm::Button3Click);
+    connect(ui->BTname, &QPushButton::clicked, this, &TMForm::BTnameClick);
+    connect(ui->Button1, &QPushButton::clicked, this, &TMForm::Button1Click);
+    connect(ui->Button2, &QPushButton::clicked, this, &TMForm::Button2Click);
+    connect(ui->Button3, &QPushButton::clicked, this, &TMForm::Button3Click);
     FormCreate();
 }
 
@@ -47,8 +50,8 @@ TMForm::~TMForm() = default;
 void TMForm::FormCreate()
 {
     RunGuarded(errorBox_, [this] {
-        ComboBoxVoiceList authorVoices(*ComboBox1);
-        ComboBoxVoiceList speechVoices(*ComboBox2);
+        ComboBoxVoiceList authorVoices(*ui->ComboBox1);
+        ComboBoxVoiceList speechVoices(*ui->ComboBox2);
         FillVoiceLists(SpVoice1, authorVoices, speechVoices);
         if (OpenDialog1.Execute(this))
             LoadTextFile(OpenDialog1.FileName());
@@ -58,7 +61,7 @@ void TMForm::FormCreate()
 void TMForm::Button3Click()
 {
     RunGuarded(errorBox_, [this] {
-        Memo1->clear();
+        ui->Memo1->clear();
         if (OpenDialog1.Execute(this))
             LoadTextFile(OpenDialog1.FileName());
     });
@@ -67,13 +70,13 @@ void TMForm::Button3Click()
 void TMForm::BTnameClick()
 {
     RunGuarded(errorBox_, [this] {
-        Memo1->clear();
+        ui->Memo1->clear();
         // With no document there is nothing to process: the text box stays empty.
         if (!program_.TextLines)
             return;
-        const std::string authorVoice = SelectedVoiceName(*ComboBox1);
-        const std::string speechVoice = SelectedVoiceName(*ComboBox2);
-        AppendLinesWhile(*Memo1, [&](const LineReceiver& receiver) {
+        const std::string authorVoice = SelectedVoiceName(*ui->ComboBox1);
+        const std::string speechVoice = SelectedVoiceName(*ui->ComboBox2);
+        AppendLinesWhile(*ui->Memo1, [&](const LineReceiver& receiver) {
             ProcessDialogues(*program_.TextLines, authorVoice, speechVoice, receiver);
         });
     });

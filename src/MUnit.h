@@ -3,8 +3,6 @@
 #include "app/FileDialog.h"
 #include "document/TStringList.h"
 
-#include "ui_MUnit.h"
-
 #include <QString>
 #include <QWidget>
 
@@ -16,11 +14,15 @@ class ErrorBox;
 class ISpeechVoice;
 class Sermora;
 
+namespace Ui {
+class TMForm;
+}
+
 // The main window: the document's open, process and save commands and the two voice lists.
 // Its handlers only decide the order of steps; the work belongs to the document, the dialogue
 // passes and the voice catalogue. Every handler runs through RunGuarded, so a failure ends it
 // with the error box and never reaches Qt's event loop.
-class TMForm : public QWidget, private Ui::TMForm {
+class TMForm : public QWidget {
     Q_OBJECT
 
 public:
@@ -40,6 +42,8 @@ public slots:
 private:
     void FormCreate();
     void LoadTextFile(const QString& fileName);
+
+    std::unique_ptr<Ui::TMForm> ui;
 
     // The components beside the layout's controls, in the window's order.
     ISpeechVoice& SpVoice1;
