@@ -1,3 +1,4 @@
+#include "voices/VoiceListOrder.h"
 #include "voices/VoiceSelection.h"
 
 #include <gtest/gtest.h>
@@ -25,14 +26,19 @@ struct SelectionCase {
 
 void PrintTo(const SelectionCase& c, std::ostream* os) { *os << c.name; }
 
+std::vector<std::string> NamesOf(const Voices& voices)
+{
+    std::vector<std::string> names;
+    for (const SynthesisVoice& voice : voices)
+        names.push_back(voice.name);
+    return names;
+}
+
 class CatalogueVoicesTest : public ::testing::TestWithParam<SelectionCase> {};
 
 TEST_P(CatalogueVoicesTest, ListsRussianVoicesFirstThenOneBaseVoicePerLanguage)
 {
-    std::vector<std::string> names;
-    for (const SynthesisVoice& voice : CatalogueVoices(GetParam().moduleVoices))
-        names.push_back(voice.name);
-    EXPECT_EQ(names, GetParam().listed);
+    EXPECT_EQ(NamesOf(CatalogueVoices(GetParam().moduleVoices)), GetParam().listed);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -68,6 +74,44 @@ INSTANTIATE_TEST_SUITE_P(
                        {"Clb", "en-GB", "female"},
                        {"Anna", "ru", "female"}},
                       {"Anna", "Alan"}}),
+    [](const ::testing::TestParamInfo<SelectionCase>& info) { return info.param.name; });
+
+class RussianVoicesFirstTest : public ::testing::TestWithParam<SelectionCase> {};
+
+TEST_P(RussianVoicesFirstTest, PutsRussiaBeforeOtherRegionsBeforeOtherLanguages)
+{
+    EXPECT_EQ(NamesOf(RussianVoicesFirst(GetParam().moduleVoices)), GetParam().listed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RussianVoicesFirstTest,
+    ::testing::Values(
+        SelectionCase{"NoVoice", {}, {}},
+        // The regional repeats come before Russia's own voices in the module's list.
+        SelectionCase{"RegionalRepeatsAfterTheirVoices",
+                      {{"Russian (Latvia)", "ru-LV", "none"},
+                       {"Russian (Latvia)+female1", "ru-LV", "female1"},
+                       {"Russian", "ru", "none"},
+                       {"Russian+female1", "ru", "female1"}},
+                      {"Russian", "Russian+female1", "Russian (Latvia)",
+                       "Russian (Latvia)+female1"}},
+        SelectionCase{"RussiaInAnyTagForm",
+                      {{"Latvia", "ru-lv", "none"},
+                       {"Russia", "RU_ru", "none"},
+                       {"Plain", "RU", "none"}},
+                      {"Russia", "Plain", "Latvia"}},
+        SelectionCase{"OtherLanguagesKeepTheirOrderAfterRussian",
+                      {{"Zulu", "zu", "none"},
+                       {"Russian (Latvia)", "ru-LV", "none"},
+                       {"Afrikaans", "af", "none"},
+                       {"Russian", "ru", "none"},
+                       {"Rusyn", "rue", "none"}},
+                      {"Russian", "Russian (Latvia)", "Zulu", "Afrikaans", "Rusyn"}},
+        SelectionCase{"AlreadyInOrder",
+                      {{"Russian", "ru", "none"},
+                       {"Russian (Latvia)", "ru-LV", "none"},
+                       {"English", "en", "none"}},
+                      {"Russian", "Russian (Latvia)", "English"}}),
     [](const ::testing::TestParamInfo<SelectionCase>& info) { return info.param.name; });
 
 } // namespace
