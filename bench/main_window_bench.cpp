@@ -62,7 +62,8 @@ struct ShownProgram {
     ScriptedSpeechVoice speech{{"Russian", "Russian+Alicia"}};
     ScriptedFileDialogs dialogs;
     RecordingErrorBox errorBox;
-    Sermora program{speech, dialogs, errorBox};
+    ScriptedSaveQuestion question;
+    Sermora program{speech, dialogs, errorBox, question};
     QTemporaryDir folder;
     QString novelPath = folder.filePath(QStringLiteral("novel.txt"));
     std::size_t novelBytes;

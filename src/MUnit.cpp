@@ -3,15 +3,22 @@
 #include "ui_MUnit.h"
 
 #include "NameSel.h"
+#include "app/BusyCursor.h"
 #include "app/ComboBoxVoiceList.h"
 #include "app/ErrorBox.h"
+#include "app/SaveFileType.h"
+#include "app/SaveQuestion.h"
 #include "app/Sermora.h"
 #include "app/TextBoxLines.h"
-#include "dialogue/VoiceTags.h"
-#include "document/TextFile.h"
+#include "app/WindowSettings.h"
+#include "voices/SpeakableVoices.h"
 #include "voices/VoiceCatalogue.h"
 
+#include <QCloseEvent>
 #include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMessageBox>
 
 namespace sermora {
 
@@ -22,37 +29,81 @@ std::string LocalFileName(const QString& fileName)
     return QFile::encodeName(fileName).toStdString();
 }
 
+// Selects the entry named `name`; with no such entry the selection stays as the list was filled.
+void SelectVoice(QComboBox& list, const QString& name)
+{
+    const int index = name.isEmpty() ? -1 : list.findText(name, Qt::MatchExactly);
+    if (index >= 0)
+        list.setCurrentIndex(index);
+}
+
+// A UTF-8 text starts with the byte-order mark of the file it came from: the text box shows none.
+std::string_view WithoutByteOrderMark(std::string_view line)
+{
+    const std::string_view mark = ByteOrderMark(TextEncoding::Utf8);
+    return line.starts_with(mark) ? line.substr(mark.size()) : line;
+}
+
 } // namespace
 
-TMForm::TMForm(Sermora& program, ISpeechVoice& speechVoice, FileDialogs& fileDialogs,
-               ErrorBox& errorBox, QWidget* parent)
-    : QWidget(parent),
+TMForm::TMForm(Sermora& program, ISpeechVoice& speechVoice, FileDialogs& fileDialogs, ErrorBox& errorBox,
+               SaveQuestion& saveQuestion, QWidget* parent)
+    : QMainWindow(parent),
       ui(std::make_unique<Ui::TMForm>()),
       SpVoice1(speechVoice),
-      OpenDialog1(fileDialogs, FileDialog::Purpose::Open,
-                  QStringLiteral("Выбирете файл для обработки")),
-      SaveDialog1(fileDialogs, FileDialog::Purpose::Save, QString()),
+      OpenDialog1(fileDialogs, FileDialog::Purpose::Open, QStringLiteral("Выбирете файл для обработки")),
+      SaveDialog1(fileDialogs, FileDialog::Purpose::Save, QString(), SaveFileTypes()),
       program_(program),
-      errorBox_(errorBox)
+      errorBox_(errorBox),
+      saveQuestion_(saveQuestion),
+      documentStatus_(new QLabel(this))
 {
     ui->setupUi(this);
+    documentStatus_->setObjectName(QStringLiteral("documentStatus"));
+    // A long file name must not widen the window: the label takes the room the bar has.
+    documentStatus_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    statusBar()->addWidget(documentStatus_, 1);
+    // The controls keep their designed area between the two bars; the window grows by them.
+    resize(464, 327 + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
     // The window opens where it was designed; a layout file places only its children.
     move(467, 337);
+
     connect(ui->BTname, &QPushButton::clicked, this, &TMForm::BTnameClick);
     connect(ui->Button1, &QPushButton::clicked, this, &TMForm::Button1Click);
     connect(ui->Button2, &QPushButton::clicked, this, &TMForm::Button2Click);
     connect(ui->Button3, &QPushButton::clicked, this, &TMForm::Button3Click);
-    FormCreate();
+    connect(ui->OpenAction, &QAction::triggered, this, &TMForm::Button3Click);
+    connect(ui->SaveAction, &QAction::triggered, this, &TMForm::Button2Click);
+    connect(ui->ProcessAction, &QAction::triggered, this, &TMForm::BTnameClick);
+    connect(ui->QuitAction, &QAction::triggered, this, &QWidget::close);
+    connect(ui->AboutAction, &QAction::triggered, this, &TMForm::ShowAbout);
+
+    const WindowChoices choices = ReadWindowChoices();
+    ApplyChoices(choices);
+    EnableDocumentCommands();
+    FormCreate(choices);
+
+    // Every change of a choice is kept at once, so that no way of ending the program loses it.
+    const auto remember = [this] { RememberChoices(); };
+    connect(ui->ComboBox1, &QComboBox::currentIndexChanged, this, remember);
+    connect(ui->ComboBox2, &QComboBox::currentIndexChanged, this, remember);
+    connect(ui->EncodingGroup, &QActionGroup::triggered, this, remember);
+    connect(ui->ModeGroup, &QActionGroup::triggered, this, [this] {
+        RememberChoices();
+        ShowDocumentStatus();
+    });
 }
 
 TMForm::~TMForm() = default;
 
-void TMForm::FormCreate()
+void TMForm::FormCreate(const WindowChoices& choices)
 {
-    RunGuarded(errorBox_, [this] {
+    RunGuarded(errorBox_, [&] {
         ComboBoxVoiceList authorVoices(*ui->ComboBox1);
         ComboBoxVoiceList speechVoices(*ui->ComboBox2);
         FillVoiceLists(SpVoice1, authorVoices, speechVoices);
+        SelectVoice(*ui->ComboBox1, choices.authorVoice);
+        SelectVoice(*ui->ComboBox2, choices.speechVoice);
         if (OpenDialog1.Execute(this))
             LoadTextFile(OpenDialog1.FileName());
     });
@@ -61,6 +112,8 @@ void TMForm::FormCreate()
 void TMForm::Button3Click()
 {
     RunGuarded(errorBox_, [this] {
+        if (!MayDropWork())
+            return;
         ui->Memo1->clear();
         if (OpenDialog1.Execute(this))
             LoadTextFile(OpenDialog1.FileName());
@@ -74,24 +127,78 @@ void TMForm::BTnameClick()
         // With no document there is nothing to process: the text box stays empty.
         if (!program_.TextLines)
             return;
-        const std::string authorVoice = SelectedVoiceName(*ui->ComboBox1);
-        const std::string speechVoice = SelectedVoiceName(*ui->ComboBox2);
+        const BusyCursor busy;
+        const Processing processing = ChosenProcessing();
+        // Each processing starts from the text as loaded, never from tags of an earlier one.
+        DecodedText text = *program_.TextLines;
+        const SpeakableOptions shown = SpeakableOptionsFor(processing.mode, OutputFormat::Sapi, TextEncoding::Utf8,
+                                                           processing.authorVoice, processing.speechVoice);
         AppendLinesWhile(*ui->Memo1, [&](const LineReceiver& receiver) {
-            ProcessDialogues(*program_.TextLines, authorVoice, speechVoice, receiver);
+            bool first = true;
+            MakeSpeakable(text, shown, [&](std::string_view line) {
+                receiver(first ? WithoutByteOrderMark(line) : line);
+                first = false;
+            });
         });
+        processed_ = processing;
+        unsaved_ = true;
     });
 }
 
 void TMForm::Button2Click()
 {
-    RunGuarded(errorBox_, [this] {
-        if (!SaveDialog1.Execute(this))
-            return;
-        // With no document the empty one is saved, as after a load that failed.
-        const TStringList noDocument;
-        WriteTextLines(program_.TextLines ? *program_.TextLines : noDocument,
-                       LocalFileName(SaveDialog1.FileName()));
-    });
+    RunGuarded(errorBox_, [this] { SaveDocument(); });
+}
+
+bool TMForm::SaveDocument()
+{
+    // The command is disabled while there is no document; a shortcut pressed before it is
+    // disabled still finds nothing to write.
+    if (!program_.TextLines || !SaveDialog1.Execute(this))
+        return false;
+    const SaveTarget target = SaveTargetOf(SaveDialog1.FileName(), SaveDialog1.SelectedFileType());
+    RememberFolderOf(target.fileName);
+    const BusyCursor busy;
+    const std::string fileName = LocalFileName(target.fileName);
+    if (!processed_ && target.format == OutputFormat::Sapi) {
+        SaveAsRead(*program_.TextLines, fileName);
+    } else {
+        // SSML of a text not yet processed is the SSML of the choices made now.
+        const Processing processing = processed_.value_or(ChosenProcessing());
+        DecodedText text = *program_.TextLines;
+        SaveSpeakable(text,
+                      SpeakableOptionsFor(processing.mode, target.format, std::nullopt, processing.authorVoice,
+                                          processing.speechVoice),
+                      fileName);
+    }
+    unsaved_ = false;
+    statusBar()->showMessage(QStringLiteral("Сохранено: ") + target.fileName);
+    return true;
+}
+
+bool TMForm::MayDropWork()
+{
+    if (!unsaved_)
+        return true;
+    switch (saveQuestion_.Ask(this)) {
+    case SaveQuestion::Answer::Save:
+        return SaveDocument();
+    case SaveQuestion::Answer::Discard:
+        return true;
+    case SaveQuestion::Answer::Cancel:
+        break;
+    }
+    return false;
+}
+
+void TMForm::closeEvent(QCloseEvent* event)
+{
+    bool close = false;
+    RunGuarded(errorBox_, [&] { close = MayDropWork(); });
+    if (close)
+        event->accept();
+    else
+        event->ignore();
 }
 
 void TMForm::Button1Click()
@@ -104,12 +211,114 @@ void TMForm::Button1Click()
 
 void TMForm::LoadTextFile(const QString& fileName)
 {
-    // The new lists come first, so a file that cannot be read leaves an empty document.
-    program_.TextLines = std::make_unique<TStringList>();
+    // The old document goes first, so a file that cannot be read leaves none to save.
+    program_.TextLines.reset();
+    processed_.reset();
+    unsaved_ = false;
+    documentFile_.clear();
     MaleNames = std::make_unique<TStringList>();
     FemaleNames = std::make_unique<TStringList>();
     NoSortedNames = std::make_unique<TStringList>();
-    ReadTextLines(*program_.TextLines, LocalFileName(fileName));
+    EnableDocumentCommands();
+    ShowDocumentStatus();
+    RememberFolderOf(fileName);
+
+    const BusyCursor busy;
+    const std::optional<TextEncoding> encoding = ChosenEncoding();
+    InputText input = ReadInputText(LocalFileName(fileName), encoding);
+    program_.TextLines = std::make_unique<DecodedText>(std::move(input.text));
+    documentFile_ = fileName;
+    encodingDetected_ = !encoding;
+    EnableDocumentCommands();
+    ShowDocumentStatus();
+}
+
+void TMForm::ShowAbout()
+{
+    // Not modal: nothing waits for it.
+    auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("О программе"),
+                                QStringLiteral("Sermora %1\n\nОбработка диалогов в текстовых файлах: прямая речь "
+                                               "и текст автора читаются двумя разными голосами.")
+                                    .arg(QStringLiteral(SERMORA_VERSION)),
+                                QMessageBox::Ok, this);
+    box->setObjectName(QStringLiteral("aboutBox"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->show();
+}
+
+void TMForm::ApplyChoices(const WindowChoices& choices)
+{
+    QAction* encoding = ui->EncodingAutoAction;
+    if (choices.encoding == TextEncoding::Windows1251)
+        encoding = ui->EncodingWindows1251Action;
+    else if (choices.encoding == TextEncoding::Utf8)
+        encoding = ui->EncodingUtf8Action;
+    else if (choices.encoding == TextEncoding::Koi8R)
+        encoding = ui->EncodingKoi8RAction;
+    encoding->setChecked(true);
+    (choices.mode == DialogueMode::Book ? ui->BookModeAction : ui->ExactModeAction)->setChecked(true);
+    OpenDialog1.SetFolder(choices.folder);
+    SaveDialog1.SetFolder(choices.folder);
+}
+
+void TMForm::RememberChoices() const
+{
+    WriteWindowChoices({QString::fromStdString(SelectedVoiceName(*ui->ComboBox1)),
+                        QString::fromStdString(SelectedVoiceName(*ui->ComboBox2)), ChosenEncoding(), ChosenMode(),
+                        OpenDialog1.Folder()});
+}
+
+void TMForm::RememberFolderOf(const QString& fileName)
+{
+    const QString folder = QFileInfo(fileName).absolutePath();
+    OpenDialog1.SetFolder(folder);
+    SaveDialog1.SetFolder(folder);
+    RememberChoices();
+}
+
+std::optional<TextEncoding> TMForm::ChosenEncoding() const
+{
+    if (ui->EncodingWindows1251Action->isChecked())
+        return TextEncoding::Windows1251;
+    if (ui->EncodingUtf8Action->isChecked())
+        return TextEncoding::Utf8;
+    if (ui->EncodingKoi8RAction->isChecked())
+        return TextEncoding::Koi8R;
+    return std::nullopt;
+}
+
+DialogueMode TMForm::ChosenMode() const
+{
+    return ui->BookModeAction->isChecked() ? DialogueMode::Book : DialogueMode::Exact;
+}
+
+TMForm::Processing TMForm::ChosenProcessing() const
+{
+    return {ChosenMode(), SelectedVoiceName(*ui->ComboBox1), SelectedVoiceName(*ui->ComboBox2)};
+}
+
+void TMForm::EnableDocumentCommands()
+{
+    const bool document = program_.TextLines != nullptr;
+    ui->Button2->setEnabled(document);
+    ui->SaveAction->setEnabled(document);
+}
+
+void TMForm::ShowDocumentStatus()
+{
+    statusBar()->clearMessage();
+    if (!program_.TextLines) {
+        documentStatus_->clear();
+        return;
+    }
+    const DecodedText& text = *program_.TextLines;
+    QString encoding = QString::fromUtf8(DisplayName(text.encoding));
+    if (encodingDetected_)
+        encoding += QStringLiteral(" (определена)");
+    const QString mode = (ChosenMode() == DialogueMode::Book ? ui->BookModeAction : ui->ExactModeAction)->text();
+    documentStatus_->setText(QStringLiteral("%1 — %2 — %3 — строк: %4")
+                                 .arg(QFileInfo(documentFile_).fileName(), encoding, mode)
+                                 .arg(text.lines.Count()));
 }
 
 } // namespace sermora

@@ -2,35 +2,44 @@
 
 #include "app/FileDialog.h"
 #include "document/TStringList.h"
+#include "speakable/SpeakableText.h"
 
+#include <QMainWindow>
 #include <QString>
-#include <QWidget>
 
 #include <memory>
+#include <optional>
+#include <string>
+
+class QCloseEvent;
+class QLabel;
 
 namespace sermora {
 
 class ErrorBox;
 class ISpeechVoice;
+class SaveQuestion;
 class Sermora;
+struct WindowChoices;
 
 namespace Ui {
 class TMForm;
 }
 
-// The main window: the document's open, process and save commands and the two voice lists.
-// Its handlers only decide the order of steps; the work belongs to the document, the dialogue
-// passes and the voice catalogue. Every handler runs through RunGuarded, so a failure ends it
-// with the error box and never reaches Qt's event loop.
-class TMForm : public QWidget {
+// The main window: the document's open, process and save commands, the two voice lists, and the
+// menus, status bar and remembered choices around them. Its handlers only decide the order of
+// steps; the work belongs to the document, the speakable text and the voice catalogue. Every
+// handler runs through RunGuarded, so a failure ends it with the error box and never reaches
+// Qt's event loop.
+class TMForm : public QMainWindow {
     Q_OBJECT
 
 public:
     // Builds the window from its layout and runs FormCreate, all before the window is shown.
     // `program` holds the document and the name sorting window; the speech engine lists the
-    // voices, the file dialogs and the error box talk to the user.
+    // voices, the file dialogs, the error box and the save question talk to the user.
     TMForm(Sermora& program, ISpeechVoice& speechVoice, FileDialogs& fileDialogs, ErrorBox& errorBox,
-           QWidget* parent = nullptr);
+           SaveQuestion& saveQuestion, QWidget* parent = nullptr);
     ~TMForm() override;
 
 public slots:
@@ -39,9 +48,36 @@ public slots:
     void Button2Click();
     void Button3Click();
 
+protected:
+    // Asks before processed text that was never saved is dropped; a cancel keeps the window.
+    void closeEvent(QCloseEvent* event) override;
+
 private:
-    void FormCreate();
+    // What a processing was run with: the mode and the voices as the lists name them (UTF-8).
+    struct Processing {
+        DialogueMode mode;
+        std::string authorVoice;
+        std::string speechVoice;
+    };
+
+    void FormCreate(const WindowChoices& choices);
     void LoadTextFile(const QString& fileName);
+    // The save command's steps; whether the document was saved.
+    bool SaveDocument();
+    // Whether the work in the window may be dropped: nothing is unsaved, or the user saved it or
+    // chose to drop it.
+    bool MayDropWork();
+    void ShowAbout();
+
+    void ApplyChoices(const WindowChoices& choices);
+    void RememberChoices() const;
+    void RememberFolderOf(const QString& fileName);
+    std::optional<TextEncoding> ChosenEncoding() const;
+    DialogueMode ChosenMode() const;
+    Processing ChosenProcessing() const;
+    // The commands that need a document are enabled while there is one.
+    void EnableDocumentCommands();
+    void ShowDocumentStatus();
 
     std::unique_ptr<Ui::TMForm> ui;
 
@@ -57,6 +93,16 @@ private:
 
     Sermora& program_;
     ErrorBox& errorBox_;
+    SaveQuestion& saveQuestion_;
+    QLabel* documentStatus_;
+
+    // The loaded document's file and whether its encoding was told from its bytes.
+    QString documentFile_;
+    bool encodingDetected_ = false;
+    // The last processing of the document, which a save writes; nothing before the first.
+    std::optional<Processing> processed_;
+    // Processed text that no save has written yet.
+    bool unsaved_ = false;
 };
 
 } // namespace sermora

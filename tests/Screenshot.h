@@ -11,8 +11,15 @@
 
 namespace sermora::testing {
 
-// Saves what a person sees of `window` to screenshots/<name>.png in the working folder, for
-// looking at after a run. Under a display server the screen itself is grabbed, dialogs over the
+// Saves `picture` to screenshots/<name>.png in the working folder, for looking at after a run.
+inline void SavePicture(const QPixmap& picture, QString name)
+{
+    name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("-"));
+    QDir().mkpath(QStringLiteral("screenshots"));
+    picture.save(QStringLiteral("screenshots/%1.png").arg(name));
+}
+
+// Saves what a person sees of `window` as SavePicture does. Under a display server the screen itself is grabbed, dialogs over the
 // window included; headless, where there is no screen to grab, the window draws itself.
 inline void SaveScreenshot(QWidget& window, QString name)
 {
@@ -27,9 +34,7 @@ inline void SaveScreenshot(QWidget& window, QString name)
         picture = window.screen()->grabWindow(0, frame.x(), frame.y(), frame.width(),
                                               frame.height());
     }
-    name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("-"));
-    QDir().mkpath(QStringLiteral("screenshots"));
-    picture.save(QStringLiteral("screenshots/%1.png").arg(name));
+    SavePicture(picture, std::move(name));
 }
 
 } // namespace sermora::testing

@@ -1,11 +1,12 @@
 #pragma once
 
 // Stand-ins for the user and the speech engine, so that tests and benchmarks drive the real main
-// window: file dialogs that answer from a script, an error box that records what it would show,
-// and a speech engine with a given list of voices.
+// window: file dialogs and a save question that answer from a script, an error box that records
+// what it would show, and a speech engine with a given list of voices.
 
 #include "app/ErrorBox.h"
 #include "app/FileDialog.h"
+#include "app/SaveQuestion.h"
 #include "voices/SpeechVoice.h"
 
 #include <QStringList>
@@ -25,28 +26,47 @@ struct FileDialogRequest {
     FileDialog::Purpose purpose;
     QString title;
     QString offeredName;
+    QString offeredFileType;
+    QString folder;
     bool parentVisible;
 };
 
 // Answers every file dialog with the next of `answers`: a full path confirms it, an empty text
-// cancels it. Once they run out, every dialog is cancelled.
+// cancels it. Once they run out, every dialog is cancelled. A confirmation takes the next of
+// `fileTypes` as the type selected, or the one the dialog offered when they have run out.
 class ScriptedFileDialogs final : public FileDialogs {
 public:
     QStringList answers;
+    QStringList fileTypes;
     std::vector<FileDialogRequest> requests;
     // Runs while the dialog is open, to look at the program at that moment.
     std::function<void()> whileOpen;
 
-    std::optional<QString> Run(const FileDialog& dialog, QWidget* parent) override
+    std::optional<FileChoice> Run(const FileDialog& dialog, QWidget* parent) override
     {
-        requests.push_back({dialog.purpose(), dialog.Title(), dialog.FileName(),
-                            parent != nullptr && parent->isVisible()});
+        requests.push_back({dialog.purpose(), dialog.Title(), dialog.FileName(), dialog.SelectedFileType(),
+                            dialog.Folder(), parent != nullptr && parent->isVisible()});
         if (whileOpen)
             whileOpen();
         const QString answer = answers.isEmpty() ? QString() : answers.takeFirst();
         if (answer.isEmpty())
             return std::nullopt;
-        return answer;
+        return FileChoice{answer, fileTypes.isEmpty() ? dialog.SelectedFileType() : fileTypes.takeFirst()};
+    }
+};
+
+// Answers the save question with the next of `answers`, and with `unscripted` once they run
+// out; counts the questions.
+class ScriptedSaveQuestion final : public SaveQuestion {
+public:
+    QList<Answer> answers;
+    Answer unscripted = Answer::Cancel;
+    int asked = 0;
+
+    Answer Ask(QWidget*) override
+    {
+        ++asked;
+        return answers.isEmpty() ? unscripted : answers.takeFirst();
     }
 };
 

@@ -10,6 +10,7 @@
 #include "document/CodePage.h"
 #include "document/ErrorMessage.h"
 #include "document/Errors.h"
+#include "document/TextEncoder.h"
 #include "document/TextFile.h"
 
 #ifdef SERMORA_TEST_WINDOW
@@ -19,6 +20,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QStandardPaths>
 #endif
 
 #include <gtest/gtest.h>
@@ -177,6 +179,9 @@ void EnsureApplication()
     static char name[] = "bad_input_test";
     static char* argv[] = {name, nullptr};
     static const QApplication application(argc, argv);
+    // The window remembers its choices: never in the user's own settings.
+    QStandardPaths::setTestModeEnabled(true);
+    QCoreApplication::setOrganizationName(QStringLiteral("sermora-bad-input-test"));
 }
 
 // Opens, processes and saves in the main window as a user does: the start-up open dialog takes
@@ -190,7 +195,8 @@ std::string RunWindow(const Scenario& scenario)
     sermora::testing::ScriptedFileDialogs dialogs;
     dialogs.answers = {QString::fromStdString(scenario.input), QString::fromStdString(scenario.output)};
     sermora::testing::RecordingErrorBox errorBox;
-    Sermora program(speech, dialogs, errorBox);
+    sermora::testing::ScriptedSaveQuestion question;
+    Sermora program(speech, dialogs, errorBox, question);
 
     const FileAccessAsUser access(scenario.unprivileged);
     std::optional<test::FileSizeLimit> limit;
@@ -265,6 +271,18 @@ std::string ProcessedBytes(const Lines& lines)
     std::string bytes;
     for (TStringList::Index i = 0; i < list.Count(); ++i)
         bytes.append(list[i]).append("\r\n");
+    return bytes;
+}
+
+// ProcessedBytes of UTF-8 lines, written in a Unicode `encoding` after its byte-order mark.
+std::string ProcessedIn(TextEncoding encoding, const Lines& utf8Lines)
+{
+    Lines lines;
+    for (const std::string& line : utf8Lines)
+        lines.push_back(Utf8ToProgramCodePage(line));
+    TextEncoder encoder(encoding);
+    std::string bytes(ByteOrderMark(encoding));
+    encoder.AppendUtf8(ProgramCodePageToUtf8(ProcessedBytes(lines)), bytes, "in the result");
     return bytes;
 }
 
@@ -459,6 +477,8 @@ const std::vector<BadInput> kBadInputs{
                       "are not read\n");
      }},
     // The first NUL byte belongs to the space after the dash.
+    // sermora-cli reads Windows-1251 unless told otherwise; the window tells the encoding from
+    // the bytes, and writes the result in the one it found.
     {"Utf16File",
      [](const TempFolder& folder) {
          return BookAndOldResult(folder, "\xFF\xFE\x14\x20\x20\x00\x14\x04\x30\x04\r\x00\n\x00"s);
@@ -467,14 +487,28 @@ const std::vector<BadInput> kBadInputs{
          return Saved(ProcessedBytes({"\xFF\xFE\x14\x20\x20"}),
                       "sermora-cli: warning: a NUL at offset 5 ends the text; the last 9 bytes of the file (64%) "
                       "are not read\nsermora-cli: warning: the file looks like UTF-16LE; try '--encoding auto'\n");
-     }},
+     },
+     {Way::Cli}},
+    {"Utf16FileDetected",
+     [](const TempFolder& folder) {
+         return BookAndOldResult(folder, "\xFF\xFE\x14\x20\x20\x00\x14\x04\x30\x04\r\x00\n\x00"s);
+     },
+     [](const TempFolder&) { return Saved(ProcessedIn(TextEncoding::Utf16LE, {"— Да"})); },
+     {Way::Window}},
     {"Utf8WithByteOrderMark",
      [](const TempFolder& folder) {
          return BookAndOldResult(folder, "\xEF\xBB\xBF— Привет, — сказал он.\r\nОн ушёл.\r\n");
      },
      [](const TempFolder&) {
          return Saved(ProcessedBytes({"\xEF\xBB\xBF— Привет, — сказал он.", "Он ушёл."}));
-     }},
+     },
+     {Way::Cli}},
+    {"Utf8WithByteOrderMarkDetected",
+     [](const TempFolder& folder) {
+         return BookAndOldResult(folder, "\xEF\xBB\xBF— Привет, — сказал он.\r\nОн ушёл.\r\n");
+     },
+     [](const TempFolder&) { return Saved(ProcessedIn(TextEncoding::Utf8, {"— Привет, — сказал он.", "Он ушёл."})); },
+     {Way::Window}},
     {"LongSingleLine",
      [](const TempFolder& folder) { return BookAndOldResult(folder, LongLine().read); },
      [](const TempFolder&) { return Saved(LongLine().saved); }},

@@ -1,9 +1,10 @@
-// Qt's file dialog as the main window sets it up: titles, the one file type, the default suffix,
+// Qt's file dialog as the main window sets it up: titles, the file types, the default suffix,
 // no question before replacing a file, no check that a file exists, the name offered again, and
 // Qt's own texts in Russian.
 
 #include "Screenshot.h"
 #include "app/FileDialog.h"
+#include "app/SaveFileType.h"
 #include "app/QtCatalog.h"
 
 #include <QApplication>
@@ -76,14 +77,14 @@ SeenDialog Look(QFileDialog& dialog)
     return seen;
 }
 
-// Once the dialog is open: looks at it, then types `typed` into its name field and presses
-// Return, or cancels it when there is nothing to type. A question, which no answer should
-// raise, is noted and declined.
-std::shared_ptr<SeenDialog> AnswerTheDialog(std::optional<QString> typed,
-                                            const QString& screenshot = {})
+// Once the dialog is open: looks at it, then picks `fileType` in its list of types as a user
+// does (when it is given), types `typed` into its name field and presses Return, or cancels it
+// when there is nothing to type. A question, which no answer should raise, is noted and declined.
+std::shared_ptr<SeenDialog> AnswerTheDialog(std::optional<QString> typed, const QString& screenshot = {},
+                                            const QString& fileType = {})
 {
     auto seen = std::make_shared<SeenDialog>();
-    QTimer::singleShot(0, [seen, typed, screenshot] {
+    QTimer::singleShot(0, [seen, typed, screenshot, fileType] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         if (dialog == nullptr)
             return;
@@ -102,6 +103,12 @@ std::shared_ptr<SeenDialog> AnswerTheDialog(std::optional<QString> typed,
         });
         auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
         name->setText(*typed);
+        if (!fileType.isEmpty()) {
+            auto* types = dialog->findChild<QComboBox*>("fileTypeCombo");
+            types->setCurrentIndex(dialog->nameFilters().indexOf(fileType));
+            emit types->activated(types->currentIndex());
+            emit types->textActivated(types->currentText());
+        }
         QTest::keyClick(name, Qt::Key_Return);
         if (dialog->isVisible()) {
             seen->refused = true;
@@ -125,10 +132,13 @@ private slots:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("shownTitle");
         QTest::addColumn<QString>("acceptText");
+        QTest::addColumn<QStringList>("fileTypes");
+        QTest::addColumn<QString>("shownFileType");
         QTest::newRow("open") << FileDialog::Purpose::Open << "Выбирете файл для обработки"
-                              << "Выбирете файл для обработки" << "Открыть";
+                              << "Выбирете файл для обработки" << "Открыть" << QStringList{"txt (*.txt)"} << "txt";
         QTest::newRow("save: Qt's own title") << FileDialog::Purpose::Save << ""
-                                              << "Сохранить как" << "Сохранить";
+                                              << "Сохранить как" << "Сохранить" << SaveFileTypes()
+                                              << "Текст с тегами SAPI";
     }
 
     void dialogsAreSetUpTheSameForOpenAndSave()
@@ -137,8 +147,10 @@ private slots:
         QFETCH(QString, title);
         QFETCH(QString, shownTitle);
         QFETCH(QString, acceptText);
+        QFETCH(QStringList, fileTypes);
+        QFETCH(QString, shownFileType);
         QtFileDialogs dialogs;
-        FileDialog dialog(dialogs, purpose, title);
+        FileDialog dialog(dialogs, purpose, title, fileTypes);
         const auto seen = AnswerTheDialog(std::nullopt, QStringLiteral("file-dialog-")
                                                             + QTest::currentDataTag());
 
@@ -148,8 +160,8 @@ private slots:
         QCOMPARE(seen->title, shownTitle);
         QCOMPARE(seen->acceptMode, purpose == FileDialog::Purpose::Save ? QFileDialog::AcceptSave
                                                                         : QFileDialog::AcceptOpen);
-        QCOMPARE(seen->filters, QStringList{"txt (*.txt)"});
-        QCOMPARE(seen->shownFilter, QStringLiteral("txt"));
+        QCOMPARE(seen->filters, fileTypes);
+        QCOMPARE(seen->shownFilter, shownFileType);
         QCOMPARE(seen->suffix, QStringLiteral("txt"));
         QCOMPARE(seen->fileMode, QFileDialog::AnyFile);
         QVERIFY(!seen->native);
@@ -168,16 +180,21 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("exists");
         QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("fileType");
         QTest::newRow("open: no suffix gets txt") << FileDialog::Purpose::Open << "book" << false
-                                                  << "book.txt";
+                                                  << "book.txt" << QString();
         QTest::newRow("open: missing file is taken") << FileDialog::Purpose::Open << "missing.txt"
-                                                     << false << "missing.txt";
+                                                     << false << "missing.txt" << QString();
         QTest::newRow("open: other suffix kept") << FileDialog::Purpose::Open << "notes.text"
-                                                 << false << "notes.text";
+                                                 << false << "notes.text" << QString();
         QTest::newRow("save: no suffix gets txt") << FileDialog::Purpose::Save << "book" << false
-                                                  << "book.txt";
+                                                  << "book.txt" << QString();
         QTest::newRow("save: existing file replaced") << FileDialog::Purpose::Save << "book.txt"
-                                                      << true << "book.txt";
+                                                      << true << "book.txt" << QString();
+        QTest::newRow("save: SSML picked, no suffix gets ssml")
+            << FileDialog::Purpose::Save << "book" << false << "book.ssml" << kSsmlFileType;
+        QTest::newRow("save: SSML picked, suffix follows")
+            << FileDialog::Purpose::Save << "book.txt" << false << "book.ssml" << kSsmlFileType;
     }
 
     void typedNamesAreTakenWithoutQuestions()
@@ -186,20 +203,23 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(bool, exists);
         QFETCH(QString, chosen);
+        QFETCH(QString, fileType);
         QTemporaryDir folder;
         if (exists) {
             QFile file(folder.filePath(typed));
             QVERIFY(file.open(QIODevice::WriteOnly));
         }
         QtFileDialogs dialogs;
-        FileDialog dialog(dialogs, purpose, QString());
-        const auto seen = AnswerTheDialog(folder.filePath(typed));
+        FileDialog dialog(dialogs, purpose, QString(),
+                          purpose == FileDialog::Purpose::Save ? SaveFileTypes() : QStringList{"txt (*.txt)"});
+        const auto seen = AnswerTheDialog(folder.filePath(typed), {}, fileType);
 
         QVERIFY(dialog.Execute(nullptr));
 
         QVERIFY(!seen->questionAsked);
         QVERIFY(!seen->refused);
         QCOMPARE(dialog.FileName(), folder.filePath(chosen));
+        QCOMPARE(dialog.SelectedFileType(), fileType.isEmpty() ? dialog.FileTypes().front() : fileType);
     }
 
     void theLastConfirmedNameIsOfferedAgain()

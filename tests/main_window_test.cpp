@@ -1,21 +1,36 @@
-// The main window driven as a user drives it, with scripted file dialogs, a recording error box
-// and a scripted speech engine: start-up, open, process, save, failures, layout and focus.
+// The main window driven as a user drives it, with scripted file dialogs and save question, a
+// recording error box and a scripted speech engine: start-up, open, process, save, the menus,
+// encodings, modes and file types, remembered choices, failures, layout and focus.
 
 #include "MUnit.h"
 #include "NameSel.h"
 #include "ScriptedGui.h"
 #include "Screenshot.h"
+#include "app/SaveFileType.h"
 #include "app/Sermora.h"
+#include "app/WindowSettings.h"
+#include "dialogue/VoiceTags.h"
 #include "document/CodePage.h"
 #include "document/Errors.h"
+#include "document/TextEncoder.h"
+#include "document/TextFile.h"
 
 #include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPainter>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QSettings>
 #include <QSignalSpy>
+#include <QStandardPaths>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTest>
@@ -23,6 +38,9 @@
 
 using namespace sermora;
 using namespace sermora::testing;
+
+using Answer = SaveQuestion::Answer;
+Q_DECLARE_METATYPE(sermora::SaveQuestion::Answer)
 
 namespace {
 
@@ -93,7 +111,8 @@ struct ProgramRun {
     ScriptedSpeechVoice speech{{"Anna", "Алёна", "Irina"}};
     ScriptedFileDialogs dialogs;
     RecordingErrorBox errorBox;
-    Sermora program{speech, dialogs, errorBox};
+    ScriptedSaveQuestion question;
+    Sermora program{speech, dialogs, errorBox, question};
     QTemporaryDir folder;
 
     // Start-up: both windows created, then the main window shown.
@@ -125,6 +144,8 @@ struct ProgramRun {
 
     void Click(const char* button) { QTest::mouseClick(&Control<QPushButton>(button), Qt::LeftButton); }
 
+    void Trigger(const char* action) { Control<QAction>(action).trigger(); }
+
     // Answers the next file dialog with `answer` (kCancel to cancel it), then presses `button`.
     void Press(const char* button, const QString& answer)
     {
@@ -140,10 +161,12 @@ struct ProgramRun {
         if (!program.TextLines)
             return {QStringLiteral("<none>")};
         QStringList lines;
-        for (TStringList::Index i = 0; i < program.TextLines->Count(); ++i)
-            lines << QString::fromStdString(ProgramCodePageToUtf8(program.TextLines->Get(i)));
+        for (TStringList::Index i = 0; i < program.TextLines->lines.Count(); ++i)
+            lines << QString::fromStdString(ProgramCodePageToUtf8(program.TextLines->lines.Get(i)));
         return lines;
     }
+
+    QString Status() { return Control<QLabel>("documentStatus").text(); }
 };
 
 // The name of the control that has the keyboard focus; an editable list's field counts as the list.
@@ -157,12 +180,97 @@ QString FocusedControl()
     return focused->objectName();
 }
 
+// ---- books in other encodings ------------------------------------------------------------
+
+// A book's opening in UTF-8, its dialogue set off with `dash`.
+QString Book(const QString& dash = QStringLiteral("—"))
+{
+    return QStringLiteral(
+               "Глава первая\r\n"
+               "\r\n"
+               "Вечером в доме было тихо. Только часы на стене отсчитывали минуты, и за окном шумел "
+               "ветер, раскачивая старые липы у ворот.\r\n"
+               "%1 Ты спишь? %1 спросила Маша, заглянув в комнату.\r\n"
+               "%1 Нет, %1 ответил брат. %1 Читаю.\r\n"
+               "%1 Что читаешь?\r\n"
+               "%1 Книгу про море, %1 сказал он и перевернул страницу. %1 Хочешь, почитаю вслух?\r\n"
+               "Маша села на край кровати и кивнула. Ей давно хотелось послушать про корабли.\r\n")
+        .arg(dash);
+}
+
+// `utf8` in `encoding`.
+QByteArray Encoded(const QString& utf8, TextEncoding encoding)
+{
+    TextEncoder encoder(encoding);
+    std::string bytes;
+    encoder.AppendUtf8(utf8.toStdString(), bytes, "in the book");
+    return QByteArray::fromStdString(bytes);
+}
+
+// Runs sermora-cli with `arguments` and returns what it wrote to `output`.
+QByteArray CliOutput(const QStringList& arguments, const QString& output)
+{
+    QProcess cli;
+    cli.start(QStringLiteral(SERMORA_CLI), arguments + QStringList{QStringLiteral("--output"), output});
+    if (!cli.waitForFinished(60000) || cli.exitCode() != 0)
+        return "<sermora-cli failed: " + cli.readAllStandardError() + ">";
+    return ReadBytes(output);
+}
+
+// The bytes the window wrote before it read other encodings: the lines as read, processed in
+// place by the dialogue passes, written in the program's code page.
+QByteArray DefaultRunBefore(const QString& input, const QString& output, const QString& author, const QString& speech)
+{
+    TStringList lines;
+    ReadTextLines(lines, input.toStdString());
+    ProcessDialogues(lines, Utf8ToProgramCodePage(author.toStdString()), Utf8ToProgramCodePage(speech.toStdString()),
+                     {});
+    WriteTextLines(lines, output.toStdString());
+    return ReadBytes(output);
+}
+
+// The picture of `window` with the menu `menu` open over it, as one image of the area both take.
+QPixmap WindowWithMenu(QWidget& window, QMenu& menu)
+{
+    const QRect windowArea(window.mapToGlobal(QPoint(0, 0)), window.size());
+    const QRect area = windowArea.united(menu.geometry());
+    QPixmap picture(area.size());
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    painter.drawPixmap(windowArea.topLeft() - area.topLeft(), window.grab());
+    painter.drawPixmap(menu.geometry().topLeft() - area.topLeft(), menu.grab());
+    return picture;
+}
+
+// The texts of a menu's commands with their shortcuts, "-" for a separator.
+QStringList MenuEntries(const QMenu& menu)
+{
+    QStringList entries;
+    for (const QAction* action : menu.actions()) {
+        if (action->isSeparator())
+            entries << QStringLiteral("-");
+        else
+            entries << (action->shortcut().isEmpty() ? action->text()
+                                                     : action->text() + " " + action->shortcut().toString());
+    }
+    return entries;
+}
+
 } // namespace
 
 class MainWindowTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // No test reads or writes the user's own settings, and each starts as a first start does.
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QCoreApplication::setOrganizationName(QStringLiteral("sermora-main-window-test"));
+    }
+
+    void init() { ProgramSettings()->clear(); }
+
     // ---- start-up --------------------------------------------------------------------------
 
     void startUpCancelledOpensWithVoicesAndNoDocument()
@@ -193,6 +301,13 @@ private slots:
         QVERIFY(run.program.NSForm != nullptr);
         QVERIFY(!run.program.NSForm->isVisible());
         QCOMPARE(run.program.MForm->windowTitle(), QStringLiteral("Обработка текстового файла"));
+        // Nothing to save yet, and the first start's choices.
+        QVERIFY(!run.Control<QPushButton>("Button2").isEnabled());
+        QVERIFY(!run.Control<QAction>("SaveAction").isEnabled());
+        QVERIFY(run.Control<QAction>("EncodingAutoAction").isChecked());
+        QVERIFY(run.Control<QAction>("ExactModeAction").isChecked());
+        QCOMPARE(request.folder, QString());
+        QCOMPARE(run.Status(), QString());
     }
 
     void startUpConfirmedLoadsTheFileButShowsNothing()
@@ -205,6 +320,7 @@ private slots:
         QCOMPARE(run.Document(), kNovel);
         QCOMPARE(run.Memo(), QString());
         QVERIFY(run.errorBox.texts.isEmpty());
+        QCOMPARE(run.Status(), QStringLiteral("novel.txt — Windows-1251 (определена) — Точный — строк: 3"));
     }
 
     void startUpWithoutVoicesLeavesListsEmptyAndStillAsks()
@@ -299,19 +415,20 @@ private slots:
         run.Start();
         run.Click("BTname");
         QVERIFY(!run.Memo().isEmpty());
-        const QStringList processed = run.Document();
+        run.question.answers = {Answer::Discard};
 
         run.Press("Button3", kCancel);
 
         QCOMPARE(run.Memo(), QString());
-        QCOMPARE(run.Document(), processed);
+        QCOMPARE(run.Document(), kNovel);
         // The one open dialog offers the name chosen at start-up again.
         QCOMPARE(run.dialogs.requests.back().offeredName, novel);
         QCOMPARE(run.dialogs.requests.back().title, kOpenTitle);
 
+        // The processing stays what a save writes.
         const QString saved = run.Path("saved.txt");
         run.Press("Button2", saved);
-        QCOMPARE(ReadBytes(saved), SavedBytes(processed));
+        QCOMPARE(ReadBytes(saved), SavedBytes(ProcessedNovel("Anna", "Anna")));
     }
 
     void openConfirmedReplacesTheDocument()
@@ -322,6 +439,7 @@ private slots:
         run.Click("BTname");
 
         const QStringList second = {"Вторая книга", "— Да."};
+        run.question.answers = {Answer::Discard};
         run.Press("Button3", run.NovelFile("second.txt", second));
 
         QCOMPARE(run.Document(), second);
@@ -329,7 +447,7 @@ private slots:
         QVERIFY(run.errorBox.texts.isEmpty());
     }
 
-    void openOfMissingFileReportsItAndLeavesAnEmptyDocument()
+    void openOfMissingFileReportsItAndLeavesNoDocument()
     {
         ProgramRun run;
         run.dialogs.answers.push_back(run.NovelFile("novel.txt"));
@@ -342,13 +460,16 @@ private slots:
         const QString text = run.errorBox.texts.front();
         QVERIFY2(text.startsWith("Cannot open file \"" + missing + "\". "), qPrintable(text));
         QVERIFY2(text.endsWith('.'), qPrintable(text));
-        QCOMPARE(run.Document(), QStringList{});
-        // The confirmed name is kept, and the empty document saves as an empty file.
+        QCOMPARE(run.Document(), QStringList{"<none>"});
+        QCOMPARE(run.Status(), QString());
+        QVERIFY(!run.Control<QPushButton>("Button2").isEnabled());
+        // The confirmed name is kept, and no save can put an empty file in a book's place.
         run.Press("Button3", kCancel);
         QCOMPARE(run.dialogs.requests.back().offeredName, missing);
-        const QString saved = run.Path("saved.txt");
+        const QString saved = run.NovelFile("saved.txt");
         run.Press("Button2", saved);
-        QCOMPARE(ReadBytes(saved), QByteArray());
+        QCOMPARE(ReadBytes(saved), SavedBytes(kNovel));
+        QVERIFY(QGuiApplication::overrideCursor() == nullptr);
     }
 
     void startUpLoadFailureStillOpensTheWindow()
@@ -360,7 +481,7 @@ private slots:
 
         QCOMPARE(run.errorBox.texts.size(), 1);
         QVERIFY(run.errorBox.texts.front().startsWith("Cannot open file \""));
-        QCOMPARE(run.Document(), QStringList{});
+        QCOMPARE(run.Document(), QStringList{"<none>"});
         QVERIFY(run.program.MForm->isVisible());
     }
 
@@ -377,7 +498,12 @@ private slots:
 
         const QStringList expected = ProcessedNovel("Anna", "Алёна");
         QCOMPARE(run.Memo(), expected.join('\n'));
-        QCOMPARE(run.Document(), expected);
+        // The document stays as loaded; the processing is what a save writes.
+        QCOMPARE(run.Document(), kNovel);
+        const QString saved = run.Path("saved.txt");
+        run.Press("Button2", saved);
+        QCOMPARE(ReadBytes(saved), SavedBytes(expected));
+        QCOMPARE(run.program.MForm->statusBar()->currentMessage(), "Сохранено: " + saved);
         SaveScreenshot(*run.program.MForm, QStringLiteral("main-window-processed"));
     }
 
@@ -395,7 +521,7 @@ private slots:
 
         // Typed text becomes no entry and names no voice.
         QCOMPARE(author.count(), 3);
-        QCOMPARE(run.Document(), ProcessedNovel("Irina", "Anna"));
+        QCOMPARE(run.Memo(), ProcessedNovel("Irina", "Anna").join('\n'));
     }
 
     void processWithoutSelectionUsesAnEmptyName()
@@ -407,29 +533,48 @@ private slots:
 
         run.Click("BTname");
 
-        QCOMPARE(run.Document(), ProcessedNovel("Anna", ""));
+        QCOMPARE(run.Memo(), ProcessedNovel("Anna", "").join('\n'));
     }
 
-    void processAgainWorksOnTheLinesAsTheLastRunLeftThem()
+    // Each processing starts from the text as loaded: a second one, with the same or other
+    // voices, in either mode, gives what one processing with its choices gives, never tags
+    // inside tags.
+    void processTwiceEqualsOnce_data()
     {
-        ProgramRun run;
-        run.dialogs.answers.push_back(run.NovelFile("novel.txt"));
-        run.Start();
-        run.Click("BTname");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<int>("speechVoice");
+        QTest::newRow("exact, same voices") << "ExactModeAction" << 0;
+        QTest::newRow("exact, other voices") << "ExactModeAction" << 1;
+        QTest::newRow("book, same voices") << "BookModeAction" << 0;
+        QTest::newRow("book, other voices") << "BookModeAction" << 1;
+    }
 
-        run.Click("BTname");
-
-        // The first run's tags open both lines of dialogue with "<", which the second run takes
-        // for the dialogue dash: each "<" becomes a switch, a tag and an em dash in its place.
-        const QString tag = Tag(QStringLiteral("Anna"));
-        const QString switched = tag + "—" + tag.mid(1);
-        const QStringList twice = {
-            switched + "— Привет, " + switched + "— сказал он. " + switched + "— Как дела?" + switched + tag,
-            switched + "— Хорошо." + switched + tag,
-            QStringLiteral("Он улыбнулся."),
+    void processTwiceEqualsOnce()
+    {
+        QFETCH(QString, mode);
+        QFETCH(int, speechVoice);
+        const auto processAndSave = [&](int runs) {
+            ProgramRun run;
+            run.dialogs.answers.push_back(run.NovelFile("novel.txt"));
+            run.Start();
+            run.Trigger(qPrintable(mode));
+            for (int i = 0; i < runs; ++i) {
+                // The last run's choice of voice is the one that counts.
+                run.Control<QComboBox>("ComboBox2").setCurrentIndex(i + 1 == runs ? speechVoice : 2);
+                run.Click("BTname");
+            }
+            const QString saved = run.Path("saved.txt");
+            run.Press("Button2", saved);
+            return std::pair{run.Memo(), ReadBytes(saved)};
         };
-        QCOMPARE(run.Document(), twice);
-        QCOMPARE(run.Memo(), twice.join('\n'));
+
+        const auto once = processAndSave(1);
+        const auto twice = processAndSave(2);
+
+        QCOMPARE(twice.first, once.first);
+        QCOMPARE(twice.second, once.second);
+        QVERIFY(once.first.contains(QStringLiteral("<voice")));
+        QVERIFY(!once.first.contains(QStringLiteral("—voice")));
     }
 
     void processWithoutDocumentOnlyClearsTheTextBox()
@@ -500,15 +645,33 @@ private slots:
         QVERIFY(run.errorBox.texts.isEmpty());
     }
 
-    void saveWithoutDocumentWritesAnEmptyFile()
+    // With no document the command is disabled however it is given: the file a dialog would
+    // have named keeps its bytes, and no dialog comes.
+    void saveWithoutDocumentWritesNothing_data()
     {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("button") << "button";
+        QTest::newRow("menu") << "menu";
+        QTest::newRow("handler called") << "handler";
+    }
+
+    void saveWithoutDocumentWritesNothing()
+    {
+        QFETCH(QString, way);
         ProgramRun run;
         run.Start();
-        const QString saved = run.Path("saved.txt");
+        const QString existing = run.NovelFile("existing.txt");
+        run.dialogs.answers.push_back(existing);
 
-        run.Press("Button2", saved);
+        if (way == "button")
+            run.Click("Button2");
+        else if (way == "menu")
+            run.Trigger("SaveAction");
+        else
+            run.program.MForm->Button2Click();
 
-        QCOMPARE(ReadBytes(saved), QByteArray());
+        QCOMPARE(ReadBytes(existing), SavedBytes(kNovel));
+        QCOMPARE(run.dialogs.requests.size(), 1u);
         QCOMPARE(run.Document(), QStringList{"<none>"});
         QVERIFY(run.errorBox.texts.isEmpty());
     }
@@ -526,6 +689,420 @@ private slots:
         const QString text = run.errorBox.texts.front();
         QVERIFY2(text.startsWith("Cannot create file \"" + unreachable + "\". "), qPrintable(text));
         QCOMPARE(run.Document(), kNovel);
+    }
+
+    // ---- encodings, modes and file types -------------------------------------------------------
+
+    // The window's save is sermora-cli's output for the same text, voices, mode, encoding and
+    // format: both go through the same core.
+    void booksGiveTheCommandLinesBytes_data()
+    {
+        QTest::addColumn<int>("encoding");
+        QTest::addColumn<QString>("encodingAction");
+        QTest::addColumn<QString>("encodingOption");
+        QTest::addColumn<QString>("modeAction");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("fileType");
+        QTest::addColumn<QString>("format");
+        const struct {
+            const char* name;
+            TextEncoding encoding;
+            const char* action;
+            const char* option;
+        } encodings[] = {
+            {"UTF-8", TextEncoding::Utf8, "EncodingAutoAction", "auto"},
+            {"KOI8-R", TextEncoding::Koi8R, "EncodingAutoAction", "auto"},
+            {"Windows-1251", TextEncoding::Windows1251, "EncodingAutoAction", "auto"},
+            {"UTF-8 chosen", TextEncoding::Utf8, "EncodingUtf8Action", "utf-8"},
+            {"KOI8-R chosen", TextEncoding::Koi8R, "EncodingKoi8RAction", "koi8-r"},
+            {"Windows-1251 chosen", TextEncoding::Windows1251, "EncodingWindows1251Action", "cp1251"},
+        };
+        for (const auto& encoding : encodings) {
+            for (const auto& [mode, modeAction] : {std::pair{"exact", "ExactModeAction"}, std::pair{"book", "BookModeAction"}}) {
+                for (const auto& [format, fileType] : {std::pair{"sapi", kSapiFileType}, std::pair{"ssml", kSsmlFileType}}) {
+                    QTest::addRow("%s, %s, %s", encoding.name, mode, format)
+                        << static_cast<int>(encoding.encoding) << encoding.action << encoding.option << modeAction
+                        << mode << fileType << format;
+                }
+            }
+        }
+    }
+
+    void booksGiveTheCommandLinesBytes()
+    {
+        QFETCH(int, encoding);
+        QFETCH(QString, encodingAction);
+        QFETCH(QString, encodingOption);
+        QFETCH(QString, modeAction);
+        QFETCH(QString, mode);
+        QFETCH(QString, fileType);
+        QFETCH(QString, format);
+        const auto textEncoding = static_cast<TextEncoding>(encoding);
+        ProgramRun run;
+        // The voices as speech-dispatcher lists espeak-ng's: SSML names them as espeak-ng does.
+        run.speech.names = {"Russian", "Russian+female1"};
+        // KOI8-R has no em dash: its books set dialogue off with the hyphen.
+        const QString book = run.Path("book.txt");
+        WriteBytes(book, Encoded(Book(textEncoding == TextEncoding::Koi8R ? "-" : "—"), textEncoding));
+        run.Start();
+        run.Trigger(qPrintable(encodingAction));
+        run.Trigger(qPrintable(modeAction));
+        run.Control<QComboBox>("ComboBox2").setCurrentIndex(1);
+
+        run.Press("Button3", book);
+        run.Click("BTname");
+        run.dialogs.fileTypes = {fileType};
+        run.Press("Button2", run.Path(format == "ssml" ? "window.ssml" : "window.txt"));
+
+        QVERIFY(run.errorBox.texts.isEmpty());
+        const QString saved = run.Path(format == "ssml" ? "window.ssml" : "window.txt");
+        const QByteArray expected = CliOutput({"--author=Russian", "--speech=Russian+female1", "--mode=" + mode,
+                                               "--format=" + format, "--encoding=" + encodingOption, book},
+                                              run.Path("cli"));
+        QCOMPARE(ReadBytes(saved), expected);
+        QVERIFY(expected.contains(format == "ssml" ? "<speak" : "<voice required="));
+        if (encodingAction == "EncodingAutoAction")
+            QVERIFY2(run.Status().contains(QString::fromUtf8(DisplayName(textEncoding)) + " (определена)"),
+                     qPrintable(run.Status()));
+    }
+
+    // The window's default run on a Windows-1251 book of the project's own writes what it wrote
+    // before it knew other encodings, byte for byte.
+    void windows1251BooksSaveAsBefore_data()
+    {
+        QTest::addColumn<QString>("book");
+        QTest::newRow("examples/evening.txt") << QStringLiteral(SERMORA_TEST_DATA "/../../examples/evening.txt");
+        for (const QString& name : QDir(QStringLiteral(SERMORA_TEST_DATA)).entryList({"*.txt"}, QDir::Files))
+            QTest::newRow(qPrintable("tests/data/" + name)) << QStringLiteral(SERMORA_TEST_DATA "/") + name;
+    }
+
+    void windows1251BooksSaveAsBefore()
+    {
+        QFETCH(QString, book);
+        ProgramRun run;
+        run.dialogs.answers.push_back(book);
+        run.Start();
+        run.Control<QComboBox>("ComboBox2").setCurrentIndex(1);
+
+        run.Click("BTname");
+        const QString saved = run.Path("saved.txt");
+        run.Press("Button2", saved);
+
+        QVERIFY(run.errorBox.texts.isEmpty());
+        QCOMPARE(ReadBytes(saved), DefaultRunBefore(book, run.Path("before.txt"), "Anna", "Алёна"));
+    }
+
+    // After the dialog is accepted the type selected decides the format, and a .txt name becomes
+    // .ssml for SSML; a name ending in .ssml is SSML whatever the type.
+    void savedFileFollowsTheSelectedType_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("fileType");
+        QTest::addColumn<QString>("saved");
+        QTest::addColumn<bool>("ssml");
+        QTest::newRow("SAPI, .txt") << "book.txt" << kSapiFileType << "book.txt" << false;
+        QTest::newRow("SAPI, other suffix kept") << "book.text" << kSapiFileType << "book.text" << false;
+        QTest::newRow("SSML, .ssml") << "book.ssml" << kSsmlFileType << "book.ssml" << true;
+        QTest::newRow("SSML, .txt becomes .ssml") << "book.txt" << kSsmlFileType << "book.ssml" << true;
+        QTest::newRow("SSML, .TXT becomes .ssml") << "book.TXT" << kSsmlFileType << "book.ssml" << true;
+        QTest::newRow("SSML, other suffix kept") << "book.xml" << kSsmlFileType << "book.xml" << true;
+        QTest::newRow("SAPI selected, .ssml typed") << "book.ssml" << kSapiFileType << "book.ssml" << true;
+        QTest::newRow("SAPI selected, .SSML typed") << "book.SSML" << kSapiFileType << "book.SSML" << true;
+    }
+
+    void savedFileFollowsTheSelectedType()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, fileType);
+        QFETCH(QString, saved);
+        QFETCH(bool, ssml);
+        ProgramRun run;
+        run.dialogs.answers.push_back(run.NovelFile("novel.txt"));
+        run.Start();
+        run.Click("BTname");
+        QDir(run.folder.path()).mkdir("out");
+
+        run.dialogs.fileTypes = {fileType};
+        run.Press("Button2", run.Path("out/" + typed));
+
+        QCOMPARE(QDir(run.Path("out")).entryList(QDir::Files), QStringList{saved});
+        const QByteArray bytes = ReadBytes(run.Path("out/" + saved));
+        QCOMPARE(bytes.startsWith("<?xml"), ssml);
+        // The type confirmed is offered again.
+        run.Press("Button2", kCancel);
+        QCOMPARE(run.dialogs.requests.back().offeredFileType, fileType);
+    }
+
+    // Saving before processing writes the lines as they were read, in their own encoding.
+    void saveBeforeProcessingWritesTheTextAsRead_data()
+    {
+        QTest::addColumn<int>("encoding");
+        QTest::newRow("Windows-1251") << static_cast<int>(TextEncoding::Windows1251);
+        QTest::newRow("UTF-8") << static_cast<int>(TextEncoding::Utf8);
+        QTest::newRow("KOI8-R") << static_cast<int>(TextEncoding::Koi8R);
+    }
+
+    void saveBeforeProcessingWritesTheTextAsRead()
+    {
+        QFETCH(int, encoding);
+        const auto textEncoding = static_cast<TextEncoding>(encoding);
+        ProgramRun run;
+        const QByteArray bytes = Encoded(Book("-"), textEncoding);
+        const QString book = run.Path("book.txt");
+        WriteBytes(book, bytes);
+        run.dialogs.answers.push_back(book);
+        run.Start();
+
+        const QString saved = run.Path("saved.txt");
+        run.Press("Button2", saved);
+
+        QCOMPARE(ReadBytes(saved), bytes);
+    }
+
+    // ---- menus ---------------------------------------------------------------------------
+
+    void menusHoldTheirCommands_data()
+    {
+        QTest::addColumn<QString>("menu");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QStringList>("entries");
+        QTest::newRow("Файл") << "menuFile" << "Файл"
+                              << QStringList{"Открыть… Ctrl+O", "Сохранить… Ctrl+S", "-", "Выход Ctrl+Q"};
+        QTest::newRow("Текст") << "menuText" << "Текст"
+                               << QStringList{"Обработать Ctrl+R", "-", "Определять автоматически", "Windows-1251",
+                                              "UTF-8", "KOI8-R", "-", "Точный", "Как в книге"};
+        QTest::newRow("Голоса") << "menuVoices" << "Голоса" << QStringList{"Прослушать F5", "Остановить Esc"};
+        QTest::newRow("Справка") << "menuHelp" << "Справка" << QStringList{"О программе"};
+    }
+
+    void menusHoldTheirCommands()
+    {
+        QFETCH(QString, menu);
+        QFETCH(QString, title);
+        QFETCH(QStringList, entries);
+        ProgramRun run;
+        run.Start();
+
+        const QMenu& shown = run.Control<QMenu>(qPrintable(menu));
+        QCOMPARE(shown.title(), title);
+        QCOMPARE(MenuEntries(shown), entries);
+        QVERIFY(run.program.MForm->menuBar()->actions().contains(shown.menuAction()));
+    }
+
+    // A menu's command does what its button does: the same handler, the same steps.
+    void menuCommandsDoWhatTheButtonsDo_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("button");
+        QTest::newRow("Открыть…") << "OpenAction" << "Button3";
+        QTest::newRow("Обработать") << "ProcessAction" << "BTname";
+        QTest::newRow("Сохранить…") << "SaveAction" << "Button2";
+    }
+
+    void menuCommandsDoWhatTheButtonsDo()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, button);
+        // The novel loaded and processed, another book to open and a file to save to; then the
+        // command, given one way or the other.
+        const auto outcome = [&](bool fromMenu) {
+            ProgramRun run;
+            run.dialogs.answers.push_back(run.NovelFile("novel.txt"));
+            run.Start();
+            run.Control<QComboBox>("ComboBox2").setCurrentIndex(1);
+            run.Click("BTname");
+            run.question.answers = {Answer::Discard};
+            run.dialogs.answers.push_back(button == "Button3" ? run.NovelFile("second.txt", {"— Да.", "Нет."})
+                                                              : run.Path("saved.txt"));
+            run.Control<QPlainTextEdit>("Memo1").clear();
+            if (fromMenu)
+                run.Trigger(qPrintable(action));
+            else
+                run.Click(qPrintable(button));
+            return QStringList{run.Memo(), run.Document().join('\n'), QString::number(run.dialogs.requests.size()),
+                               QString::fromLatin1(ReadBytes(run.Path("saved.txt")).toHex())};
+        };
+
+        const QStringList fromButton = outcome(false);
+        const QStringList fromMenu = outcome(true);
+
+        QCOMPARE(fromMenu, fromButton);
+        QCOMPARE(fromButton[2], button == "BTname" ? "1" : "2");
+    }
+
+    void quitClosesTheWindow()
+    {
+        ProgramRun run;
+        run.Start();
+
+        run.Trigger("QuitAction");
+
+        QVERIFY(!run.program.MForm->isVisible());
+        QCOMPARE(run.question.asked, 0);
+    }
+
+    void aboutNamesTheProgramAndItsVersion()
+    {
+        ProgramRun run;
+        run.Start();
+
+        run.Trigger("AboutAction");
+
+        auto* box = run.program.MForm->findChild<QMessageBox*>(QStringLiteral("aboutBox"));
+        QVERIFY(box != nullptr);
+        QTRY_VERIFY(box->isVisible());
+        QCOMPARE(box->windowTitle(), QStringLiteral("О программе"));
+        QVERIFY2(box->text().startsWith(QStringLiteral("Sermora 0.1.0.2 alpha\n\n")), qPrintable(box->text()));
+        box->close();
+    }
+
+    void windowWithItsMenuOpen()
+    {
+        ProgramRun run;
+        run.dialogs.answers.push_back(run.NovelFile("novel.txt"));
+        run.Start();
+        run.Control<QComboBox>("ComboBox2").setCurrentIndex(1);
+        run.Click("BTname");
+        QMenu& menu = run.Control<QMenu>("menuText");
+
+        run.program.MForm->menuBar()->setActiveAction(menu.menuAction());
+
+        QTRY_VERIFY(menu.isVisible());
+        SavePicture(WindowWithMenu(*run.program.MForm, menu), QStringLiteral("main-window-menu"));
+        menu.close();
+    }
+
+    // ---- remembered choices ------------------------------------------------------------------
+
+    // A second start offers what the first one was left with; a voice that is gone by then
+    // leaves its list at the first entry, as on a first start.
+    void choicesAreRememberedBetweenRuns_data()
+    {
+        QTest::addColumn<QStringList>("secondVoices");
+        QTest::addColumn<QString>("author");
+        QTest::addColumn<QString>("speech");
+        QTest::newRow("voices still there") << QStringList{"Anna", "Алёна", "Irina"} << "Irina" << "Алёна";
+        QTest::newRow("speech voice gone") << QStringList{"Irina", "Anna"} << "Irina" << "Irina";
+        QTest::newRow("both gone") << QStringList{"Olga", "Anna"} << "Olga" << "Olga";
+    }
+
+    void choicesAreRememberedBetweenRuns()
+    {
+        QFETCH(QStringList, secondVoices);
+        QFETCH(QString, author);
+        QFETCH(QString, speech);
+        QTemporaryDir books;
+        const QString book = books.filePath(QStringLiteral("book.txt"));
+        WriteBytes(book, Encoded(Book(), TextEncoding::Utf8));
+        {
+            ProgramRun first;
+            first.dialogs.answers.push_back(book);
+            first.Start();
+            first.Control<QComboBox>("ComboBox1").setCurrentIndex(2);
+            first.Control<QComboBox>("ComboBox2").setCurrentIndex(1);
+            first.Trigger("EncodingUtf8Action");
+            first.Trigger("BookModeAction");
+        }
+
+        ProgramRun second;
+        second.speech.names.clear();
+        for (const QString& name : secondVoices)
+            second.speech.names.push_back(name.toStdString());
+        second.Start();
+
+        QCOMPARE(second.Control<QComboBox>("ComboBox1").currentText(), author);
+        QCOMPARE(second.Control<QComboBox>("ComboBox2").currentText(), speech);
+        QVERIFY(second.Control<QAction>("EncodingUtf8Action").isChecked());
+        QVERIFY(second.Control<QAction>("BookModeAction").isChecked());
+        QCOMPARE(second.dialogs.requests.front().folder, books.path());
+    }
+
+    // ---- unsaved work --------------------------------------------------------------------
+
+    // Closing with processed text that was never saved asks; "Сохранить" saves first and closes
+    // only when the save went through.
+    void closingAsksAboutUnsavedWork_data()
+    {
+        QTest::addColumn<bool>("process");
+        QTest::addColumn<bool>("saveFirst");
+        QTest::addColumn<QList<Answer>>("answers");
+        QTest::addColumn<QString>("saveAnswer");
+        QTest::addColumn<int>("asked");
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("nothing processed") << false << false << QList<Answer>{} << "" << 0 << true << false;
+        QTest::newRow("processed and saved") << true << true << QList<Answer>{} << "" << 0 << true << true;
+        QTest::newRow("Сохранить") << true << false << QList<Answer>{Answer::Save} << "saved.txt" << 1 << true << true;
+        QTest::newRow("Сохранить, save cancelled")
+            << true << false << QList<Answer>{Answer::Save} << "" << 1 << false << false;
+        QTest::newRow("Не сохранять") << true << false << QList<Answer>{Answer::Discard} << "" << 1 << true << false;
+        QTest::newRow("Отмена") << true << false << QList<Answer>{Answer::Cancel} << "" << 1 << false << false;
+    }
+
+    void closingAsksAboutUnsavedWork()
+    {
+        QFETCH(bool, process);
+        QFETCH(bool, saveFirst);
+        QFETCH(QList<Answer>, answers);
+        QFETCH(QString, saveAnswer);
+        QFETCH(int, asked);
+        QFETCH(bool, closed);
+        QFETCH(bool, saved);
+        ProgramRun run;
+        run.dialogs.answers.push_back(run.NovelFile("novel.txt"));
+        run.Start();
+        if (process)
+            run.Click("BTname");
+        if (saveFirst)
+            run.Press("Button2", run.Path("saved.txt"));
+        run.question.answers = answers;
+        run.dialogs.answers.push_back(saveAnswer.isEmpty() ? kCancel : run.Path(saveAnswer));
+
+        QCOMPARE(run.program.MForm->close(), closed);
+
+        QCOMPARE(run.question.asked, asked);
+        QCOMPARE(run.program.MForm->isVisible(), !closed);
+        QCOMPARE(QFile::exists(run.Path("saved.txt")), saved);
+        if (saved)
+            QCOMPARE(ReadBytes(run.Path("saved.txt")), SavedBytes(ProcessedNovel("Anna", "Anna")));
+    }
+
+    // Opening another file with processed text that was never saved asks first; "Отмена"
+    // changes nothing, not even the text box.
+    void openingAsksAboutUnsavedWork_data()
+    {
+        QTest::addColumn<Answer>("answer");
+        QTest::addColumn<QStringList>("document");
+        QTest::addColumn<bool>("saved");
+        QTest::addColumn<bool>("memoKept");
+        QTest::newRow("Сохранить") << Answer::Save << QStringList{"— Да."} << true << false;
+        QTest::newRow("Не сохранять") << Answer::Discard << QStringList{"— Да."} << false << false;
+        QTest::newRow("Отмена") << Answer::Cancel << kNovel << false << true;
+    }
+
+    void openingAsksAboutUnsavedWork()
+    {
+        QFETCH(Answer, answer);
+        QFETCH(QStringList, document);
+        QFETCH(bool, saved);
+        QFETCH(bool, memoKept);
+        ProgramRun run;
+        run.dialogs.answers.push_back(run.NovelFile("novel.txt"));
+        run.Start();
+        run.Click("BTname");
+        const QString shown = run.Memo();
+        run.question.answers = {answer};
+        if (answer == Answer::Save)
+            run.dialogs.answers.push_back(run.Path("saved.txt"));
+
+        run.Press("Button3", run.NovelFile("second.txt", {"— Да."}));
+
+        QCOMPARE(run.question.asked, 1);
+        QCOMPARE(run.Document(), document);
+        QCOMPARE(QFile::exists(run.Path("saved.txt")), saved);
+        QCOMPARE(run.Memo(), memoKept ? shown : QString());
+        // A new document has nothing unsaved.
+        QCOMPARE(run.program.MForm->close(), answer != Answer::Cancel);
     }
 
     // ---- names --------------------------------------------------------------------------
@@ -570,15 +1147,15 @@ private slots:
         QTest::addColumn<QRect>("geometry");
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("visible");
-        QTest::newRow("BTname") << "BTname" << "TMForm" << QRect(8, 288, 75, 25) << "Обработать" << true;
-        QTest::newRow("Button1") << "Button1" << "TMForm" << QRect(8, 359, 75, 25) << "Имена" << false;
-        QTest::newRow("GroupBox1") << "GroupBox1" << "TMForm" << QRect(8, 39, 185, 67) << "Голос автора" << true;
+        QTest::newRow("BTname") << "BTname" << "centralWidget" << QRect(8, 288, 75, 25) << "Обработать" << true;
+        QTest::newRow("Button1") << "Button1" << "centralWidget" << QRect(8, 359, 75, 25) << "Имена" << false;
+        QTest::newRow("GroupBox1") << "GroupBox1" << "centralWidget" << QRect(8, 39, 185, 67) << "Голос автора" << true;
         QTest::newRow("ComboBox1") << "ComboBox1" << "GroupBox1" << QRect(3, 16, 179, 21) << "Anna" << true;
-        QTest::newRow("GroupBox2") << "GroupBox2" << "TMForm" << QRect(254, 39, 202, 67) << "Речь" << true;
+        QTest::newRow("GroupBox2") << "GroupBox2" << "centralWidget" << QRect(254, 39, 202, 67) << "Речь" << true;
         QTest::newRow("ComboBox2") << "ComboBox2" << "GroupBox2" << QRect(3, 16, 196, 21) << "Anna" << true;
-        QTest::newRow("Memo1") << "Memo1" << "TMForm" << QRect(7, 112, 449, 170) << "" << true;
-        QTest::newRow("Button2") << "Button2" << "TMForm" << QRect(381, 288, 75, 25) << "Сохранить" << true;
-        QTest::newRow("Button3") << "Button3" << "TMForm" << QRect(8, 8, 97, 25) << "Открыть файл" << true;
+        QTest::newRow("Memo1") << "Memo1" << "centralWidget" << QRect(7, 112, 449, 170) << "" << true;
+        QTest::newRow("Button2") << "Button2" << "centralWidget" << QRect(381, 288, 75, 25) << "Сохранить" << true;
+        QTest::newRow("Button3") << "Button3" << "centralWidget" << QRect(8, 8, 97, 25) << "Открыть файл" << true;
     }
 
     void controlsStandWhereDesigned()
@@ -608,7 +1185,8 @@ private slots:
             QCOMPARE(list->insertPolicy(), QComboBox::NoInsert);
         } else if (auto* memo = qobject_cast<QPlainTextEdit*>(widget)) {
             QCOMPARE(memo->toPlainText(), text);
-            QVERIFY(!memo->isReadOnly());
+            // What it shows is never what is saved: typing into it would be lost.
+            QVERIFY(memo->isReadOnly());
             QCOMPARE(memo->lineWrapMode(), QPlainTextEdit::WidgetWidth);
             QCOMPARE(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
             QCOMPARE(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
@@ -624,7 +1202,11 @@ private slots:
         run.Start();
         const TMForm& window = *run.program.MForm;
 
-        QCOMPARE(window.size(), QSize(464, 327));
+        // The controls' area keeps its designed size; the window grows by its two bars.
+        QCOMPARE(window.centralWidget()->size(), QSize(464, 327));
+        QCOMPARE(window.centralWidget()->pos(), QPoint(0, window.menuBar()->height()));
+        QCOMPARE(window.size(),
+                 QSize(464, 327 + window.menuBar()->height() + window.statusBar()->height()));
         QCOMPARE(window.pos(), QPoint(467, 337));
         QCOMPARE(window.font().family(), QStringLiteral("Tahoma"));
         QCOMPARE(window.font().pointSize(), 8);
@@ -653,12 +1235,14 @@ private slots:
         QPushButton& names = run.Control<QPushButton>("Button1");
 
         QVERIFY(names.isHidden());
-        QVERIFY(names.geometry().top() >= run.program.MForm->height());
+        QVERIFY(names.geometry().top() >= run.program.MForm->centralWidget()->height());
     }
 
     void tabKeyVisitsTheControlsInDesignedOrder()
     {
         ProgramRun run;
+        // With a document, so that "Сохранить" is enabled and takes the focus too.
+        run.dialogs.answers.push_back(run.NovelFile("novel.txt"));
         run.Start();
         QApplication::setActiveWindow(run.program.MForm.get());
         if (!QTest::qWaitForWindowActive(run.program.MForm.get()))
@@ -676,13 +1260,14 @@ private slots:
     }
 
     // Runs the event loop as main() does, so it comes last: closing the main window, with the
-    // hidden name window still there and nothing saved, ends the loop without a question.
-    void closingTheMainWindowEndsTheProgramWithoutAQuestion()
+    // hidden name window still there, ends the loop once the processed text is let go.
+    void closingTheMainWindowEndsTheProgram()
     {
         ProgramRun run;
         run.dialogs.answers.push_back(run.NovelFile("novel.txt"));
         run.Start();
         run.Click("BTname");
+        run.question.answers = {Answer::Discard};
 
         QTimer::singleShot(0, run.program.MForm.get(), &QWidget::close);
         // Fails the test instead of hanging it when the loop does not end.
@@ -692,6 +1277,7 @@ private slots:
         guard.start(10000);
         QCOMPARE(QApplication::exec(), 0);
 
+        QCOMPARE(run.question.asked, 1);
         QCOMPARE(run.dialogs.requests.size(), 1u);
         QVERIFY(run.errorBox.texts.isEmpty());
     }

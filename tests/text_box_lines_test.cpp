@@ -1,7 +1,6 @@
-// Lines handed over by a run reach the text box decoded, all at once, and also when the run fails.
+// Lines handed over by a run reach the text box, all at once, and also when the run fails.
 
 #include "app/TextBoxLines.h"
-#include "document/CodePage.h"
 #include "document/Errors.h"
 
 #include <QPlainTextEdit>
@@ -9,20 +8,11 @@
 
 using namespace sermora;
 
-namespace {
-
-std::string ToCodePage(const char* utf8)
-{
-    return Utf8ToProgramCodePage(utf8);
-}
-
-} // namespace
-
 class TextBoxLinesTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void appendsTheLinesDecoded_data()
+    void appendsTheLines_data()
     {
         QTest::addColumn<QString>("before");
         QTest::addColumn<QStringList>("lines");
@@ -37,7 +27,7 @@ private slots:
                                                   << "старое\nновое";
     }
 
-    void appendsTheLinesDecoded()
+    void appendsTheLines()
     {
         QFETCH(QString, before);
         QFETCH(QStringList, lines);
@@ -47,7 +37,7 @@ private slots:
 
         AppendLinesWhile(textBox, [&](const LineReceiver& receiver) {
             for (const QString& line : lines)
-                receiver(ToCodePage(line.toUtf8().constData()));
+                receiver(line.toStdString());
         });
 
         QCOMPARE(textBox.toPlainText(), shown);
@@ -58,8 +48,8 @@ private slots:
         QPlainTextEdit textBox;
 
         QVERIFY_THROWS_EXCEPTION(Exception, AppendLinesWhile(textBox, [](const LineReceiver& receiver) {
-            receiver(ToCodePage("первая"));
-            receiver(ToCodePage("вторая"));
+            receiver("первая");
+            receiver("вторая");
             throw Exception("cut short");
         }));
 

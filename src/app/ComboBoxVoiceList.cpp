@@ -29,7 +29,7 @@ void ComboBoxVoiceList::SetItemIndex(int index)
 
 std::string SelectedVoiceName(const QComboBox& comboBox)
 {
-    return Utf8ToProgramCodePage(comboBox.itemText(comboBox.currentIndex()).toStdString());
+    return comboBox.itemText(comboBox.currentIndex()).toStdString();
 }
 
 } // namespace sermora

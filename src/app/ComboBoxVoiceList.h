@@ -22,8 +22,8 @@ private:
     QComboBox& comboBox_;
 };
 
-// The name of the entry selected in `comboBox`, in the program's code page: the entry's text by
-// its position, not what was typed into the field; empty when no entry is selected.
+// The name of the entry selected in `comboBox`, in UTF-8: the entry's text by its position, not
+// what was typed into the field; empty when no entry is selected.
 std::string SelectedVoiceName(const QComboBox& comboBox);
 
 } // namespace sermora

@@ -2,14 +2,39 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QRegularExpression>
 
 #include <utility>
 
 namespace sermora {
 
-FileDialog::FileDialog(FileDialogs& dialogs, Purpose purpose, QString title)
-    : dialogs_(dialogs), purpose_(purpose), title_(std::move(title))
+namespace {
+
+// The file type of `dialog` that Qt's dialog names `selected`: with the patterns hidden, Qt names
+// a type by the text it shows, without its pattern.
+QString FileTypeNamed(const FileDialog& dialog, const QString& selected)
 {
+    for (const QString& fileType : dialog.FileTypes())
+        if (fileType == selected || fileType.startsWith(selected + QStringLiteral(" (")))
+            return fileType;
+    return dialog.SelectedFileType();
+}
+
+} // namespace
+
+FileDialog::FileDialog(FileDialogs& dialogs, Purpose purpose, QString title, QStringList fileTypes)
+    : dialogs_(dialogs),
+      purpose_(purpose),
+      title_(std::move(title)),
+      fileTypes_(std::move(fileTypes)),
+      selectedFileType_(fileTypes_.value(0))
+{
+}
+
+QString FileDialog::DefaultSuffixOf(const QString& fileType)
+{
+    static const QRegularExpression pattern(QStringLiteral("\\(\\*\\.([^ )]+)"));
+    return pattern.match(fileType).captured(1);
 }
 
 QString FileDialog::InitialDir()
@@ -19,14 +44,16 @@ QString FileDialog::InitialDir()
 
 bool FileDialog::Execute(QWidget* parent)
 {
-    std::optional<QString> chosen = dialogs_.Run(*this, parent);
+    std::optional<FileChoice> chosen = dialogs_.Run(*this, parent);
     if (!chosen)
         return false;
-    fileName_ = std::move(*chosen);
+    fileName_ = std::move(chosen->fileName);
+    if (fileTypes_.contains(chosen->fileType))
+        selectedFileType_ = std::move(chosen->fileType);
     return true;
 }
 
-std::optional<QString> QtFileDialogs::Run(const FileDialog& dialog, QWidget* parent)
+std::optional<FileChoice> QtFileDialogs::Run(const FileDialog& dialog, QWidget* parent)
 {
     QFileDialog qtDialog(parent);
     qtDialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -39,9 +66,14 @@ std::optional<QString> QtFileDialogs::Run(const FileDialog& dialog, QWidget* par
     qtDialog.setOption(QFileDialog::DontConfirmOverwrite);
     if (!dialog.Title().isEmpty())
         qtDialog.setWindowTitle(dialog.Title());
-    qtDialog.setNameFilter(FileDialog::Filter());
-    qtDialog.setDefaultSuffix(FileDialog::DefaultExt());
-    qtDialog.setDirectory(FileDialog::InitialDir());
+    qtDialog.setNameFilters(dialog.FileTypes());
+    qtDialog.selectNameFilter(dialog.SelectedFileType());
+    // A name typed without a suffix gets the one of the type selected when it is confirmed.
+    qtDialog.setDefaultSuffix(FileDialog::DefaultSuffixOf(dialog.SelectedFileType()));
+    QObject::connect(&qtDialog, &QFileDialog::filterSelected, &qtDialog, [&](const QString& selected) {
+        qtDialog.setDefaultSuffix(FileDialog::DefaultSuffixOf(FileTypeNamed(dialog, selected)));
+    });
+    qtDialog.setDirectory(dialog.Folder().isEmpty() ? FileDialog::InitialDir() : dialog.Folder());
     if (!dialog.FileName().isEmpty())
         qtDialog.selectFile(dialog.FileName());
     if (qtDialog.exec() != QDialog::Accepted)
@@ -49,7 +81,7 @@ std::optional<QString> QtFileDialogs::Run(const FileDialog& dialog, QWidget* par
     const QStringList files = qtDialog.selectedFiles();
     if (files.isEmpty())
         return std::nullopt;
-    return files.first();
+    return FileChoice{files.first(), FileTypeNamed(dialog, qtDialog.selectedNameFilter())};
 }
 
 } // namespace sermora

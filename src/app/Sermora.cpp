@@ -5,8 +5,8 @@
 
 namespace sermora {
 
-Sermora::Sermora(ISpeechVoice& speechVoice, FileDialogs& fileDialogs, ErrorBox& errorBox)
-    : speechVoice_(speechVoice), fileDialogs_(fileDialogs), errorBox_(errorBox)
+Sermora::Sermora(ISpeechVoice& speechVoice, FileDialogs& fileDialogs, ErrorBox& errorBox, SaveQuestion& saveQuestion)
+    : speechVoice_(speechVoice), fileDialogs_(fileDialogs), errorBox_(errorBox), saveQuestion_(saveQuestion)
 {
 }
 
@@ -14,7 +14,7 @@ Sermora::~Sermora() = default;
 
 void Sermora::CreateWindows()
 {
-    MForm = std::make_unique<TMForm>(*this, speechVoice_, fileDialogs_, errorBox_);
+    MForm = std::make_unique<TMForm>(*this, speechVoice_, fileDialogs_, errorBox_, saveQuestion_);
     NSForm = std::make_unique<TNSForm>(errorBox_, MForm.get());
 }
 

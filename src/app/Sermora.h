@@ -1,6 +1,6 @@
 #pragma once
 
-#include "document/TStringList.h"
+#include "document/DecodedText.h"
 
 #include <memory>
 
@@ -9,15 +9,16 @@ namespace sermora {
 class ErrorBox;
 class FileDialogs;
 class ISpeechVoice;
+class SaveQuestion;
 class TMForm;
 class TNSForm;
 
 // The running program: the document and the two windows, which reach each other through it.
-// main() owns one; every test builds its own with a speech engine, file dialogs and an error box
-// of its own.
+// main() owns one; every test builds its own with a speech engine, file dialogs, an error box and
+// a save question of its own.
 class Sermora {
 public:
-    Sermora(ISpeechVoice& speechVoice, FileDialogs& fileDialogs, ErrorBox& errorBox);
+    Sermora(ISpeechVoice& speechVoice, FileDialogs& fileDialogs, ErrorBox& errorBox, SaveQuestion& saveQuestion);
     ~Sermora();
     Sermora(const Sermora&) = delete;
     Sermora& operator=(const Sermora&) = delete;
@@ -26,8 +27,9 @@ public:
     // hidden name sorting window. The caller shows MForm and runs the event loop.
     void CreateWindows();
 
-    // The document; none before the first load, and each load replaces it.
-    std::unique_ptr<TStringList> TextLines;
+    // The document as it was read; none before the first load or after one that failed, and each
+    // load replaces it. Processing works on copies, so it stays as read.
+    std::unique_ptr<DecodedText> TextLines;
     std::unique_ptr<TMForm> MForm;
     // Declared after MForm, its parent, so that it goes first.
     std::unique_ptr<TNSForm> NSForm;
@@ -36,6 +38,7 @@ private:
     ISpeechVoice& speechVoice_;
     FileDialogs& fileDialogs_;
     ErrorBox& errorBox_;
+    SaveQuestion& saveQuestion_;
 };
 
 } // namespace sermora

@@ -1,7 +1,5 @@
 #include "app/TextBoxLines.h"
 
-#include "document/CodePage.h"
-
 #include <QPlainTextEdit>
 #include <QTextDocument>
 
@@ -32,7 +30,7 @@ public:
         QTextDocument& document = *textBox.document();
         const bool undo = document.isUndoRedoEnabled();
         document.setUndoRedoEnabled(false);
-        textBox.appendPlainText(QString::fromStdString(ProgramCodePageToUtf8(text_)));
+        textBox.appendPlainText(QString::fromStdString(text_));
         document.setUndoRedoEnabled(undo);
     }
 

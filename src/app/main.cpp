@@ -2,6 +2,7 @@
 #include "app/ErrorBox.h"
 #include "app/FileDialog.h"
 #include "app/QtCatalog.h"
+#include "app/SaveQuestion.h"
 #include "app/Sermora.h"
 #include "MUnit.h"
 #include "voices/TSpVoice.h"
@@ -27,6 +28,8 @@ int main(int argc, char* argv[])
     QApplication application(argc, argv);
     // The name, not the display name: Qt would append a display name to every window's caption.
     QApplication::setApplicationName(QString::fromUtf8(sermora::kApplicationTitle));
+    // The settings are kept under this name, whatever the title.
+    QApplication::setOrganizationName(QStringLiteral("sermora"));
     QApplication::setApplicationVersion(QStringLiteral(SERMORA_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("sermora"));
     QApplication::setWindowIcon(ApplicationIcon());
@@ -35,7 +38,8 @@ int main(int argc, char* argv[])
     sermora::TSpVoice speechVoice;
     sermora::QtFileDialogs fileDialogs;
     sermora::MessageErrorBox errorBox;
-    sermora::Sermora program(speechVoice, fileDialogs, errorBox);
+    sermora::MessageSaveQuestion saveQuestion;
+    sermora::Sermora program(speechVoice, fileDialogs, errorBox, saveQuestion);
     program.CreateWindows();
     program.MForm->show();
     return QApplication::exec();

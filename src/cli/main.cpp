@@ -3,6 +3,7 @@
 #include "cli/CliOptions.h"
 #include "document/ErrorMessage.h"
 #include "speakable/SpeakableText.h"
+#include "voices/SpeakableVoices.h"
 #include "voices/TSpVoice.h"
 #include "voices/VoiceCatalogue.h"
 
@@ -74,8 +75,8 @@ void Process(CliOptions& options)
     if (input.cut)
         WarnOfCut(*input.cut);
     ChooseVoices(options);
-    const sermora::SpeakableOptions speakable{options.mode, options.format, options.outputEncoding,
-                                              *options.authorVoice, *options.speechVoice};
+    const sermora::SpeakableOptions speakable = sermora::SpeakableOptionsFor(
+        options.mode, options.format, options.outputEncoding, *options.authorVoice, *options.speechVoice);
     if (options.verbose) {
         std::fprintf(stderr, "%s: input encoding: %s (%s)\n%s: output encoding: %s\n", kProgram,
                      std::string(sermora::DisplayName(input.text.encoding)).c_str(), input.encodingReason.c_str(),

@@ -18,13 +18,12 @@ namespace sermora {
 
 namespace {
 
-// Hands every line of the text with its voice switches to `writer` and what it writes to
-// `receiver`, the first line after `firstLinePrefix`.
+// Hands every line of the text with the voice switches `findSwitches` finds in it to `writer`
+// and what it writes to `receiver`, the first line after `firstLinePrefix`.
 template <typename Writer>
-void WriteLines(const DecodedText& text, DialogueMode mode, Writer& writer, const LineReceiver& receiver,
+void WriteLines(const DecodedText& text, SwitchFinder findSwitches, Writer& writer, const LineReceiver& receiver,
                 std::string_view firstLinePrefix = "")
 {
-    const SwitchFinder findSwitches = mode == DialogueMode::Exact ? AppendMarkerSwitches : AppendBookSwitches;
     ForeignCursor cursor(text.foreign);
     std::vector<VoiceSwitch> switches;
     std::string out;
@@ -37,6 +36,21 @@ void WriteLines(const DecodedText& text, DialogueMode mode, Writer& writer, cons
         writer.AppendLine(line, switches, cursor, out);
         receiver(out);
     }
+}
+
+SwitchFinder SwitchFinderOf(DialogueMode mode)
+{
+    return mode == DialogueMode::Exact ? AppendMarkerSwitches : AppendBookSwitches;
+}
+
+// Finds no switch: the lines as they were read.
+void NoSwitches(std::string_view, std::vector<VoiceSwitch>&) {}
+
+// The byte-order mark the first line of output in `target` starts with: the input's, when it has
+// one in that encoding.
+std::string_view KeptByteOrderMark(const DecodedText& text, TextEncoding target)
+{
+    return text.byteOrderMark && target == text.encoding ? ByteOrderMark(target) : "";
 }
 
 // Whether the output is what the main window makes: SAPI tags in a Windows-1251 text.
@@ -72,6 +86,19 @@ std::size_t OutputEstimate(const DecodedText& text)
     return bytes * 4 + 4096;
 }
 
+// Saves what MakeSpeakable or a writer of the same kind hands over, each line followed by CR LF in
+// `target`; nothing is written when `make` fails.
+template <typename Make>
+void SaveLines(const DecodedText& text, TextEncoding target, const std::string& fileName, Make&& make)
+{
+    const std::string lineEnd = LineEndIn(target);
+    std::string file;
+    file.reserve(OutputEstimate(text));
+    AdviseHugePages(file.data(), file.capacity());
+    make([&](std::string_view line) { file.append(line).append(lineEnd); });
+    WriteTextFile(file, fileName);
+}
+
 } // namespace
 
 TextEncoding OutputEncodingOf(const SpeakableOptions& options, TextEncoding input)
@@ -93,7 +120,7 @@ void MakeSpeakable(DecodedText& text, const SpeakableOptions& options, const Lin
             MarkDecodedDialogue(text);
         for (std::string_view line : SsmlWriter::Head())
             receiver(line);
-        WriteLines(text, options.mode, writer, receiver);
+        WriteLines(text, SwitchFinderOf(options.mode), writer, receiver);
         receiver(SsmlWriter::Tail());
         return;
     }
@@ -104,8 +131,7 @@ void MakeSpeakable(DecodedText& text, const SpeakableOptions& options, const Lin
     SapiWriter writer(target, options.authorVoice, options.speechVoice);
     if (options.mode == DialogueMode::Exact)
         MarkDecodedDialogue(text);
-    const bool keepMark = text.byteOrderMark && target == text.encoding;
-    WriteLines(text, options.mode, writer, receiver, keepMark ? ByteOrderMark(target) : "");
+    WriteLines(text, SwitchFinderOf(options.mode), writer, receiver, KeptByteOrderMark(text, target));
 }
 
 InputText ReadInputText(const std::string& fileName, std::optional<TextEncoding> encoding)
@@ -136,13 +162,20 @@ TextEncoding SaveSpeakable(DecodedText& text, const SpeakableOptions& options, c
         return TextEncoding::Windows1251;
     }
     const TextEncoding target = OutputEncodingOf(options, text.encoding);
-    const std::string lineEnd = LineEndIn(target);
-    std::string file;
-    file.reserve(OutputEstimate(text));
-    AdviseHugePages(file.data(), file.capacity());
-    MakeSpeakable(text, options, [&](std::string_view line) { file.append(line).append(lineEnd); });
-    WriteTextFile(file, fileName);
+    SaveLines(text, target, fileName, [&](const LineReceiver& receiver) { MakeSpeakable(text, options, receiver); });
     return target;
+}
+
+void SaveAsRead(const DecodedText& text, const std::string& fileName)
+{
+    if (text.encoding == TextEncoding::Windows1251) {
+        WriteTextLines(text.lines, fileName);
+        return;
+    }
+    SaveLines(text, text.encoding, fileName, [&](const LineReceiver& receiver) {
+        SapiWriter writer(text.encoding, "", "");
+        WriteLines(text, NoSwitches, writer, receiver, KeptByteOrderMark(text, text.encoding));
+    });
 }
 
 } // namespace sermora

@@ -68,4 +68,9 @@ InputText ReadInputText(const std::string& fileName, std::optional<TextEncoding>
 // written. Raises the errors of MakeSpeakable and WriteTextFile.
 TextEncoding SaveSpeakable(DecodedText& text, const SpeakableOptions& options, const std::string& fileName);
 
+// Saves the lines of `text` as they were read, without voice switches, each followed by CR LF in
+// the text's own encoding, its byte-order mark kept: a Windows-1251 text as WriteTextLines saves
+// it. Raises the errors of WriteTextFile.
+void SaveAsRead(const DecodedText& text, const std::string& fileName);
+
 } // namespace sermora

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "speakable/SpeakableText.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace sermora {
+
+// The file types of the save dialog, SAPI tags (today's output) first.
+inline const QString kSapiFileType = QStringLiteral("Текст с тегами SAPI (*.txt)");
+inline const QString kSsmlFileType = QStringLiteral("SSML (*.ssml)");
+
+inline QStringList SaveFileTypes()
+{
+    return {kSapiFileType, kSsmlFileType};
+}
+
+// The file a save writes and its format.
+struct SaveTarget {
+    QString fileName;
+    OutputFormat format;
+};
+
+// Where and how to save, for the name confirmed in the save dialog with `fileType` selected: a
+// name ending in ".ssml" is SSML whatever the type; else the type decides, and a name ending in
+// ".txt" takes ".ssml" in its place for SSML. The dialog itself gives a name typed without a
+// suffix the type's.
+SaveTarget SaveTargetOf(const QString& fileName, const QString& fileType);
+
+} // namespace sermora

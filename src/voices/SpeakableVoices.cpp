@@ -1,0 +1,18 @@
+#include "voices/SpeakableVoices.h"
+
+#include "voices/EspeakVoices.h"
+
+#include <string>
+
+namespace sermora {
+
+SpeakableOptions SpeakableOptionsFor(DialogueMode mode, OutputFormat format, std::optional<TextEncoding> outputEncoding,
+                                     std::string_view authorVoice, std::string_view speechVoice)
+{
+    const auto written = [format](std::string_view listed) {
+        return format == OutputFormat::Ssml ? EngineVoiceName(listed) : std::string(listed);
+    };
+    return {mode, format, outputEncoding, written(authorVoice), written(speechVoice)};
+}
+
+} // namespace sermora
