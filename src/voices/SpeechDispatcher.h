@@ -9,7 +9,7 @@ namespace sermora {
 
 struct SpeechDispatcherOptions {
     // How long connecting, starting the service included, and the listing of the voices may take
-    // in all. A cold start with the espeak-ng and festival modules takes about 3 s.
+    // in all. A cold start with the espeak-ng and festival modules takes 2 to 4 s.
     std::chrono::milliseconds timeLimit{10'000};
 };
 
