@@ -5,6 +5,8 @@
 // itself reads, saves and fails is tested with the text files.
 
 #include "FileFixtures.h"
+#include "ScopedEnv.h"
+#include "ScriptedSsipService.h"
 
 #include "dialogue/VoiceTags.h"
 #include "document/CodePage.h"
@@ -16,6 +18,7 @@
 #include "MUnit.h"
 #include "ScriptedGui.h"
 #include "app/Sermora.h"
+#include "voices/TSpVoice.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -82,6 +85,9 @@ struct Scenario {
     bool unprivileged = false;          // run as a user who is not root
     rlim_t fileSizeLimit = RLIM_INFINITY;
     std::shared_ptr<void> holder{};     // lives while the row runs, such as another program's lock
+    // The speech service at this SPEECHD_ADDRESS gives the voices: sermora-cli is given no voice
+    // names, and the window lists the service's voices.
+    std::string speechAddress{};
 };
 
 // How a run ends: with `message`, the text the user reads, or, when that is empty, with `saved`
@@ -123,8 +129,11 @@ pid_t StartCli(const TempFolder& folder, const Scenario& scenario, const TempFol
         && (setgroups(0, nullptr) != 0 || setgid(test::kUnprivilegedGroup) != 0
             || setuid(test::kUnprivilegedUser) != 0))
         _exit(127);
-    std::vector<std::string> args{SERMORA_CLI, "--author", scenario.author, "--speech",
-                                  scenario.speech, "-o", scenario.output, scenario.input};
+    std::vector<std::string> args{SERMORA_CLI, "-o", scenario.output, scenario.input};
+    if (scenario.speechAddress.empty())
+        args.insert(args.begin() + 1, {"--author", scenario.author, "--speech", scenario.speech});
+    else
+        setenv("SPEECHD_ADDRESS", scenario.speechAddress.c_str(), 1);
     std::vector<char*> argv;
     for (std::string& arg : args)
         argv.push_back(arg.data());
@@ -182,11 +191,16 @@ void EnsureApplication()
 // Opens, processes and saves in the main window as a user does: the start-up open dialog takes
 // the input, the speech engine's two voices are the row's author and speech voice, the first
 // selected in the author list and the second in the speech list, and the save dialog takes the
-// output. A failure ends the steps at the box; the text of the box, if one came up.
+// output. A row's speech service is reached through the program's own connection. A failure ends
+// the steps at the box; the text of the box, if one came up.
 std::string RunWindow(const Scenario& scenario)
 {
     EnsureApplication();
-    sermora::testing::ScriptedSpeechVoice speech({scenario.author, scenario.speech});
+    sermora::testing::ScriptedSpeechVoice scriptedSpeech({scenario.author, scenario.speech});
+    const test::ScopedEnv address("SPEECHD_ADDRESS", scenario.speechAddress);
+    TSpVoice serviceSpeech;
+    ISpeechVoice& speech = scenario.speechAddress.empty() ? static_cast<ISpeechVoice&>(scriptedSpeech)
+                                                          : serviceSpeech;
     sermora::testing::ScriptedFileDialogs dialogs;
     dialogs.answers = {QString::fromStdString(scenario.input), QString::fromStdString(scenario.output)};
     sermora::testing::RecordingErrorBox errorBox;
@@ -284,6 +298,16 @@ Scenario BookAndOldResult(const TempFolder& folder, const std::string& book = kN
     WriteBytes(folder / "book.txt", book);
     WriteBytes(folder / "out.txt", "old result\r\n");
     return {.input = folder / "book.txt", .output = folder / "out.txt"};
+}
+
+// A book and an earlier result, with the voices left to a speech service that answers as `answer`.
+Scenario VoicesFromService(const TempFolder& folder, test::SsipAnswer answer)
+{
+    Scenario scenario = BookAndOldResult(folder);
+    const auto service = std::make_shared<test::ScriptedSsipService>(std::move(answer));
+    scenario.speechAddress = service->Address();
+    scenario.holder = service;
+    return scenario;
 }
 
 // A folder of the unprivileged user's own, holding an earlier result of theirs.
@@ -514,6 +538,27 @@ const std::vector<BadInput> kBadInputs{
      },
      [](const TempFolder&) { return Saved(TaggedNovel("Ёлка e", "Смайлик ?")); },
      {Way::Window}},
+
+    // The speech service that gives the voices. Its failure is a message, never the end of the
+    // program nor text in the output.
+    {"GarbageFromTheSpeechService",
+     [](const TempFolder& folder) {
+         return VoicesFromService(folder, test::Sending("HTTP/1.1 400 Bad Request\r\n"));
+     },
+     [](const TempFolder&) {
+         return Failure("Unexpected reply from speech-dispatcher: HTTP/1.1 400 Bad Request.");
+     }},
+    // The window lists no voice and goes on, as with any engine; a run of sermora-cli has no voice
+    // for its tags.
+    {"NoInstalledVoice",
+     [](const TempFolder& folder) {
+         return VoicesFromService(folder, test::WorkingService({{"espeak-ng", {}}}));
+     },
+     [](const TempFolder&) {
+         return Failure("speech-dispatcher has no installed voice to use for --author and "
+                        "--speech; name the voice with --author and --speech.");
+     },
+     {Way::Cli}},
 };
 
 // ---- The table ----------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 // sermora-cli as a user runs it: a real process with its arguments, standard streams and exit code.
 
 #include "EncodedText.h"
+#include "ScriptedSsipService.h"
 
 #include "document/CodePage.h"
 #include "document/TextEncoding.h"
@@ -24,6 +25,8 @@ using namespace std::string_literals;
 using sermora::TextEncoding;
 using sermora::Utf8ToProgramCodePage;
 using sermora::test::FromUtf8;
+using sermora::test::ScriptedSsipService;
+using sermora::test::WorkingService;
 
 struct CliRun {
     int status = -1;
@@ -421,12 +424,41 @@ TEST_F(CliTest, DefaultVoicesNeedTheSpeechService)
 {
     // Without both names the first installed voice is used; with no speech service to be had
     // that is a failure, and nothing is written.
-    const CliRun run = Run({"-o", "out.txt"}, kDialogue,
-                           {"SPEECHD_ADDRESS=unix_socket:" + (dir_ / "none.sock").string(),
-                            "SPEECHD_CMD=" + (dir_ / "no-such-daemon").string()});
+    const std::string socket = (dir_ / "none.sock").string();
+    const CliRun run = Run({"-o", "out.txt"}, kDialogue, {"SPEECHD_ADDRESS=unix_socket:" + socket});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err.rfind("sermora-cli: ", 0), 0u) << run.err;
+    EXPECT_EQ(run.err, "sermora-cli: Cannot connect to speech-dispatcher: No such file or directory, "
+                       "ClassID: unix_socket:" + socket + ".\n");
     EXPECT_FALSE(fs::exists(dir_ / "out.txt"));
+}
+
+// ---- Voices from a speech service that the test plays -----------------------------------------
+
+TEST_F(CliTest, AMissingVoiceIsTheFirstInstalledOne)
+{
+    const ScriptedSsipService service(WorkingService({{"espeak-ng", {"Speech\tru\tnone", "Other\tru\tx"}}}));
+    const CliRun run = Run({"--author", "Author"}, kDialogue, {"SPEECHD_ADDRESS=" + service.Address()});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, kTagged);
+}
+
+TEST_F(CliTest, ListVoicesShowsEachVoiceOnALineOfItsOwn)
+{
+    const ScriptedSsipService service(
+        WorkingService({{"espeak-ng", {"Russian\tru\tnone", "Bell\x07Return\rClear\x1B[2J\tru\tx"}}}));
+    const CliRun run = Run({"--list-voices"}, {}, {"SPEECHD_ADDRESS=" + service.Address()});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "Russian\nBell\uFFFDReturn\uFFFDClear\uFFFD[2J\n");
+    EXPECT_EQ(run.err, "");
+}
+
+TEST_F(CliTest, ListVoicesWithNoneInstalledSaysSoAndSucceeds)
+{
+    const ScriptedSsipService service(WorkingService({{"espeak-ng", {}}}));
+    const CliRun run = Run({"--list-voices"}, {}, {"SPEECHD_ADDRESS=" + service.Address()});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "sermora-cli: speech-dispatcher has no installed voice\n");
 }
 
 } // namespace

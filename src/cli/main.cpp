@@ -3,6 +3,7 @@
 #include "cli/CliOptions.h"
 #include "document/ErrorMessage.h"
 #include "speakable/SpeakableText.h"
+#include "voices/SpeechError.h"
 #include "voices/TSpVoice.h"
 #include "voices/VoiceCatalogue.h"
 
@@ -33,18 +34,25 @@ void PrintVoiceNames(const std::vector<std::string>& names)
 }
 
 // The voice names to write into the tags: those given, and for a missing one the first installed
-// voice, as the main window selects the first entry of each list.
+// voice, as the main window selects the first entry of each list. With no voice installed a
+// missing one is a failure: an empty name in the tags would select no voice.
 void ChooseVoices(CliOptions& options)
 {
     if (options.authorVoice && options.speechVoice)
         return;
     sermora::TSpVoice voice;
     const std::vector<std::string> names = sermora::InstalledVoiceNames(voice);
-    const std::string first = names.empty() ? std::string() : names.front();
+    if (names.empty()) {
+        const std::string missing = options.authorVoice ? "--speech"
+            : options.speechVoice                       ? "--author"
+                                                        : "--author and --speech";
+        throw sermora::ESpeechError("speech-dispatcher has no installed voice to use for " + missing
+                                    + "; name the voice with " + missing);
+    }
     if (!options.authorVoice)
-        options.authorVoice = first;
+        options.authorVoice = names.front();
     if (!options.speechVoice)
-        options.speechVoice = first;
+        options.speechVoice = names.front();
 }
 
 // "-" names the standard stream; the core reads and writes it through its /dev name like a file.
@@ -121,7 +129,10 @@ int Run(int argc, char* argv[])
         return kSuccess;
     case CliOptions::Action::ListVoices: {
         sermora::TSpVoice voice;
-        PrintVoiceNames(sermora::InstalledVoiceNames(voice));
+        const std::vector<std::string> names = sermora::InstalledVoiceNames(voice);
+        if (names.empty())
+            std::fprintf(stderr, "%s: speech-dispatcher has no installed voice\n", kProgram);
+        PrintVoiceNames(names);
         return kSuccess;
     }
     case CliOptions::Action::Process:
