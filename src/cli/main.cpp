@@ -2,6 +2,7 @@
 
 #include "cli/CliOptions.h"
 #include "document/ErrorMessage.h"
+#include "document/SaveCopy.h"
 #include "speakable/SpeakableText.h"
 #include "voices/TSpVoice.h"
 #include "voices/VoiceCatalogue.h"
@@ -99,6 +100,9 @@ int main(int argc, char* argv[])
     // A file size limit must end a save as a write error, not kill the program halfway.
     std::signal(SIGXFSZ, SIG_IGN);
     try {
+        for (const sermora::AbandonedCopy& copy : sermora::FindAbandonedCopies())
+            std::fprintf(stderr, "%s: warning: %s\n", kProgram,
+                         sermora::ErrorBoxText(sermora::AbandonedCopyWarning(copy)).c_str());
         const int status = Run(argc, argv);
         if (std::fflush(stdout) != 0) {
             std::fprintf(stderr, "%s: %s\n", kProgram, sermora::ErrorBoxText("Stream write error").c_str());

@@ -3,6 +3,8 @@
 #include "document/FileDescriptor.h"
 #include "document/FileErrors.h"
 #include "document/ReplacementFile.h"
+#include "document/SaveCopy.h"
+#include "document/SaveSteps.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -26,10 +28,13 @@ namespace {
 // As many links as the system itself follows in one name before it gives up with ELOOP.
 constexpr int kMaxLinkHops = 40;
 
-// Writes the whole new content of a file to the descriptor it is given, raising EWriteError when
-// not all of it gets there. Saving may call it a second time, on the old file itself, when the
-// folder refuses the new one.
-using ContentWriter = std::function<void(int fd)>;
+// The whole new content of a file: its size, known before a byte is written, and what writes it
+// to the descriptor it is given, raising EWriteError when not all of it gets there. Saving may
+// write it a second time, on the old file itself, when the folder refuses the new one.
+struct ContentWriter {
+    std::size_t size;
+    std::function<void(int fd)> write;
+};
 
 std::pair<std::string, std::string> SplitFolderAndName(const std::string& path)
 {
@@ -52,9 +57,11 @@ bool IsProcessFileSystemLink(const std::string& path)
 enum class SaveMethod {
     // A new file takes the old one's place, or is made where there was none.
     Replace,
-    // The file is emptied and written where it is: it is not a regular file, or it has other
-    // names that must see the new content too.
-    Rewrite,
+    // A regular file is written where it is: it has other names that must see the new content
+    // too, or it cannot be replaced (see CallsForWritingInPlace).
+    InPlace,
+    // A device or FIFO takes the content as the stream it is.
+    Stream,
     // An open file behind a /proc link continues as the stream it is, as a shell's ">" or ">>"
     // redirection opened it; it is never replaced or emptied.
     Append,
@@ -83,8 +90,10 @@ SaveTarget FindSaveTarget(const std::string& fileName)
         }
         if (!S_ISLNK(target.info.st_mode)) {
             target.exists = true;
-            if (!S_ISREG(target.info.st_mode) || target.info.st_nlink > 1)
-                target.method = SaveMethod::Rewrite;
+            if (!S_ISREG(target.info.st_mode))
+                target.method = SaveMethod::Stream;
+            else if (target.info.st_nlink > 1)
+                target.method = SaveMethod::InPlace;
             return target;
         }
         if (IsProcessFileSystemLink(target.path)) {
@@ -110,9 +119,13 @@ SaveTarget FindSaveTarget(const std::string& fileName)
 // locked against other readers and writers until it has been replaced.
 FileDescriptor OpenExisting(const SaveTarget& target, const std::string& fileName)
 {
-    const int append = target.method == SaveMethod::Append ? O_APPEND : 0;
-    FileDescriptor file =
-        FileDescriptor::Open(target.path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | append);
+    const int flags = O_CLOEXEC | O_NOCTTY | (target.method == SaveMethod::Append ? O_APPEND : 0);
+    // A regular file written in place is read first, for the copy of its old content.
+    FileDescriptor file;
+    if (target.method == SaveMethod::Replace || target.method == SaveMethod::InPlace)
+        file = FileDescriptor::Open(target.path.c_str(), O_RDWR | flags);
+    if (!file.IsOpen())
+        file = FileDescriptor::Open(target.path.c_str(), O_WRONLY | flags);
     if (!file.IsOpen())
         throw CreateError(fileName, errno);
     if (S_ISREG(target.info.st_mode)) {
@@ -129,9 +142,10 @@ void WriteAll(int fd, std::string_view block)
     std::size_t done = 0;
     while (done < block.size()) {
         const ssize_t written = ::write(fd, block.data() + done, block.size() - done);
-        if (written > 0)
+        if (written > 0) {
             done += static_cast<std::size_t>(written);
-        else if (written == 0 || errno != EINTR)
+            ReachSaveStep(SaveStep::BytesWritten);
+        } else if (written == 0 || errno != EINTR)
             throw EWriteError();
     }
 }
@@ -177,12 +191,9 @@ private:
 
 // Writes every line followed by CR LF, through a block of at most 1 MiB: no larger than the
 // file, as a fresh megabyte for a small file costs more than writing it.
-void WriteLines(int fd, const TStringList& lines)
+void WriteLines(int fd, const TStringList& lines, std::size_t fileSize)
 {
     constexpr std::size_t kLargestBlock = 1 << 20;
-    std::size_t fileSize = 0;
-    for (TStringList::Index i = 0; i < lines.Count() && fileSize < kLargestBlock; ++i)
-        fileSize += lines[i].size() + 2;
     BlockedWriter writer(fd, std::min(fileSize, kLargestBlock));
     for (TStringList::Index i = 0; i < lines.Count(); ++i) {
         writer.Append(lines[i]);
@@ -191,25 +202,76 @@ void WriteLines(int fd, const TStringList& lines)
     writer.Flush();
 }
 
-// Writes the content into the opened file where it is, emptying it first unless it is appended
-// to.
-void WriteInPlace(FileDescriptor& file, const SaveTarget& target, const ContentWriter& content,
-                  const std::string& fileName)
+std::size_t SizeOfLines(const TStringList& lines)
 {
-    const bool regular = S_ISREG(target.info.st_mode);
-    if (regular && target.method != SaveMethod::Append && ftruncate(file.Get(), 0) != 0)
-        throw CreateError(fileName, errno);
-    content(file.Get());
-    // A file system may report a failed write only when the data goes to the disk.
-    if (regular && fsync(file.Get()) != 0)
+    std::size_t size = 0;
+    for (TStringList::Index i = 0; i < lines.Count(); ++i)
+        size += lines[i].size() + 2;
+    return size;
+}
+
+// A file that is not a regular one takes the content as the stream it is.
+void WriteStream(FileDescriptor& file, const ContentWriter& content)
+{
+    content.write(file.Get());
+    if (file.Close() != 0)
         throw EWriteError();
+}
+
+// Makes room for `size` bytes, so that the disk cannot fill up while the old content is being
+// overwritten. A failure leaves the file as it was.
+int Reserve(int fd, off_t oldSize, std::size_t size)
+{
+    if (size == 0)
+        return 0;
+    const int error = posix_fallocate(fd, 0, static_cast<off_t>(size));
+    struct stat now;
+    if (error != 0 && fstat(fd, &now) == 0 && now.st_size > oldSize)
+        (void)ftruncate(fd, oldSize);
+    return error;
+}
+
+// Writes the content over the old one in the regular file itself, which keeps its inode, its
+// other names, its owner and its permissions. A durable copy of the old content is made first
+// and written back after any failure; a kill leaves it to be found by the next run.
+void WriteInPlace(FileDescriptor& file, const std::string& path, const ContentWriter& content)
+{
+    const int fd = file.Get();
+    if ((fcntl(fd, F_GETFL) & O_ACCMODE) != O_RDWR)
+        throw CreateError(path, EACCES);
+    struct stat old;
+    if (fstat(fd, &old) != 0)
+        throw CreateError(path, errno);
+    SaveCopy copy(fd, old.st_size, AbsoluteFileName(path));
+    ReachSaveStep(SaveStep::CopyKept);
+    if (Reserve(fd, old.st_size, content.size) != 0) {
+        copy.Remove();
+        throw EWriteError();
+    }
+    try {
+        content.write(fd);
+        if (ftruncate(fd, static_cast<off_t>(content.size)) != 0)
+            throw EWriteError();
+        ReachSaveStep(SaveStep::BeforeSync);
+        // A file system may report a failed write only when the data goes to the disk.
+        if (fsync(fd) != 0)
+            throw EWriteError();
+    } catch (...) {
+        if (copy.WriteBack(fd) != 0)
+            throw EWriteError("Stream write error. The old content of \"" + AbsoluteFileName(path)
+                              + "\" is kept in \"" + copy.ContentPath() + "\"");
+        copy.Remove();
+        throw;
+    }
+    ReachSaveStep(SaveStep::BeforeCopyRemoved);
+    copy.Remove();
     if (file.Close() != 0)
         throw EWriteError();
 }
 
 // The folder may not take a new file, or may not let it replace the old one, while the old file
-// itself is open to writing.
-bool IsRefusedByFolder(int error)
+// itself is open to writing; the new file may not be given the old one's owner or group.
+bool CallsForWritingInPlace(int error)
 {
     return error == EACCES || error == EPERM;
 }
@@ -221,38 +283,46 @@ void SaveFile(const ContentWriter& content, const std::string& fileName)
     FileDescriptor existing;
     if (target.exists)
         existing = OpenExisting(target, fileName);
-    if (target.method != SaveMethod::Replace) {
-        WriteInPlace(existing, target, content, fileName);
+    if (target.method == SaveMethod::Append || target.method == SaveMethod::Stream) {
+        WriteStream(existing, content);
+        return;
+    }
+    if (target.method == SaveMethod::InPlace) {
+        WriteInPlace(existing, target.path, content);
         return;
     }
 
     const auto [folder, name] = SplitFolderAndName(target.path);
-    const struct stat* const old = target.exists ? &target.info : nullptr;
-    ReplacementFile replacement;
-    if (const int error = replacement.Create(folder, name, old)) {
-        if (!existing.IsOpen() || !IsRefusedByFolder(error))
-            throw CreateError(fileName, error);
-        WriteInPlace(existing, target, content, fileName);
+    const ReplacedFile old{existing.Get(), target.info};
+    int error;
+    {
+        ReplacementFile replacement;
+        error = replacement.Create(folder, name, target.exists ? &old : nullptr);
+        if (error == 0) {
+            content.write(replacement.Fd());
+            error = replacement.Commit(target.path);
+            if (error != 0 && !(existing.IsOpen() && CallsForWritingInPlace(error)))
+                throw EWriteError();
+        }
+    }
+    if (error == 0)
         return;
-    }
-    content(replacement.Fd());
-    if (const int error = replacement.Commit(target.path)) {
-        if (!existing.IsOpen() || !IsRefusedByFolder(error))
-            throw EWriteError();
-        WriteInPlace(existing, target, content, fileName);
-    }
+    if (!existing.IsOpen() || !CallsForWritingInPlace(error))
+        throw CreateError(fileName, error);
+    WriteInPlace(existing, target.path, content);
 }
 
 } // namespace
 
 void WriteTextLines(const TStringList& lines, const std::string& fileName)
 {
-    SaveFile([&lines](int fd) { WriteLines(fd, lines); }, fileName);
+    const std::size_t size = SizeOfLines(lines);
+    SaveFile({size, [&lines, size](int fd) { WriteLines(fd, lines, size); }}, fileName);
 }
 
 void WriteTextFile(std::string_view bytes, const std::string& fileName)
 {
-    SaveFile([bytes](int fd) { WriteAll(fd, bytes); }, fileName);
+    SaveFile({bytes.size(), [bytes](int fd) { WriteAll(fd, bytes); }}, fileName);
 }
 
 } // namespace sermora
