@@ -539,6 +539,131 @@ TEST(SavingUnderAHiddenName, LeavesNoHiddenFileBehind)
     EXPECT_EQ(TempFolder::NamesIn(folder / "own"), (Names{"book.txt", "others.txt"}));
 }
 
+// ---- Killed at a known step ---------------------------------------------------------------
+
+// Where the save to kill writes: a plain file it replaces, or a file it writes in place because
+// it has another name, or because its folder refuses new files to the unprivileged user.
+enum class Target { Replaced, HardLinked, InClosedFolder };
+
+// What a kill at a step leaves under the file's name.
+enum class Left { OldContent, NewContent, AnyContent };
+
+struct KillCase {
+    const char* name;
+    Target target;
+    SaveStep step;
+    int occurrence; // of the step, counted from 1
+    Left content;
+    bool hiddenFile; // the complete new file under a hidden name beside it
+};
+
+void PrintTo(const KillCase& c, std::ostream* os) { *os << c.name; }
+
+SaveStep stepToKillAt = SaveStep::BytesWritten;
+int stepsBeforeKill = 0;
+
+void KillAtStep(SaveStep step)
+{
+    if (step == stepToKillAt && --stepsBeforeKill == 0)
+        raise(SIGKILL);
+}
+
+class SaveKilledAt : public testing::TestWithParam<KillCase> {};
+
+TEST_P(SaveKilledAt, LeavesWhatTheStepSays)
+{
+    const KillCase& c = GetParam();
+    const TempFolder folder;
+    std::filesystem::create_directory(folder / "books");
+    const std::string path = folder / "books/out.txt";
+    const std::string old(2'000'000, 'o');
+    WriteBytes(path, old);
+    if (c.target == Target::HardLinked)
+        std::filesystem::create_hard_link(path, folder / "books/link.txt");
+    if (c.target == Target::InClosedFolder)
+        chmod(path.c_str(), 0666);
+    const Names names = TempFolder::NamesIn(folder / "books");
+    const TStringList lines = ListOf(std::vector<std::string>(30000, std::string(98, 'n')));
+    const std::string complete(30000 * 100, 'n');
+
+    stepToKillAt = c.step;
+    stepsBeforeKill = c.occurrence;
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (c.target == Target::InClosedFolder
+            && (setgroups(0, nullptr) != 0 || setgid(test::kUnprivilegedGroup) != 0 || setuid(test::kUnprivilegedUser) != 0))
+            _exit(2);
+        saveStepHook = KillAtStep;
+        try {
+            WriteTextLines(lines, path);
+        } catch (...) {
+            _exit(1);
+        }
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the save ran past the step";
+
+    const std::string found = ReadBytes(path);
+    std::string expectedLines = complete;
+    for (std::size_t at = 98; at < expectedLines.size(); at += 100)
+        expectedLines.replace(at, 2, "\r\n");
+    if (c.content == Left::OldContent) {
+        EXPECT_TRUE(found == old) << found.size() << " bytes";
+    } else if (c.content == Left::NewContent) {
+        EXPECT_TRUE(found == expectedLines) << found.size() << " bytes";
+    }
+    Names left = TempFolder::NamesIn(folder / "books");
+    for (const std::string& name : left) {
+        if (names.count(name) == 0) {
+            EXPECT_TRUE(c.hiddenFile && name.starts_with(".out.txt.")) << name << " appeared";
+            EXPECT_TRUE(ReadBytes(folder / ("books/" + name)) == expectedLines) << name;
+        }
+    }
+    EXPECT_EQ(left.size(), names.size() + (c.hiddenFile ? 1 : 0));
+
+    // Written in place, the old content stays in a copy that the next run finds and names.
+    const std::vector<AbandonedCopy> copies = FindAbandonedCopies();
+    if (c.target == Target::Replaced) {
+        EXPECT_TRUE(copies.empty());
+        return;
+    }
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(copies[0].target, path);
+    EXPECT_TRUE(ReadBytes(copies[0].content) == old);
+    EXPECT_EQ(ModeOf(copies[0].content), 0600u);
+    std::filesystem::remove_all(std::filesystem::path(copies[0].content).parent_path());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, SaveKilledAt,
+    testing::Values(
+        KillCase{"ReplacedAfterTheFirstBlock", Target::Replaced, SaveStep::BytesWritten, 1,
+                 Left::OldContent, false},
+        KillCase{"ReplacedBeforeTheSync", Target::Replaced, SaveStep::BeforeSync, 1,
+                 Left::OldContent, false},
+        KillCase{"ReplacedBeforeTheRename", Target::Replaced, SaveStep::BeforeRename, 1,
+                 Left::OldContent, true},
+        KillCase{"HardLinkedWithTheCopyMade", Target::HardLinked, SaveStep::CopyKept, 1,
+                 Left::OldContent, false},
+        KillCase{"HardLinkedAfterTheFirstBlock", Target::HardLinked, SaveStep::BytesWritten, 1,
+                 Left::AnyContent, false},
+        KillCase{"HardLinkedBeforeTheSync", Target::HardLinked, SaveStep::BeforeSync, 1,
+                 Left::NewContent, false},
+        KillCase{"HardLinkedBeforeTheCopyIsRemoved", Target::HardLinked,
+                 SaveStep::BeforeCopyRemoved, 1, Left::NewContent, false},
+        KillCase{"ClosedFolderWithTheCopyMade", Target::InClosedFolder, SaveStep::CopyKept, 1,
+                 Left::OldContent, false},
+        KillCase{"ClosedFolderAfterTheSecondBlock", Target::InClosedFolder,
+                 SaveStep::BytesWritten, 2, Left::AnyContent, false},
+        KillCase{"ClosedFolderBeforeTheSync", Target::InClosedFolder, SaveStep::BeforeSync, 1,
+                 Left::NewContent, false},
+        KillCase{"ClosedFolderBeforeTheCopyIsRemoved", Target::InClosedFolder,
+                 SaveStep::BeforeCopyRemoved, 1, Left::NewContent, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // A copy that a running save holds is not abandoned, whatever another run finds meanwhile.
 TEST(SaveCopy, HeldByARunningSaveIsNotReported)
 {
