@@ -4,12 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <ostream>
+#include <sched.h>
 #include <string>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -119,6 +123,57 @@ TEST_F(CliTest, DashNamesStandardStreams)
     const CliRun run = Run(WithVoices({"-o", "-", "-"}), kDialogue);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, kTagged);
+}
+
+// The names of the standard streams themselves stand for them as "-" does.
+class StandardStreamNames : public CliTest,
+                            public ::testing::WithParamInterface<std::pair<const char*, const char*>> {};
+
+TEST_P(StandardStreamNames, AreTakenAsDash)
+{
+    const auto [output, input] = GetParam();
+    const CliRun run = Run(WithVoices({"-o", output, input}), kDialogue);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, kTagged);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, StandardStreamNames,
+                         ::testing::Values(std::pair{"/dev/stdout", "/dev/stdin"},
+                                           std::pair{"/dev/fd/1", "/dev/fd/0"},
+                                           std::pair{"/proc/self/fd/1", "/proc/self/fd/0"}),
+                         [](const auto& info) {
+                             std::string name = info.param.first;
+                             std::replace(name.begin(), name.end(), '/', '_');
+                             return "Output" + name;
+                         });
+
+// The streams are used through the descriptors the shell opened, so they work where /proc, in
+// which their /dev names end, is missing.
+TEST_F(CliTest, StandardStreamsWorkWithoutProc)
+{
+    WriteFile(dir_ / "in.txt", kDialogue);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+            || umount2("/proc", MNT_DETACH) != 0)
+            _exit(125);
+        if (chdir(dir_.c_str()) != 0 || !std::freopen("in.txt", "rb", stdin)
+            || !std::freopen("out.txt", "wb", stdout) || !std::freopen("err.txt", "wb", stderr))
+            _exit(127);
+        std::vector<std::string> args{SERMORA_CLI, "--author", "Author", "--speech", "Speech", "-o", "-", "-"};
+        std::vector<char*> argv;
+        for (std::string& arg : args)
+            argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        execv(SERMORA_CLI, argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 125)
+        GTEST_SKIP() << "no process without /proc can be made here";
+    EXPECT_EQ(status, 0) << ReadFile(dir_ / "err.txt");
+    EXPECT_EQ(ReadFile(dir_ / "out.txt"), kTagged);
 }
 
 TEST_F(CliTest, ProcessesFileIntoOutputFile)

@@ -277,27 +277,45 @@ TEST(Saving, FifoIsWrittenInPlace)
     EXPECT_TRUE(std::filesystem::is_fifo(path));
 }
 
-// /dev/stdout leads to a link of /proc that stands for an open file: the output goes on in that
-// file, as the shell opened it, and never to a new file under the name the link shows.
-TEST(Saving, OpenFileBehindProcLinkIsContinued)
+// A descriptor given open, as a standard stream is, takes the output where it stands, in the file
+// the shell opened: never a new file, and never emptied first.
+TEST(Saving, OpenFileIsContinuedWhereItStands)
 {
     const TempFolder folder;
     WriteBytes(folder / "out.txt", "earlier output\r\n");
     const int fd = open((folder / "out.txt").c_str(), O_WRONLY | O_APPEND);
     ASSERT_GE(fd, 0);
     const ino_t inode = InodeOf(folder / "out.txt");
-    WriteTextLines(ListOf({"new"}), "/proc/self/fd/" + std::to_string(fd));
+    WriteTextLines(ListOf({"new"}), FileRef("/dev/stdout", fd));
     close(fd);
     EXPECT_EQ(InodeOf(folder / "out.txt"), inode);
     EXPECT_EQ(ReadBytes(folder / "out.txt"), "earlier output\r\nnew\r\n");
     EXPECT_EQ(folder.Names(), Names{"out.txt"});
 }
 
-TEST(Saving, PipeBehindProcLinkGetsTheLines)
+TEST(Saving, OpenFileLockedByAReaderIsRefused)
+{
+    const TempFolder folder;
+    WriteBytes(folder / "out.txt", "earlier output\r\n");
+    const test::LockHolder reader(folder / "out.txt", LOCK_SH);
+    const int fd = open((folder / "out.txt").c_str(), O_WRONLY | O_APPEND);
+    ASSERT_GE(fd, 0);
+    try {
+        WriteTextLines(ListOf({"new"}), FileRef("/dev/stdout", fd));
+        ADD_FAILURE() << "no failure";
+    } catch (const EFCreateError& error) {
+        EXPECT_STREQ(error.what(),
+                     "Cannot create file \"/dev/stdout\". Resource temporarily unavailable");
+    }
+    close(fd);
+    EXPECT_EQ(ReadBytes(folder / "out.txt"), "earlier output\r\n");
+}
+
+TEST(Saving, OpenPipeGetsTheLines)
 {
     int ends[2];
     ASSERT_EQ(pipe(ends), 0);
-    WriteTextLines(ListOf({"a", "b"}), "/dev/fd/" + std::to_string(ends[1]));
+    WriteTextLines(ListOf({"a", "b"}), FileRef("/dev/stdout", ends[1]));
     close(ends[1]);
     char received[16] = {};
     EXPECT_EQ(read(ends[0], received, sizeof received), 6);

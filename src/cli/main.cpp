@@ -12,6 +12,7 @@
 #include <exception>
 #include <new>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -43,15 +44,19 @@ void ChooseVoices(CliOptions& options)
         options.speechVoice = first;
 }
 
-// "-" names the standard stream; the core reads and writes it through its /dev name like a file.
-std::string FileName(const std::string& name, const char* standardStream)
+// "-" and the names of a standard stream itself stand for the stream, read or written through its
+// descriptor as the shell opened it; messages name "-" by the stream's /dev name.
+sermora::FileRef FileName(const std::string& name, int stream, const char* streamName)
 {
-    return name == "-" ? standardStream : name;
+    const std::string fd = std::to_string(stream);
+    if (name == "-" || name == streamName || name == "/dev/fd/" + fd || name == "/proc/self/fd/" + fd)
+        return {name == "-" ? streamName : name, stream};
+    return name;
 }
 
 void Process(CliOptions& options)
 {
-    sermora::InputText input = sermora::ReadInputText(FileName(options.input, "/dev/stdin"), options.inputEncoding);
+    sermora::InputText input = sermora::ReadInputText(FileName(options.input, STDIN_FILENO, "/dev/stdin"), options.inputEncoding);
     ChooseVoices(options);
     const sermora::SpeakableOptions speakable{options.mode, options.format, options.outputEncoding,
                                               *options.authorVoice, *options.speechVoice};
@@ -61,7 +66,7 @@ void Process(CliOptions& options)
                      kProgram,
                      std::string(sermora::DisplayName(sermora::OutputEncodingOf(speakable, input.text.encoding))).c_str());
     }
-    sermora::SaveSpeakable(input.text, speakable, FileName(options.output, "/dev/stdout"));
+    sermora::SaveSpeakable(input.text, speakable, FileName(options.output, STDOUT_FILENO, "/dev/stdout"));
 }
 
 int Run(int argc, char* argv[])

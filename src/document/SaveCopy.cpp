@@ -107,7 +107,7 @@ SaveCopy::SaveCopy(int fd, off_t size, const std::string& target) : size_(size)
         throw CopyError(target, cache, errno);
     lock_ = FileDescriptor::Open(made.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     folder_ = cache + "/" + kPrefix + made.substr(made.size() - 6);
-    if (!lock_.IsOpen() || lock_.LockWithoutWaiting(LOCK_EX) != 0
+    if (!lock_.IsOpen() || LockWithoutWaiting(lock_.Get(), LOCK_EX) != 0
         || std::rename(made.c_str(), folder_.c_str()) != 0) {
         const int error = errno;
         (void)rmdir(made.c_str());
@@ -154,7 +154,7 @@ std::vector<AbandonedCopy> FindAbandonedCopies()
             continue;
         const FileDescriptor lock =
             FileDescriptor::Open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (!lock.IsOpen() || lock.LockWithoutWaiting(LOCK_EX) != 0)
+        if (!lock.IsOpen() || LockWithoutWaiting(lock.Get(), LOCK_EX) != 0)
             continue;
         std::ifstream targetFile(folder + "/target", std::ios::binary);
         if (!targetFile) {

@@ -12,11 +12,9 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
-#include <linux/magic.h>
 #include <memory>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/vfs.h>
 #include <system_error>
 #include <unistd.h>
 #include <utility>
@@ -44,15 +42,6 @@ std::pair<std::string, std::string> SplitFolderAndName(const std::string& path)
     return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
 }
 
-// The links of /proc (/dev/stdout leads to one) stand for files a process has open, which may
-// have no name or not be files at all.
-bool IsProcessFileSystemLink(const std::string& path)
-{
-    struct statfs fileSystem;
-    return statfs(SplitFolderAndName(path).first.c_str(), &fileSystem) == 0
-           && fileSystem.f_type == PROC_SUPER_MAGIC;
-}
-
 // How the new content reaches the file.
 enum class SaveMethod {
     // A new file takes the old one's place, or is made where there was none.
@@ -62,9 +51,6 @@ enum class SaveMethod {
     InPlace,
     // A device or FIFO takes the content as the stream it is.
     Stream,
-    // An open file behind a /proc link continues as the stream it is, as a shell's ">" or ">>"
-    // redirection opened it; it is never replaced or emptied.
-    Append,
 };
 
 // What saving under a name writes to: the end of its chain of symbolic links, so that a link
@@ -96,13 +82,6 @@ SaveTarget FindSaveTarget(const std::string& fileName)
                 target.method = SaveMethod::InPlace;
             return target;
         }
-        if (IsProcessFileSystemLink(target.path)) {
-            if (stat(target.path.c_str(), &target.info) != 0)
-                throw CreateError(fileName, errno);
-            target.exists = true;
-            target.method = SaveMethod::Append;
-            return target;
-        }
         std::error_code error;
         const std::string link = std::filesystem::read_symlink(target.path, error).string();
         if (error)
@@ -119,17 +98,17 @@ SaveTarget FindSaveTarget(const std::string& fileName)
 // locked against other readers and writers until it has been replaced.
 FileDescriptor OpenExisting(const SaveTarget& target, const std::string& fileName)
 {
-    const int flags = O_CLOEXEC | O_NOCTTY | (target.method == SaveMethod::Append ? O_APPEND : 0);
+    const int flags = O_CLOEXEC | O_NOCTTY;
     // A regular file written in place is read first, for the copy of its old content.
     FileDescriptor file;
-    if (target.method == SaveMethod::Replace || target.method == SaveMethod::InPlace)
+    if (S_ISREG(target.info.st_mode))
         file = FileDescriptor::Open(target.path.c_str(), O_RDWR | flags);
     if (!file.IsOpen())
         file = FileDescriptor::Open(target.path.c_str(), O_WRONLY | flags);
     if (!file.IsOpen())
         throw CreateError(fileName, errno);
     if (S_ISREG(target.info.st_mode)) {
-        if (const int error = file.LockWithoutWaiting(LOCK_EX))
+        if (const int error = LockWithoutWaiting(file.Get(), LOCK_EX))
             throw CreateError(fileName, error);
     }
     return file;
@@ -210,12 +189,29 @@ std::size_t SizeOfLines(const TStringList& lines)
     return size;
 }
 
-// A file that is not a regular one takes the content as the stream it is.
-void WriteStream(FileDescriptor& file, const ContentWriter& content)
+// A descriptor given open, such as standard output, takes the content where it stands, as the
+// stream it is: it is never replaced or emptied. A regular file is locked while it is written.
+void WriteToOpenFile(const FileRef& file, const ContentWriter& content)
 {
-    content.write(file.Get());
-    if (file.Close() != 0)
-        throw EWriteError();
+    struct stat info;
+    if (fstat(file.fd, &info) != 0)
+        throw CreateError(file.name, errno);
+    if (!S_ISREG(info.st_mode)) {
+        content.write(file.fd);
+        return;
+    }
+    if (const int error = LockWithoutWaiting(file.fd, LOCK_EX))
+        throw CreateError(file.name, error);
+    try {
+        content.write(file.fd);
+        // A file system may report a failed write only when the data goes to the disk.
+        if (fsync(file.fd) != 0)
+            throw EWriteError();
+    } catch (...) {
+        LockWithoutWaiting(file.fd, LOCK_UN);
+        throw;
+    }
+    LockWithoutWaiting(file.fd, LOCK_UN);
 }
 
 // Makes room for `size` bytes, so that the disk cannot fill up while the old content is being
@@ -276,15 +272,22 @@ bool CallsForWritingInPlace(int error)
     return error == EACCES || error == EPERM;
 }
 
-// Saves what `content` writes as the whole content of the named file.
-void SaveFile(const ContentWriter& content, const std::string& fileName)
+// Saves what `content` writes as the whole content of the file.
+void SaveFile(const ContentWriter& content, const FileRef& file)
 {
+    if (file.fd >= 0) {
+        WriteToOpenFile(file, content);
+        return;
+    }
+    const std::string& fileName = file.name;
     const SaveTarget target = FindSaveTarget(fileName);
     FileDescriptor existing;
     if (target.exists)
         existing = OpenExisting(target, fileName);
-    if (target.method == SaveMethod::Append || target.method == SaveMethod::Stream) {
-        WriteStream(existing, content);
+    if (target.method == SaveMethod::Stream) {
+        content.write(existing.Get());
+        if (existing.Close() != 0)
+            throw EWriteError();
         return;
     }
     if (target.method == SaveMethod::InPlace) {
@@ -314,15 +317,15 @@ void SaveFile(const ContentWriter& content, const std::string& fileName)
 
 } // namespace
 
-void WriteTextLines(const TStringList& lines, const std::string& fileName)
+void WriteTextLines(const TStringList& lines, const FileRef& file)
 {
     const std::size_t size = SizeOfLines(lines);
-    SaveFile({size, [&lines, size](int fd) { WriteLines(fd, lines, size); }}, fileName);
+    SaveFile({size, [&lines, size](int fd) { WriteLines(fd, lines, size); }}, file);
 }
 
-void WriteTextFile(std::string_view bytes, const std::string& fileName)
+void WriteTextFile(std::string_view bytes, const FileRef& file)
 {
-    SaveFile({bytes.size(), [bytes](int fd) { WriteAll(fd, bytes); }}, fileName);
+    SaveFile({bytes.size(), [bytes](int fd) { WriteAll(fd, bytes); }}, file);
 }
 
 } // namespace sermora
