@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <ostream>
 #include <sched.h>
@@ -51,13 +51,16 @@ protected:
     void TearDown() override { fs::remove_all(dir_); }
 
     // Runs sermora-cli in the test's folder with `input` on its standard input. `environment`
-    // entries are added to the test's own environment.
+    // entries are added to the test's own environment; `inChild` runs in its process first.
     CliRun Run(const std::vector<std::string>& args, const std::string& input = {},
-               const std::vector<std::string>& environment = {})
+               const std::vector<std::string>& environment = {},
+               const std::function<void()>& inChild = {})
     {
         WriteFile(dir_ / ".stdin", input);
         const pid_t pid = fork();
         if (pid == 0) {
+            if (inChild)
+                inChild();
             if (chdir(dir_.c_str()) != 0)
                 _exit(127);
             std::freopen(".stdin", "rb", stdin);
@@ -151,29 +154,16 @@ INSTANTIATE_TEST_SUITE_P(Names, StandardStreamNames,
 // which their /dev names end, is missing.
 TEST_F(CliTest, StandardStreamsWorkWithoutProc)
 {
-    WriteFile(dir_ / "in.txt", kDialogue);
-    const pid_t pid = fork();
-    if (pid == 0) {
+    constexpr int kCannotRunHere = 125;
+    const CliRun run = Run(WithVoices({"-o", "-", "-"}), kDialogue, {}, [] {
         if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
             || umount2("/proc", MNT_DETACH) != 0)
-            _exit(125);
-        if (chdir(dir_.c_str()) != 0 || !std::freopen("in.txt", "rb", stdin)
-            || !std::freopen("out.txt", "wb", stdout) || !std::freopen("err.txt", "wb", stderr))
-            _exit(127);
-        std::vector<std::string> args{SERMORA_CLI, "--author", "Author", "--speech", "Speech", "-o", "-", "-"};
-        std::vector<char*> argv;
-        for (std::string& arg : args)
-            argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        execv(SERMORA_CLI, argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 125)
+            _exit(kCannotRunHere);
+    });
+    if (run.status == kCannotRunHere)
         GTEST_SKIP() << "no process without /proc can be made here";
-    EXPECT_EQ(status, 0) << ReadFile(dir_ / "err.txt");
-    EXPECT_EQ(ReadFile(dir_ / "out.txt"), kTagged);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, kTagged);
 }
 
 TEST_F(CliTest, ProcessesFileIntoOutputFile)

@@ -125,7 +125,7 @@ SaveCopy::SaveCopy(int fd, off_t size, const std::string& target) : size_(size)
         error = errno;
     if (error != 0) {
         RemoveCopyFolder(folder_);
-        throw CopyError(target, folder_, error);
+        throw CopyError(target, cache, error);
     }
 }
 
