@@ -230,14 +230,15 @@ int Reserve(int fd, off_t oldSize, std::size_t size)
 // Writes the content over the old one in the regular file itself, which keeps its inode, its
 // other names, its owner and its permissions. A durable copy of the old content is made first
 // and written back after any failure; a kill leaves it to be found by the next run.
-void WriteInPlace(FileDescriptor& file, const std::string& path, const ContentWriter& content)
+void WriteInPlace(FileDescriptor& file, const std::string& path, const ContentWriter& content,
+                  const std::string& fileName)
 {
     const int fd = file.Get();
     if ((fcntl(fd, F_GETFL) & O_ACCMODE) != O_RDWR)
-        throw CreateError(path, EACCES);
+        throw CreateError(fileName, EACCES);
     struct stat old;
     if (fstat(fd, &old) != 0)
-        throw CreateError(path, errno);
+        throw CreateError(fileName, errno);
     SaveCopy copy(fd, old.st_size, AbsoluteFileName(path));
     ReachSaveStep(SaveStep::CopyKept);
     if (Reserve(fd, old.st_size, content.size) != 0) {
@@ -291,13 +292,14 @@ void SaveFile(const ContentWriter& content, const FileRef& file)
         return;
     }
     if (target.method == SaveMethod::InPlace) {
-        WriteInPlace(existing, target.path, content);
+        WriteInPlace(existing, target.path, content, fileName);
         return;
     }
 
     const auto [folder, name] = SplitFolderAndName(target.path);
     const ReplacedFile old{existing.Get(), target.info};
     int error;
+    // The new file is gone again before the old one is written in place.
     {
         ReplacementFile replacement;
         error = replacement.Create(folder, name, target.exists ? &old : nullptr);
@@ -312,7 +314,7 @@ void SaveFile(const ContentWriter& content, const FileRef& file)
         return;
     if (!existing.IsOpen() || !CallsForWritingInPlace(error))
         throw CreateError(fileName, error);
-    WriteInPlace(existing, target.path, content);
+    WriteInPlace(existing, target.path, content, fileName);
 }
 
 } // namespace
