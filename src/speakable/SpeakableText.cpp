@@ -108,9 +108,9 @@ void MakeSpeakable(DecodedText& text, const SpeakableOptions& options, const Lin
     WriteLines(text, options.mode, writer, receiver, keepMark ? ByteOrderMark(target) : "");
 }
 
-InputText ReadInputText(const std::string& fileName, std::optional<TextEncoding> encoding)
+InputText ReadInputText(const FileRef& file, std::optional<TextEncoding> encoding)
 {
-    FileContent content = ReadFileContent(fileName);
+    FileContent content = ReadFileContent(file);
     const std::string_view bytes(content.data.get(), content.size);
     InputText input;
     input.encodingReason = "given";
@@ -128,20 +128,20 @@ InputText ReadInputText(const std::string& fileName, std::optional<TextEncoding>
     return input;
 }
 
-TextEncoding SaveSpeakable(DecodedText& text, const SpeakableOptions& options, const std::string& fileName)
+TextEncoding SaveSpeakable(DecodedText& text, const SpeakableOptions& options, const FileRef& file)
 {
     if (IsProgramsOwnRun(text, options)) {
         RunProgramsOwnRun(text, options, {});
-        WriteTextLines(text.lines, fileName);
+        WriteTextLines(text.lines, file);
         return TextEncoding::Windows1251;
     }
     const TextEncoding target = OutputEncodingOf(options, text.encoding);
     const std::string lineEnd = LineEndIn(target);
-    std::string file;
-    file.reserve(OutputEstimate(text));
-    AdviseHugePages(file.data(), file.capacity());
-    MakeSpeakable(text, options, [&](std::string_view line) { file.append(line).append(lineEnd); });
-    WriteTextFile(file, fileName);
+    std::string bytes;
+    bytes.reserve(OutputEstimate(text));
+    AdviseHugePages(bytes.data(), bytes.capacity());
+    MakeSpeakable(text, options, [&](std::string_view line) { bytes.append(line).append(lineEnd); });
+    WriteTextFile(bytes, file);
     return target;
 }
 
