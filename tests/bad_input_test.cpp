@@ -5,11 +5,15 @@
 // itself reads, saves and fails is tested with the text files.
 
 #include "FileFixtures.h"
+#include "ScopedEnv.h"
+#include "ScriptedSsipService.h"
 
 #include "dialogue/VoiceTags.h"
 #include "document/CodePage.h"
 #include "document/ErrorMessage.h"
 #include "document/Errors.h"
+#include "document/SaveCopy.h"
+#include "document/SaveSteps.h"
 #include "document/TextEncoder.h"
 #include "document/TextFile.h"
 
@@ -17,6 +21,7 @@
 #include "MUnit.h"
 #include "ScriptedGui.h"
 #include "app/Sermora.h"
+#include "voices/TSpVoice.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -26,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <fcntl.h>
 #include <grp.h>
 #include <sys/fsuid.h>
@@ -53,6 +59,10 @@ using test::ReadBytes;
 using test::TempFolder;
 using test::WriteBytes;
 using Lines = std::vector<std::string>;
+
+// The copies kept while files are written in place go to a cache of this program's own, which
+// each row leaves empty.
+const test::PrivateCache kCache;
 
 enum class Way { Cli, Window };
 
@@ -83,7 +93,11 @@ struct Scenario {
     std::string speech = "Speech";
     bool unprivileged = false;          // run as a user who is not root
     rlim_t fileSizeLimit = RLIM_INFINITY;
+    std::string cacheHome{};            // XDG_CACHE_HOME when not the test's own
     std::shared_ptr<void> holder{};     // lives while the row runs, such as another program's lock
+    // The speech service at this SPEECHD_ADDRESS gives the voices: sermora-cli is given no voice
+    // names, and the window lists the service's voices.
+    std::string speechAddress{};
 };
 
 // How a run ends: with `message`, the text the user reads, or, when that is empty, with `saved`
@@ -121,12 +135,17 @@ pid_t StartCli(const TempFolder& folder, const Scenario& scenario, const TempFol
     const rlimit limit{scenario.fileSizeLimit, RLIM_INFINITY};
     if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
         _exit(127);
+    if (!scenario.cacheHome.empty())
+        setenv("XDG_CACHE_HOME", scenario.cacheHome.c_str(), 1);
     if (scenario.unprivileged
         && (setgroups(0, nullptr) != 0 || setgid(test::kUnprivilegedGroup) != 0
             || setuid(test::kUnprivilegedUser) != 0))
         _exit(127);
-    std::vector<std::string> args{SERMORA_CLI, "--author", scenario.author, "--speech",
-                                  scenario.speech, "-o", scenario.output, scenario.input};
+    std::vector<std::string> args{SERMORA_CLI, "-o", scenario.output, scenario.input};
+    if (scenario.speechAddress.empty())
+        args.insert(args.begin() + 1, {"--author", scenario.author, "--speech", scenario.speech});
+    else
+        setenv("SPEECHD_ADDRESS", scenario.speechAddress.c_str(), 1);
     std::vector<char*> argv;
     for (std::string& arg : args)
         argv.push_back(arg.data());
@@ -187,17 +206,25 @@ void EnsureApplication()
 // Opens, processes and saves in the main window as a user does: the start-up open dialog takes
 // the input, the speech engine's two voices are the row's author and speech voice, the first
 // selected in the author list and the second in the speech list, and the save dialog takes the
-// output. A failure ends the steps at the box; the text of the box, if one came up.
+// output. A row's speech service is reached through the program's own connection. A failure ends
+// the steps at the box; the text of the box, if one came up.
 std::string RunWindow(const Scenario& scenario)
 {
     EnsureApplication();
-    sermora::testing::ScriptedSpeechVoice speech({scenario.author, scenario.speech});
+    sermora::testing::ScriptedSpeechVoice scriptedSpeech({scenario.author, scenario.speech});
+    const test::ScopedEnv address("SPEECHD_ADDRESS", scenario.speechAddress);
+    TSpVoice serviceSpeech;
+    ISpeechVoice& speech = scenario.speechAddress.empty() ? static_cast<ISpeechVoice&>(scriptedSpeech)
+                                                          : serviceSpeech;
     sermora::testing::ScriptedFileDialogs dialogs;
     dialogs.answers = {QString::fromStdString(scenario.input), QString::fromStdString(scenario.output)};
     sermora::testing::RecordingErrorBox errorBox;
     sermora::testing::ScriptedSaveQuestion question;
     Sermora program(speech, dialogs, errorBox, question);
 
+    const std::string cache = std::getenv("XDG_CACHE_HOME");
+    if (!scenario.cacheHome.empty())
+        setenv("XDG_CACHE_HOME", scenario.cacheHome.c_str(), 1);
     const FileAccessAsUser access(scenario.unprivileged);
     std::optional<test::FileSizeLimit> limit;
     if (scenario.fileSizeLimit != RLIM_INFINITY)
@@ -209,6 +236,7 @@ std::string RunWindow(const Scenario& scenario)
         program.MForm->Button2Click();
     }
     EXPECT_LE(errorBox.texts.size(), 1) << "one failure, one box";
+    setenv("XDG_CACHE_HOME", cache.c_str(), 1);
     return errorBox.texts.isEmpty() ? std::string() : errorBox.texts.front().toStdString();
 }
 #endif
@@ -304,6 +332,16 @@ Scenario BookAndOldResult(const TempFolder& folder, const std::string& book = kN
     return {.input = folder / "book.txt", .output = folder / "out.txt"};
 }
 
+// A book and an earlier result, with the voices left to a speech service that answers as `answer`.
+Scenario VoicesFromService(const TempFolder& folder, test::SsipAnswer answer)
+{
+    Scenario scenario = BookAndOldResult(folder);
+    const auto service = std::make_shared<test::ScriptedSsipService>(std::move(answer));
+    scenario.speechAddress = service->Address();
+    scenario.holder = service;
+    return scenario;
+}
+
 // A folder of the unprivileged user's own, holding an earlier result of theirs.
 std::string OwnFolderWithOldResult(const TempFolder& folder, mode_t resultMode)
 {
@@ -313,6 +351,24 @@ std::string OwnFolderWithOldResult(const TempFolder& folder, mode_t resultMode)
     WriteBytes(result, "old result\r\n");
     chown(result.c_str(), test::kUnprivilegedUser, test::kUnprivilegedGroup);
     chmod(result.c_str(), resultMode);
+    return result;
+}
+
+// A book of about 600 KB, whose result does not fit on a small disk.
+std::string LargeBook()
+{
+    std::string book;
+    while (book.size() < 600'000)
+        book += kNovel;
+    return book;
+}
+
+// An earlier result in `folder`, owned by root, with `mode`.
+std::string OldResultIn(const std::string& folder, mode_t mode)
+{
+    const std::string result = folder + "/out.txt";
+    WriteBytes(result, "old result\r\n");
+    chmod(result.c_str(), mode);
     return result;
 }
 
@@ -461,6 +517,56 @@ const std::vector<BadInput> kBadInputs{
      },
      [](const TempFolder&) { return Failure("Stream write error."); }},
 
+    // A file written in place, because it has another name or its folder refuses new files to
+    // the user: room for all of the new content is made before the old is overwritten, and the
+    // old is copied first, so that a failure leaves the file as it was.
+    {"FullDiskUnderHardLinkedOutput",
+     [](const TempFolder& folder) {
+         Scenario scenario = BookAndOldResult(folder, LargeBook());
+         scenario.holder = std::make_shared<test::TmpfsMount>(folder / "disk", "size=420k");
+         scenario.output = OldResultIn(folder / "disk", 0644);
+         fs::create_hard_link(scenario.output, folder / "disk/link.txt");
+         return scenario;
+     },
+     [](const TempFolder&) { return Failure("Stream write error."); }},
+    {"FullDiskUnderOutputInClosedFolder",
+     [](const TempFolder& folder) {
+         Scenario scenario = BookAndOldResult(folder, LargeBook());
+         scenario.holder = std::make_shared<test::TmpfsMount>(folder / "disk", "size=420k,mode=0755");
+         scenario.output = OldResultIn(folder / "disk", 0666);
+         scenario.unprivileged = true;
+         return scenario;
+     },
+     [](const TempFolder&) { return Failure("Stream write error."); }},
+    {"FileSizeLimitOnHardLinkedOutput",
+     [](const TempFolder& folder) {
+         Scenario scenario = BookAndOldResult(folder, LargeBook());
+         fs::create_hard_link(scenario.output, folder / "link.txt");
+         scenario.fileSizeLimit = 16 * 1024;
+         return scenario;
+     },
+     [](const TempFolder&) { return Failure("Stream write error."); }},
+    {"NoPlaceForTheCopyOfAHardLinkedOutput",
+     [](const TempFolder& folder) {
+         Scenario scenario = BookAndOldResult(folder);
+         fs::create_hard_link(scenario.output, folder / "link.txt");
+         WriteBytes(folder / "cache", "a file where the cache folder would be");
+         scenario.cacheHome = folder / "cache";
+         return scenario;
+     },
+     [](const TempFolder& folder) {
+         return Failure("Cannot keep a copy of \"" + folder / "out.txt" + "\" in \""
+                        + folder / "cache/sermora"
+                        + "\" while it is written in place. Not a directory.");
+     }},
+    {"HardLinkedOutput",
+     [](const TempFolder& folder) {
+         Scenario scenario = BookAndOldResult(folder);
+         fs::create_hard_link(scenario.output, folder / "link.txt");
+         return scenario;
+     },
+     [](const TempFolder&) { return Saved(TaggedNovel("Author", "Speech")); }},
+
     // What the file holds: the line rules take any bytes.
     {"BinaryData",
      [](const TempFolder& folder) { return BookAndOldResult(folder, AllBytesButNul()); },
@@ -548,6 +654,27 @@ const std::vector<BadInput> kBadInputs{
      },
      [](const TempFolder&) { return Saved(TaggedNovel("Ёлка e", "Смайлик ?")); },
      {Way::Window}},
+
+    // The speech service that gives the voices. Its failure is a message, never the end of the
+    // program nor text in the output.
+    {"GarbageFromTheSpeechService",
+     [](const TempFolder& folder) {
+         return VoicesFromService(folder, test::Sending("HTTP/1.1 400 Bad Request\r\n"));
+     },
+     [](const TempFolder&) {
+         return Failure("Unexpected reply from speech-dispatcher: HTTP/1.1 400 Bad Request.");
+     }},
+    // The window lists no voice and goes on, as with any engine; a run of sermora-cli has no voice
+    // for its tags.
+    {"NoInstalledVoice",
+     [](const TempFolder& folder) {
+         return VoicesFromService(folder, test::WorkingService({{"espeak-ng", {}}}));
+     },
+     [](const TempFolder&) {
+         return Failure("speech-dispatcher has no installed voice to use for --author and "
+                        "--speech; name the voice with --author and --speech.");
+     },
+     {Way::Cli}},
 };
 
 // ---- The table ----------------------------------------------------------------------------
@@ -558,11 +685,23 @@ TEST_P(BadInputTest, EndsAsTheRowSaysAndLosesNothing)
 {
     const auto& [row, way] = GetParam();
     const TempFolder folder;
-    const Scenario scenario = row.prepare(folder);
+    std::optional<Scenario> prepared;
+    try {
+        prepared = row.prepare(folder);
+    } catch (const test::CannotRunHere& reason) {
+        GTEST_SKIP() << reason.what();
+    }
+    const Scenario& scenario = *prepared;
     const Outcome expected = row.outcome(folder);
     std::map<std::string, std::string> after = Snapshot(folder.Path());
-    if (expected.message.empty() && scenario.output.starts_with(folder.Path() + "/"))
+    // The saved file under each of its names.
+    if (expected.message.empty() && scenario.output.starts_with(folder.Path() + "/")) {
         after[fs::relative(scenario.output, folder.Path()).string()] = expected.saved;
+        std::error_code missing;
+        for (const auto& entry : fs::recursive_directory_iterator(folder.Path()))
+            if (fs::equivalent(entry.path(), scenario.output, missing))
+                after[fs::relative(entry.path(), folder.Path()).string()] = expected.saved;
+    }
 
     if (way == Way::Cli) {
         const auto [status, err] = RunCli(folder, scenario);
@@ -574,6 +713,7 @@ TEST_P(BadInputTest, EndsAsTheRowSaysAndLosesNothing)
 #endif
     }
     EXPECT_EQ(Differences(Snapshot(folder.Path()), after), "");
+    EXPECT_EQ(TempFolder::NamesIn(kCache.Copies()), std::set<std::string>{}) << "a copy stayed";
 }
 
 std::vector<std::tuple<BadInput, Way>> Runs()
@@ -590,9 +730,29 @@ INSTANTIATE_TEST_SUITE_P(Rows, BadInputTest, ::testing::ValuesIn(Runs()), [](con
     return std::string(std::get<0>(info.param).name) + "Through" + WayName(std::get<1>(info.param));
 });
 
-// A save killed at any moment leaves the old file or the new one under the name, never a mix:
-// killed at points spread over a whole run, in a bounded loop.
-TEST(KilledSave, LeavesTheOldOrTheNewContent)
+// Where a killed save writes: a plain file it replaces, or a file it writes in place because it
+// has another name, or because the folder refuses new files to the unprivileged user.
+enum class KillTarget { Replaced, HardLinked, InClosedFolder };
+
+std::string KillTargetName(KillTarget target)
+{
+    switch (target) {
+    case KillTarget::Replaced:
+        return "Replaced";
+    case KillTarget::HardLinked:
+        return "HardLinked";
+    case KillTarget::InClosedFolder:
+        return "InClosedFolder";
+    }
+    return {};
+}
+
+class KilledSave : public ::testing::TestWithParam<KillTarget> {};
+
+// A save killed at any moment leaves the old file or the new one under the name, never a mix;
+// written in place, it may leave a mix, but then the complete old content in a copy that the next
+// run names. Killed at points spread over a whole run, in a bounded loop.
+TEST_P(KilledSave, LeavesTheOldOrTheNewContent)
 {
     constexpr int kKills = 40;
     const TempFolder folder;
@@ -601,17 +761,28 @@ TEST(KilledSave, LeavesTheOldOrTheNewContent)
         book += kNovel;
     WriteBytes(folder / "book.txt", book);
     const std::string old(3'000'000, 'o');
-    const Scenario scenario{.input = folder / "book.txt", .output = folder / "out.txt"};
+    fs::create_directory(folder / "results");
+    Scenario scenario{.input = folder / "book.txt", .output = folder / "results/out.txt"};
+    WriteBytes(scenario.output, old);
+    if (GetParam() == KillTarget::HardLinked)
+        fs::create_hard_link(scenario.output, folder / "results/link.txt");
+    if (GetParam() == KillTarget::InClosedFolder) {
+        chmod(scenario.output.c_str(), 0666);
+        scenario.unprivileged = true;
+    }
+    const std::set<std::string> names = TempFolder::NamesIn(folder / "results");
 
     const auto start = std::chrono::steady_clock::now();
     ASSERT_EQ(RunCli(folder, scenario).first, 0);
     const auto run = std::chrono::steady_clock::now() - start;
-    const std::string complete = ReadBytes(folder / "out.txt");
+    const std::string complete = ReadBytes(scenario.output);
 
     int oldKept = 0;
+    int newComplete = 0;
     int leftUnderHiddenName = 0;
+    int leftInACopy = 0;
     for (int kill = 0; kill < kKills; ++kill) {
-        WriteBytes(folder / "out.txt", old);
+        WriteBytes(scenario.output, old);
         const TempFolder streams;
         const pid_t child = StartCli(folder, scenario, streams);
         // A failed fork gives -1, which kill() would take for every process there is.
@@ -619,23 +790,72 @@ TEST(KilledSave, LeavesTheOldOrTheNewContent)
         std::this_thread::sleep_for(run * kill / kKills);
         ::kill(child, SIGKILL);
         waitpid(child, nullptr, 0);
-        const std::string found = ReadBytes(folder / "out.txt");
-        EXPECT_TRUE(found == old || found == complete)
+        const std::string found = ReadBytes(scenario.output);
+        const std::vector<AbandonedCopy> copies = FindAbandonedCopies();
+        const bool copyOfOld = copies.size() == 1 && copies[0].target == scenario.output
+                               && ReadBytes(copies[0].content) == old;
+        EXPECT_TRUE(found == old || found == complete || copyOfOld)
             << "killed at " << kill << "/" << kKills << ": " << found.size() << " bytes";
         oldKept += found == old;
+        newComplete += found == complete;
+        leftInACopy += copyOfOld;
+        for (const AbandonedCopy& copy : copies)
+            fs::remove_all(fs::path(copy.content).parent_path());
         // Killed after the new file got its hidden name and before it took the old one's place,
         // the save leaves it under that name: complete, never a part of it.
-        for (const std::string& name : folder.Names()) {
-            if (name == "book.txt" || name == "out.txt")
+        for (const std::string& name : TempFolder::NamesIn(folder / "results")) {
+            if (names.count(name) != 0)
                 continue;
             EXPECT_TRUE(name.starts_with(".out.txt.")) << name;
-            EXPECT_TRUE(ReadBytes(folder / name) == complete) << name << " is not the whole result";
-            fs::remove(folder / name);
+            EXPECT_TRUE(ReadBytes(folder / ("results/" + name)) == complete)
+                << name << " is not the whole result";
+            fs::remove(folder / ("results/" + name));
             ++leftUnderHiddenName;
         }
     }
     RecordProperty("KillsThatKeptTheOldFile", oldKept);
+    RecordProperty("KillsThatLeftTheNewFile", newComplete);
     RecordProperty("KillsThatLeftTheResultUnderAHiddenName", leftUnderHiddenName);
+    RecordProperty("KillsThatLeftACopyOfTheOldContent", leftInACopy);
+    std::printf("%s: %d kills: old kept %d, new complete %d, under a hidden name %d, old in a copy %d\n",
+                KillTargetName(GetParam()).c_str(), kKills, oldKept, newComplete, leftUnderHiddenName,
+                leftInACopy);
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, KilledSave,
+                         ::testing::Values(KillTarget::Replaced, KillTarget::HardLinked,
+                                           KillTarget::InClosedFolder),
+                         [](const auto& info) { return KillTargetName(info.param); });
+
+// A copy that a killed save left is named by the next run of sermora-cli, which goes on as usual.
+TEST(AbandonedCopy, IsNamedByTheNextRun)
+{
+    const TempFolder folder;
+    WriteBytes(folder / "book.txt", kNovel);
+    WriteBytes(folder / "out.txt", "old result\r\n");
+    fs::create_hard_link(folder / "out.txt", folder / "link.txt");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        saveStepHook = [](SaveStep step) {
+            if (step == SaveStep::BytesWritten)
+                raise(SIGKILL);
+        };
+        WriteTextLines(test::ListOf({"new"}), folder / "out.txt");
+        _exit(0);
+    }
+    waitpid(child, nullptr, 0);
+    const std::vector<AbandonedCopy> copies = FindAbandonedCopies();
+    ASSERT_EQ(copies.size(), 1u);
+
+    const Scenario scenario{.input = folder / "book.txt", .output = folder / "result.txt"};
+    const auto [status, err] = RunCli(folder, scenario);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(err, "sermora-cli: warning: A save of \"" + folder / "out.txt"
+                       + "\" did not finish; its old content is kept in \"" + copies[0].content
+                       + "\"\n");
+    EXPECT_EQ(ReadBytes(copies[0].content), "old result\r\n");
+    fs::remove_all(fs::path(copies[0].content).parent_path());
 }
 
 } // namespace

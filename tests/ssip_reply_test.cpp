@@ -52,9 +52,10 @@ TEST_P(SsipReplyFailure, RaisesTheReplyAsTheMessage)
 INSTANTIATE_TEST_SUITE_P(
     Cases, SsipReplyFailure,
     ::testing::Values(
-        FailureCase{"ErrorCode", "510 ERR MISSING PARAMETER\r\n", "510 ERR MISSING PARAMETER"},
+        FailureCase{"ErrorCode", "510 ERR MISSING PARAMETER\r\n",
+                    "speech-dispatcher reports an error: 510 ERR MISSING PARAMETER"},
         FailureCase{"ErrorAfterData", "249-A\tru\tnone\r\n409 ERR RATE TOO HIGH.\r\n",
-                    "409 ERR RATE TOO HIGH"},
+                    "speech-dispatcher reports an error: 409 ERR RATE TOO HIGH"},
         FailureCase{"Empty", "", "Unexpected reply from speech-dispatcher"},
         FailureCase{"EmptyLine", "\r\n", "Unexpected reply from speech-dispatcher"},
         FailureCase{"NoCode", "hello\r\n", "Unexpected reply from speech-dispatcher: hello"},

@@ -5,6 +5,7 @@
 #include "app/SaveQuestion.h"
 #include "app/Sermora.h"
 #include "MUnit.h"
+#include "document/SaveCopy.h"
 #include "voices/TSpVoice.h"
 
 #include <QApplication>
@@ -40,6 +41,8 @@ int main(int argc, char* argv[])
     sermora::MessageErrorBox errorBox;
     sermora::MessageSaveQuestion saveQuestion;
     sermora::Sermora program(speechVoice, fileDialogs, errorBox, saveQuestion);
+    for (const sermora::AbandonedCopy& copy : sermora::FindAbandonedCopies())
+        errorBox.Show(QString::fromUtf8(sermora::ErrorBoxText(sermora::AbandonedCopyWarning(copy))));
     program.CreateWindows();
     program.MForm->show();
     return QApplication::exec();

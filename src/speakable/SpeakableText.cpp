@@ -89,14 +89,14 @@ std::size_t OutputEstimate(const DecodedText& text)
 // Saves what MakeSpeakable or a writer of the same kind hands over, each line followed by CR LF in
 // `target`; nothing is written when `make` fails.
 template <typename Make>
-void SaveLines(const DecodedText& text, TextEncoding target, const std::string& fileName, Make&& make)
+void SaveLines(const DecodedText& text, TextEncoding target, const FileRef& file, Make&& make)
 {
     const std::string lineEnd = LineEndIn(target);
-    std::string file;
-    file.reserve(OutputEstimate(text));
-    AdviseHugePages(file.data(), file.capacity());
-    make([&](std::string_view line) { file.append(line).append(lineEnd); });
-    WriteTextFile(file, fileName);
+    std::string bytes;
+    bytes.reserve(OutputEstimate(text));
+    AdviseHugePages(bytes.data(), bytes.capacity());
+    make([&](std::string_view line) { bytes.append(line).append(lineEnd); });
+    WriteTextFile(bytes, file);
 }
 
 } // namespace
@@ -134,9 +134,9 @@ void MakeSpeakable(DecodedText& text, const SpeakableOptions& options, const Lin
     WriteLines(text, SwitchFinderOf(options.mode), writer, receiver, KeptByteOrderMark(text, target));
 }
 
-InputText ReadInputText(const std::string& fileName, std::optional<TextEncoding> encoding)
+InputText ReadInputText(const FileRef& file, std::optional<TextEncoding> encoding)
 {
-    FileContent content = ReadFileContent(fileName);
+    FileContent content = ReadFileContent(file);
     const std::string_view bytes(content.data.get(), content.size);
     InputText input;
     input.encodingReason = "given";
@@ -154,25 +154,25 @@ InputText ReadInputText(const std::string& fileName, std::optional<TextEncoding>
     return input;
 }
 
-TextEncoding SaveSpeakable(DecodedText& text, const SpeakableOptions& options, const std::string& fileName)
+TextEncoding SaveSpeakable(DecodedText& text, const SpeakableOptions& options, const FileRef& file)
 {
     if (IsProgramsOwnRun(text, options)) {
         RunProgramsOwnRun(text, options, {});
-        WriteTextLines(text.lines, fileName);
+        WriteTextLines(text.lines, file);
         return TextEncoding::Windows1251;
     }
     const TextEncoding target = OutputEncodingOf(options, text.encoding);
-    SaveLines(text, target, fileName, [&](const LineReceiver& receiver) { MakeSpeakable(text, options, receiver); });
+    SaveLines(text, target, file, [&](const LineReceiver& receiver) { MakeSpeakable(text, options, receiver); });
     return target;
 }
 
-void SaveAsRead(const DecodedText& text, const std::string& fileName)
+void SaveAsRead(const DecodedText& text, const FileRef& file)
 {
     if (text.encoding == TextEncoding::Windows1251) {
-        WriteTextLines(text.lines, fileName);
+        WriteTextLines(text.lines, file);
         return;
     }
-    SaveLines(text, text.encoding, fileName, [&](const LineReceiver& receiver) {
+    SaveLines(text, text.encoding, file, [&](const LineReceiver& receiver) {
         SapiWriter writer(text.encoding, "", "");
         WriteLines(text, NoSwitches, writer, receiver, KeptByteOrderMark(text, text.encoding));
     });

@@ -2,6 +2,7 @@
 
 #include "dialogue/VoiceTags.h"
 #include "document/DecodedText.h"
+#include "document/TextFile.h"
 #include "document/TextEncoding.h"
 
 #include <cstddef>
@@ -58,19 +59,19 @@ TextEncoding OutputEncodingOf(const SpeakableOptions& options, TextEncoding inpu
 // EConvertError for a character the output encoding lacks.
 void MakeSpeakable(DecodedText& text, const SpeakableOptions& options, const LineReceiver& receiver);
 
-// Reads the named file in `encoding`, or in the one DetectEncoding tells from its bytes when
+// Reads the file in `encoding`, or in the one DetectEncoding tells from its bytes when
 // nothing is given, and tells where a NUL ended its text. Raises the errors of ReadFileContent
 // and DecodeText.
-InputText ReadInputText(const std::string& fileName, std::optional<TextEncoding> encoding);
+InputText ReadInputText(const FileRef& file, std::optional<TextEncoding> encoding);
 
-// Makes `text` speakable and saves it under `fileName` as WriteTextFile saves, each line followed
+// Makes `text` speakable and saves it to `file` as WriteTextFile saves, each line followed
 // by CR LF in the output encoding, which it returns; when anything fails before, nothing is
 // written. Raises the errors of MakeSpeakable and WriteTextFile.
-TextEncoding SaveSpeakable(DecodedText& text, const SpeakableOptions& options, const std::string& fileName);
+TextEncoding SaveSpeakable(DecodedText& text, const SpeakableOptions& options, const FileRef& file);
 
 // Saves the lines of `text` as they were read, without voice switches, each followed by CR LF in
 // the text's own encoding, its byte-order mark kept: a Windows-1251 text as WriteTextLines saves
 // it. Raises the errors of WriteTextFile.
-void SaveAsRead(const DecodedText& text, const std::string& fileName);
+void SaveAsRead(const DecodedText& text, const FileRef& file);
 
 } // namespace sermora

@@ -2,13 +2,22 @@
 
 #include "voices/SpeechService.h"
 
+#include <chrono>
 #include <memory>
 
 namespace sermora {
 
+struct SpeechDispatcherOptions {
+    // How long connecting, starting the service included, and the listing of the voices may take
+    // in all. A cold start with the espeak-ng and festival modules takes 2 to 4 s.
+    std::chrono::milliseconds timeLimit{10'000};
+};
+
 // Connects to speech-dispatcher at its usual address (SPEECHD_ADDRESS when set, otherwise the
-// socket in the user's runtime folder), starting the service there when none is running. Raises
-// ESpeechError "<speech-dispatcher's text>, ClassID: <address>" when no connection can be made.
-std::unique_ptr<SpeechService> ConnectSpeechDispatcher();
+// socket in the user's runtime folder). At the usual address a service is started when none
+// listens: `speech-dispatcher --spawn`, or the program SPEECHD_CMD names. Raises ESpeechError
+// "<why>, ClassID: <address>" when no connection can be made, and ESpeechError when the service
+// does not answer within the time limit.
+std::unique_ptr<SpeechService> ConnectSpeechDispatcher(const SpeechDispatcherOptions& options = {});
 
 } // namespace sermora

@@ -38,11 +38,44 @@ bool HasCode(std::string_view line)
     return line.size() >= kCodeLength && IsDigit(line[0]) && IsDigit(line[1]) && IsDigit(line[2]);
 }
 
+// A text of the service as a message quotes it: trimmed, printable, and no longer than a line
+// of a message; cut where a UTF-8 character begins.
+std::string QuotedText(std::string_view text)
+{
+    constexpr std::size_t kMaxQuoted = 200;
+    std::string quoted = PrintableText(TrimSystemText(text));
+    if (quoted.size() <= kMaxQuoted)
+        return quoted;
+    std::size_t end = kMaxQuoted;
+    while (end > 0 && (static_cast<unsigned char>(quoted[end]) & 0xC0) == 0x80)
+        --end;
+    return quoted.substr(0, end) + "…";
+}
+
 } // namespace
+
+std::string PrintableText(std::string_view text)
+{
+    constexpr std::string_view kReplacement = "\uFFFD";
+    std::string printable;
+    printable.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        // C1 controls are U+0080 to U+009F, in UTF-8 0xC2 followed by 0x80 to 0x9F.
+        const bool c1 = byte == 0xC2 && i + 1 < text.size()
+            && (static_cast<unsigned char>(text[i + 1]) & 0xE0) == 0x80;
+        if (byte < 0x20 || byte == 0x7F || c1)
+            printable += kReplacement;
+        else
+            printable += text[i];
+        i += c1 ? 1 : 0;
+    }
+    return printable;
+}
 
 ESpeechError UnexpectedReply(std::string_view text)
 {
-    const std::string shown = TrimSystemText(text);
+    const std::string shown = QuotedText(text);
     return ESpeechError("Unexpected reply from speech-dispatcher"
                         + (shown.empty() ? "" : ": " + shown));
 }
@@ -71,7 +104,7 @@ std::vector<std::string> SsipReplyData(std::string_view reply)
     if (!HasCode(last) || (last.size() > kCodeLength && last[kCodeLength] != ' '))
         throw UnexpectedReply(last);
     if (last[0] != '2')
-        throw ESpeechError(TrimSystemText(last));
+        throw ESpeechError("speech-dispatcher reports an error: " + QuotedText(last));
     return data;
 }
 
@@ -84,12 +117,15 @@ std::vector<SynthesisVoice> ParseSynthesisVoices(const std::vector<std::string>&
         if (nameEnd == std::string::npos)
             throw UnexpectedReply(line);
         const std::size_t languageEnd = line.find('\t', nameEnd + 1);
+        // The fields are shown as they are, in the lists and on a terminal.
         SynthesisVoice voice;
-        voice.name = line.substr(0, nameEnd);
-        voice.language = line.substr(nameEnd + 1, languageEnd - (nameEnd + 1));
+        voice.name = PrintableText(std::string_view(line).substr(0, nameEnd));
+        voice.language =
+            PrintableText(std::string_view(line).substr(nameEnd + 1, languageEnd - (nameEnd + 1)));
         voice.variant = languageEnd == std::string::npos
             ? "none"
-            : line.substr(languageEnd + 1, line.find('\t', languageEnd + 1) - (languageEnd + 1));
+            : PrintableText(std::string_view(line).substr(
+                languageEnd + 1, line.find('\t', languageEnd + 1) - (languageEnd + 1)));
         if (voice.language.empty())
             throw UnexpectedReply(line);
         voices.push_back(std::move(voice));

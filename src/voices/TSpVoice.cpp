@@ -46,7 +46,7 @@ private:
 
 } // namespace
 
-TSpVoice::TSpVoice() : TSpVoice(&ConnectSpeechDispatcher) {}
+TSpVoice::TSpVoice() : TSpVoice([] { return ConnectSpeechDispatcher(); }) {}
 
 TSpVoice::TSpVoice(Connector connect) : connect_(std::move(connect)) {}
 

@@ -22,7 +22,7 @@ public:
     using Connector = std::function<std::unique_ptr<SpeechService>()>;
 
     // Connects to speech-dispatcher at its usual address (SPEECHD_ADDRESS when set), starting the
-    // service when none is running.
+    // service when none is running there; connecting and the listing must end within 10 s.
     TSpVoice();
     explicit TSpVoice(Connector connect);
     ~TSpVoice() override;
