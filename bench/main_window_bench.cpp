@@ -1,20 +1,24 @@
-// Opening, processing and showing a novel of about 3 MB in the real main window: the open
-// command, "Обработать" with its text box filled, and the window painted. Run headless; the
-// text box lays out only what it shows, so painting costs the same for any length.
+// The main window's timings as a user meets them, headless: from start-up to the open dialog,
+// and on a text the size of War and Peace the open command, "Обработать" with its text box
+// filled, and a save as SSML. The text box lays out only what it shows, so painting costs the
+// same for any length.
 
 #include "MUnit.h"
 #include "NameSel.h"
+#include "RussianText.h"
 #include "ScriptedGui.h"
+#include "app/SaveFileType.h"
 #include "app/Sermora.h"
 #include "document/CodePage.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>
-#include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <fstream>
 #include <string>
 
@@ -31,35 +35,25 @@ QApplication& Application()
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     static QApplication application(argc, argv);
+    // The window remembers its choices: never in the user's own settings.
+    QStandardPaths::setTestModeEnabled(true);
+    QCoreApplication::setOrganizationName(QStringLiteral("sermora-main-window-bench"));
     return application;
 }
 
-// Narration and dialogue as a Russian novel has them, in the program's code page, repeated to
-// at least `bytes` bytes.
-std::string Novel(std::size_t bytes)
+// War and Peace: about 3.1 million characters, one byte each in Windows-1251.
+constexpr std::size_t kWarAndPeaceBytes = 3'100'000;
+
+// The made-up novel in Windows-1251, or in UTF-8 (about twice the bytes), as most e-books are.
+std::string Novel(bool utf8)
 {
-    const std::string chapter = Utf8ToProgramCodePage(
-        "Глава\r\n"
-        "\r\n"
-        "Утро выдалось холодным, и Пётр Андреевич долго стоял у окна, глядя на пустую улицу, "
-        "по которой ветер гнал прошлогодние листья.\r\n"
-        "— Ты уже встал? — спросила Анна из соседней комнаты. — Самовар давно остыл.\r\n"
-        "— Встал, — ответил он, не оборачиваясь. — Только что-то не хочется ни чаю, ни "
-        "разговоров.\r\n"
-        "— Опять письмо? — Она вошла и остановилась в дверях.\r\n"
-        "— Опять.\r\n"
-        "Он протянул ей сложенный вчетверо листок, и она долго читала его, шевеля губами, "
-        "как читают дети.\r\n");
-    std::string novel;
-    novel.reserve(bytes + chapter.size());
-    while (novel.size() < bytes)
-        novel += chapter;
-    return novel;
+    const std::string novel = bench::RussianText().Generate(kWarAndPeaceBytes);
+    return utf8 ? ProgramCodePageToUtf8(novel) : novel;
 }
 
 // A program started with the start-up dialog cancelled, its window shown, and a novel on disk.
 struct ShownProgram {
-    ScriptedSpeechVoice speech{{"Russian", "Russian+Alicia"}};
+    ScriptedSpeechVoice speech{{"Russian", "Russian+female1"}};
     ScriptedFileDialogs dialogs;
     RecordingErrorBox errorBox;
     ScriptedSaveQuestion question;
@@ -68,10 +62,12 @@ struct ShownProgram {
     QString novelPath = folder.filePath(QStringLiteral("novel.txt"));
     std::size_t novelBytes;
 
-    explicit ShownProgram(std::size_t bytes)
+    explicit ShownProgram(bool utf8)
     {
         Application();
-        const std::string novel = Novel(bytes);
+        // Each open drops the last processing unsaved.
+        question.unscripted = SaveQuestion::Answer::Discard;
+        const std::string novel = Novel(utf8);
         novelBytes = novel.size();
         std::ofstream(novelPath.toStdString(), std::ios::binary) << novel;
         program.CreateWindows();
@@ -92,6 +88,13 @@ struct ShownProgram {
         QApplication::processEvents();
     }
 
+    void SaveAsSsml()
+    {
+        dialogs.answers.push_back(folder.filePath(QStringLiteral("novel.ssml")));
+        dialogs.fileTypes.push_back(kSsmlFileType);
+        program.MForm->Button2Click();
+    }
+
     void Check(benchmark::State& state) const
     {
         if (!errorBox.texts.isEmpty())
@@ -99,11 +102,29 @@ struct ShownProgram {
     }
 };
 
-constexpr std::size_t kNovelBytes = 3 * 1024 * 1024;
+// From the start of start-up to the start-up open dialog: the windows built, the voices listed.
+void BM_StartToOpenDialog(benchmark::State& state)
+{
+    Application();
+    for (auto _ : state) {
+        ScriptedSpeechVoice speech{{"Russian", "Russian+female1", "English"}};
+        ScriptedFileDialogs dialogs;
+        RecordingErrorBox errorBox;
+        ScriptedSaveQuestion question;
+        Sermora program{speech, dialogs, errorBox, question};
+        const auto start = std::chrono::steady_clock::now();
+        auto opened = start;
+        dialogs.whileOpen = [&] { opened = std::chrono::steady_clock::now(); };
+        program.CreateWindows();
+        state.SetIterationTime(std::chrono::duration<double>(opened - start).count());
+    }
+}
+BENCHMARK(BM_StartToOpenDialog)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// arg 0: Windows-1251, arg 1: UTF-8.
 void BM_OpenProcessShow(benchmark::State& state)
 {
-    ShownProgram run(kNovelBytes);
+    ShownProgram run(state.range(0) == 1);
     for (auto _ : state) {
         run.Open();
         run.ProcessAndShow();
@@ -111,32 +132,40 @@ void BM_OpenProcessShow(benchmark::State& state)
     run.Check(state);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * run.novelBytes));
 }
-BENCHMARK(BM_OpenProcessShow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenProcessShow)->Arg(0)->Arg(1)->ArgName("utf8")->Unit(benchmark::kMillisecond);
 
 void BM_Open(benchmark::State& state)
 {
-    ShownProgram run(kNovelBytes);
+    ShownProgram run(state.range(0) == 1);
     for (auto _ : state)
         run.Open();
     run.Check(state);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * run.novelBytes));
 }
-BENCHMARK(BM_Open)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Open)->Arg(0)->Arg(1)->ArgName("utf8")->Unit(benchmark::kMillisecond);
 
-// Each iteration processes a freshly opened copy, so that it sees the novel and not the tags
-// of earlier runs; the opening is not timed.
 void BM_ProcessAndShow(benchmark::State& state)
 {
-    ShownProgram run(kNovelBytes);
-    for (auto _ : state) {
-        state.PauseTiming();
-        run.Open();
-        state.ResumeTiming();
+    ShownProgram run(state.range(0) == 1);
+    run.Open();
+    for (auto _ : state)
         run.ProcessAndShow();
-    }
     run.Check(state);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * run.novelBytes));
 }
-BENCHMARK(BM_ProcessAndShow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProcessAndShow)->Arg(0)->Arg(1)->ArgName("utf8")->Unit(benchmark::kMillisecond);
+
+// The processed novel saved as SSML, the processing done once before.
+void BM_SaveAsSsml(benchmark::State& state)
+{
+    ShownProgram run(state.range(0) == 1);
+    run.Open();
+    run.ProcessAndShow();
+    for (auto _ : state)
+        run.SaveAsSsml();
+    run.Check(state);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * run.novelBytes));
+}
+BENCHMARK(BM_SaveAsSsml)->Arg(0)->Arg(1)->ArgName("utf8")->Unit(benchmark::kMillisecond);
 
 } // namespace
