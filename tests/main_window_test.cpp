@@ -500,11 +500,11 @@ private slots:
         QCOMPARE(run.Memo(), expected.join('\n'));
         // The document stays as loaded; the processing is what a save writes.
         QCOMPARE(run.Document(), kNovel);
+        SaveScreenshot(*run.program.MForm, QStringLiteral("main-window-processed"));
         const QString saved = run.Path("saved.txt");
         run.Press("Button2", saved);
         QCOMPARE(ReadBytes(saved), SavedBytes(expected));
         QCOMPARE(run.program.MForm->statusBar()->currentMessage(), "Сохранено: " + saved);
-        SaveScreenshot(*run.program.MForm, QStringLiteral("main-window-processed"));
     }
 
     void processUsesTheSelectedEntryNotTypedText()
