@@ -332,6 +332,18 @@ Scenario BookAndOldResult(const TempFolder& folder, const std::string& book = kN
     return {.input = folder / "book.txt", .output = folder / "out.txt"};
 }
 
+// "— Да" in UTF-16LE after its byte-order mark.
+Scenario Utf16Book(const TempFolder& folder)
+{
+    return BookAndOldResult(folder, "\xFF\xFE\x14\x20\x20\x00\x14\x04\x30\x04\r\x00\n\x00"s);
+}
+
+// Two lines of UTF-8 after its byte-order mark.
+Scenario Utf8BookWithMark(const TempFolder& folder)
+{
+    return BookAndOldResult(folder, "\xEF\xBB\xBF— Привет, — сказал он.\r\nОн ушёл.\r\n");
+}
+
 // A book and an earlier result, with the voices left to a speech service that answers as `answer`.
 Scenario VoicesFromService(const TempFolder& folder, test::SsipAnswer answer)
 {
@@ -586,9 +598,7 @@ const std::vector<BadInput> kBadInputs{
     // sermora-cli reads Windows-1251 unless told otherwise; the window tells the encoding from
     // the bytes, and writes the result in the one it found.
     {"Utf16File",
-     [](const TempFolder& folder) {
-         return BookAndOldResult(folder, "\xFF\xFE\x14\x20\x20\x00\x14\x04\x30\x04\r\x00\n\x00"s);
-     },
+     Utf16Book,
      [](const TempFolder&) {
          return Saved(ProcessedBytes({"\xFF\xFE\x14\x20\x20"}),
                       "sermora-cli: warning: a NUL at offset 5 ends the text; the last 9 bytes of the file (64%) "
@@ -596,23 +606,17 @@ const std::vector<BadInput> kBadInputs{
      },
      {Way::Cli}},
     {"Utf16FileDetected",
-     [](const TempFolder& folder) {
-         return BookAndOldResult(folder, "\xFF\xFE\x14\x20\x20\x00\x14\x04\x30\x04\r\x00\n\x00"s);
-     },
+     Utf16Book,
      [](const TempFolder&) { return Saved(ProcessedIn(TextEncoding::Utf16LE, {"— Да"})); },
      {Way::Window}},
     {"Utf8WithByteOrderMark",
-     [](const TempFolder& folder) {
-         return BookAndOldResult(folder, "\xEF\xBB\xBF— Привет, — сказал он.\r\nОн ушёл.\r\n");
-     },
+     Utf8BookWithMark,
      [](const TempFolder&) {
          return Saved(ProcessedBytes({"\xEF\xBB\xBF— Привет, — сказал он.", "Он ушёл."}));
      },
      {Way::Cli}},
     {"Utf8WithByteOrderMarkDetected",
-     [](const TempFolder& folder) {
-         return BookAndOldResult(folder, "\xEF\xBB\xBF— Привет, — сказал он.\r\nОн ушёл.\r\n");
-     },
+     Utf8BookWithMark,
      [](const TempFolder&) { return Saved(ProcessedIn(TextEncoding::Utf8, {"— Привет, — сказал он.", "Он ушёл."})); },
      {Way::Window}},
     {"LongSingleLine",

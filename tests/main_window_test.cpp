@@ -751,6 +751,8 @@ private slots:
 
         run.Press("Button3", book);
         run.Click("BTname");
+        // The text box shows the text whatever its file's encoding.
+        QVERIFY2(run.Memo().contains(QStringLiteral("Ты спишь? ")), qPrintable(run.Memo()));
         run.dialogs.fileTypes = {fileType};
         run.Press("Button2", run.Path(format == "ssml" ? "window.ssml" : "window.txt"));
 
