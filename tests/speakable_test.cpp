@@ -271,6 +271,20 @@ TEST(OutputEncoding, WritesVoiceNamesInIt)
     }
 }
 
+// Both the Windows-1251 run and the re-encoding writers take the tag as VoiceTag writes it.
+TEST(OutputEncoding, WritesMarkupInVoiceNamesAsCharacterReferences)
+{
+    SpeakableOptions options = Options(DialogueMode::Exact);
+    options.speechVoice = "x\"><audio src=\"e\"/>&";
+    for (const TextEncoding encoding :
+         {TextEncoding::Windows1251, TextEncoding::Utf8, TextEncoding::Utf16LE, TextEncoding::Koi8R}) {
+        EXPECT_EQ(Speakable({"- Да."}, encoding, options)[0],
+                  "<voice required=\"name = x&quot;&gt;&lt;audio src=&quot;e&quot;/&gt;&amp;\">"
+                      + std::string(encoding == TextEncoding::Koi8R ? "-" : "—") + " Да." + VoiceTag(test::kAuthorVoice))
+            << DisplayName(encoding);
+    }
+}
+
 TEST(OutputEncoding, SsmlIsUtf8Only)
 {
     SpeakableOptions options = Options(DialogueMode::Exact, OutputFormat::Ssml);

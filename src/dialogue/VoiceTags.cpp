@@ -2,6 +2,7 @@
 
 #include "dialogue/CharClasses.h"
 #include "dialogue/Marking.h"
+#include "dialogue/XmlMarkup.h"
 
 #include <cstring>
 
@@ -56,9 +57,17 @@ std::string VoiceTag(std::string_view voiceName)
 {
     constexpr std::string_view head = "<voice required=\"name = ";
     constexpr std::string_view tail = "\">";
-    std::string tag;
-    tag.reserve(head.size() + voiceName.size() + tail.size());
-    tag.append(head).append(voiceName).append(tail);
+    std::string tag(head);
+    // A name comes from the user or the speech service: its markup characters are written as
+    // character references, so that it can neither end the attribute nor start an element.
+    for (const char c : voiceName) {
+        const std::string_view reference = MarkupReference(c);
+        if (reference.empty())
+            tag += c;
+        else
+            tag += reference;
+    }
+    tag += tail;
     return tag;
 }
 

@@ -14,7 +14,7 @@ namespace sermora {
 using LineReceiver = std::function<void(std::string_view line)>;
 
 // The SAPI 5 XML voice element that switches to the named voice: <voice required="name = N">,
-// with N copied unchanged. It is never closed.
+// with the name's & < > and double quotes as character references. It is never closed.
 std::string VoiceTag(std::string_view voiceName);
 
 // The voice switches of pass 4 in a line that the marking passes have finished: every marker,

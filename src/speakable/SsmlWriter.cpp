@@ -1,5 +1,7 @@
 #include "speakable/SsmlWriter.h"
 
+#include "dialogue/XmlMarkup.h"
+
 #include <array>
 
 namespace sermora {
@@ -36,11 +38,9 @@ constexpr std::array<bool, 256> kAttributeSpecial = SpecialBytes(true);
 // attribute values, as the tab does, only as a character reference.
 std::pair<std::string_view, std::size_t> EscapeAt(std::string_view utf8, std::size_t at)
 {
+    if (const std::string_view reference = MarkupReference(utf8[at]); !reference.empty())
+        return {reference, 1};
     switch (utf8[at]) {
-    case '&': return {"&amp;", 1};
-    case '<': return {"&lt;", 1};
-    case '>': return {"&gt;", 1};
-    case '"': return {"&quot;", 1};
     case '\t': return {"&#9;", 1};
     case '\n': return {"&#10;", 1};
     case '\r': return {"&#13;", 1};
