@@ -211,6 +211,9 @@ INSTANTIATE_TEST_SUITE_P(
         // punctuation stays what it is.
         {"ForeignCharacterAsTheDialogueDash", DialogueMode::Exact, {"é Привет, é сказал он, ü да.", "Он ушёл, é да, ü нет."},
          {"{S}— Привет, {A}— сказал он, ü да.{A}", "Он ушёл, {S}— да, ü нет.{A}"}},
+        // Each place of the stand-in is the dash's or another character's on its own.
+        {"ForeignDialogueDashAmongOthers", DialogueMode::Exact, {"é Привет, üé сказал он, éé да, üü нет."},
+         {"{S}— Привет, ü{A}— сказал он, {S}— да, üü нет.{A}"}},
         {"BookModeKeepsEveryCharacter", DialogueMode::Book, {"— Café, — сказал Zoë.", "😀 Он ушёл."},
          {"{S}— Café, {A}— сказал Zoë.{A}", "😀 Он ушёл."}},
     }),

@@ -19,20 +19,6 @@ std::size_t FindFirst(std::string_view line, const CharClass& charClass)
     return i;
 }
 
-// What one line says about the dialogue dash: the first non-space character before its first
-// StartChars character; nothing for an empty line or a prefix that is empty or all spaces; and for
-// a line of spaces only, which is all prefix, a value that matches no byte.
-DashChar LineDashChar(std::string_view line)
-{
-    const std::size_t prefixEnd = FindFirst(line, StartChars);
-    const std::size_t first = line.substr(0, prefixEnd).find_first_not_of(kSpace);
-    if (first != std::string_view::npos)
-        return static_cast<unsigned char>(line[first]);
-    if (prefixEnd == line.size() && !line.empty())
-        return kMatchesNoByte;
-    return std::nullopt;
-}
-
 // A line that pass 2 changes byte by byte without changing its length. It is read from the
 // document; only a line that does change is copied, once, into the reusable work buffer.
 class LineEdit {
@@ -62,7 +48,7 @@ private:
 // has been marked, the inner dashes of that line and of every later line are marked too.
 class DialogueMarker {
 public:
-    explicit DialogueMarker(DashChar dashChar)
+    DialogueMarker(DashChar dashChar, const IsDashAt& isDash) : isDash_(isDash)
     {
         // A dash that is itself a word character never counts as following a word, and
         // kMatchesNoByte matches nothing: in both cases there is no inner marking to do. The value
@@ -84,7 +70,7 @@ public:
         const std::size_t firstWord = FindFirst(line, WordChars);
         MarkPrefix(line, firstWord, edit);
         if (hasDash_ && dialogueSeen_ && firstWord < line.size())
-            MarkInnerDashes(line, firstWord, edit);
+            MarkInnerDashes(line, i, firstWord, edit);
         if (edit.Changed())
             lines.Replace(i, edit.Result());
     }
@@ -109,7 +95,7 @@ private:
     // word character and only looks back over the stretch since the previous dash, so the line is
     // read once whatever the number of dashes. Decisions read the line as loaded: the only mark
     // that could change one is a dash standing right after its word, which the walk notes.
-    void MarkInnerDashes(std::string_view line, std::size_t firstWord, LineEdit& edit)
+    void MarkInnerDashes(std::string_view line, TStringList::Index index, std::size_t firstWord, LineEdit& edit)
     {
         std::size_t word = firstWord;
         bool clauseEnds = word + 1 < line.size() && IsClauseEnd(line[word + 1]);
@@ -126,7 +112,13 @@ private:
                     break;
                 }
             }
-            const std::size_t runEnd = DashRunEnd(line, dash);
+            if (isDash_ && !isDash_(index, dash)) {
+                // Another character of the same byte, of no class: passed over.
+                scannedTo = dash + 1;
+                continue;
+            }
+            // Where the byte is not always the dash, each place is asked on its own.
+            const std::size_t runEnd = isDash_ ? dash + 1 : DashRunEnd(line, dash);
             if (clauseEnds) {
                 if (dash == word + 1) {
                     // The dash is the punctuation mark itself; once a marker, it no longer
@@ -164,6 +156,7 @@ private:
         return end;
     }
 
+    const IsDashAt& isDash_;
     bool hasDash_ = false;
     char dash_ = 0;
     bool dialogueSeen_ = false;
@@ -188,6 +181,17 @@ std::size_t FindMarkerPair(std::string_view line)
 
 } // namespace
 
+DashChar LineDashChar(std::string_view line)
+{
+    const std::size_t prefixEnd = FindFirst(line, StartChars);
+    const std::size_t first = line.substr(0, prefixEnd).find_first_not_of(kSpace);
+    if (first != std::string_view::npos)
+        return static_cast<unsigned char>(line[first]);
+    if (prefixEnd == line.size() && !line.empty())
+        return kMatchesNoByte;
+    return std::nullopt;
+}
+
 DashChar FindDashChar(const TStringList& lines)
 {
     // The last line with something to say decides, so the search runs from the end.
@@ -198,9 +202,9 @@ DashChar FindDashChar(const TStringList& lines)
     return std::nullopt;
 }
 
-void MarkDialogue(TStringList& lines, DashChar dashChar)
+void MarkDialogue(TStringList& lines, DashChar dashChar, const IsDashAt& isDash)
 {
-    DialogueMarker marker(dashChar);
+    DialogueMarker marker(dashChar, isDash);
     for (TStringList::Index i = 0; i < lines.Count(); ++i)
         marker.MarkLine(lines, i);
 }

@@ -1,13 +1,12 @@
 #include "speakable/SapiWriter.h"
 
+#include "dialogue/CharClasses.h"
 #include "dialogue/VoiceTags.h"
 #include "document/CodePage.h"
 
 namespace sermora {
 
 namespace {
-
-constexpr std::string_view kEmDashUtf8 = "\xE2\x80\x94";
 
 std::string Encoded(TextEncoder& encoder, std::string_view utf8, std::string_view where)
 {

@@ -1,5 +1,6 @@
 #include "speakable/SsmlWriter.h"
 
+#include "dialogue/CharClasses.h"
 #include "dialogue/XmlMarkup.h"
 
 #include <array>
@@ -7,8 +8,6 @@
 namespace sermora {
 
 namespace {
-
-constexpr std::string_view kEmDashUtf8 = "\xE2\x80\x94";
 
 // Whether the UTF-8 text at `at` begins with U+FFFE or U+FFFF, which XML 1.0 forbids.
 bool IsNonCharacterAt(std::string_view utf8, std::size_t at)
