@@ -20,6 +20,8 @@
 
 namespace sermora::fuzz {
 
+using namespace reference;
+
 inline Lines LinesOf(const TStringList& list)
 {
     Lines lines;

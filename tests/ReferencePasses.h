@@ -3,7 +3,7 @@
 // The dialogue passes written the plain way, a rule at a time: each dash is tested by searching
 // back from it on the line as changed so far, and the tags are put in character by character.
 // Slow (a line of many dashes takes quadratic time), but easy to check against the rules; the
-// fuzz targets compare the fast passes with it.
+// tests and the fuzz targets compare the fast passes with it.
 
 #include "dialogue/CharClasses.h"
 #include "dialogue/Marking.h"
@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-namespace sermora::fuzz {
+namespace sermora::reference {
 
 using Lines = std::vector<std::string>;
 
@@ -145,4 +145,4 @@ inline std::string ReferenceTagLine(std::string_view line, std::string_view auth
     return out;
 }
 
-} // namespace sermora::fuzz
+} // namespace sermora::reference
