@@ -15,25 +15,14 @@ using test::ToUtf8Lines;
 const std::string kSpeech = Utf8ToProgramCodePage(test::kSpeechVoice);
 const std::string kAuthor = Utf8ToProgramCodePage(test::kAuthorVoice);
 
-struct VoiceTagCase {
-    const char* name;
-    std::string voice;
-    std::string expected;
-};
-
-void PrintTo(const VoiceTagCase& c, std::ostream* os) { *os << c.name; }
-
-class VoiceTagTest : public testing::TestWithParam<VoiceTagCase> {};
-
-TEST_P(VoiceTagTest, NamesTheVoiceInTheVoiceElement)
-{
-    EXPECT_EQ(VoiceTag(GetParam().voice), GetParam().expected);
-}
-
 // A name may come from anywhere; its markup characters must not end the attribute or add markup.
-INSTANTIATE_TEST_SUITE_P(
-    Names, VoiceTagTest,
-    testing::ValuesIn(std::vector<VoiceTagCase>{
+TEST(VoiceTagTest, NamesTheVoiceInTheVoiceElement)
+{
+    const struct {
+        const char* name;
+        std::string voice;
+        std::string expected;
+    } cases[] = {
         {"PlainName", "Anna", "<voice required=\"name = Anna\">"},
         {"EmptyName", "", "<voice required=\"name = \">"},
         {"PercentSignAndSpaces", "a % b", "<voice required=\"name = a % b\">"},
@@ -44,8 +33,10 @@ INSTANTIATE_TEST_SUITE_P(
         {"InjectedMarkup", "x\"><audio src=\"e\"/><voice name=\"y",
          "<voice required=\"name = x&quot;&gt;&lt;audio src=&quot;e&quot;/&gt;&lt;voice name=&quot;y\">"},
         {"Windows1251Letters", "\xC8\xF0\xE8\xED\xE0 \xAB\xBB", "<voice required=\"name = \xC8\xF0\xE8\xED\xE0 \xAB\xBB\">"},
-    }),
-    CaseName<VoiceTagCase>);
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(VoiceTag(c.voice), c.expected) << c.name;
+}
 
 // Collects what a run hands to the receiver.
 struct Shown {
