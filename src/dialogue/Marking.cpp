@@ -19,6 +19,18 @@ std::size_t FindFirst(std::string_view line, const CharClass& charClass)
     return i;
 }
 
+// LineDashChar, inlined into the loop of pass 1.
+[[gnu::always_inline]] inline DashChar DashCharOf(std::string_view line)
+{
+    const std::size_t prefixEnd = FindFirst(line, StartChars);
+    const std::size_t first = line.substr(0, prefixEnd).find_first_not_of(kSpace);
+    if (first != std::string_view::npos)
+        return static_cast<unsigned char>(line[first]);
+    if (prefixEnd == line.size() && !line.empty())
+        return kMatchesNoByte;
+    return std::nullopt;
+}
+
 // A line that pass 2 changes byte by byte without changing its length. It is read from the
 // document; only a line that does change is copied, once, into the reusable work buffer.
 class LineEdit {
@@ -183,20 +195,14 @@ std::size_t FindMarkerPair(std::string_view line)
 
 DashChar LineDashChar(std::string_view line)
 {
-    const std::size_t prefixEnd = FindFirst(line, StartChars);
-    const std::size_t first = line.substr(0, prefixEnd).find_first_not_of(kSpace);
-    if (first != std::string_view::npos)
-        return static_cast<unsigned char>(line[first]);
-    if (prefixEnd == line.size() && !line.empty())
-        return kMatchesNoByte;
-    return std::nullopt;
+    return DashCharOf(line);
 }
 
 DashChar FindDashChar(const TStringList& lines)
 {
     // The last line with something to say decides, so the search runs from the end.
     for (TStringList::Index i = lines.Count(); i-- > 0;) {
-        if (const DashChar found = LineDashChar(lines[i]))
+        if (const DashChar found = DashCharOf(lines[i]))
             return found;
     }
     return std::nullopt;
