@@ -631,7 +631,7 @@ const std::vector<BadInput> kBadInputs{
          return Saved(saved);
      }},
 
-    // The voice names go into the tags as they are.
+    // The voice names' markup characters go into the tags as character references.
     {"VoiceNamesWithQuotesAndBrackets",
      [](const TempFolder& folder) {
          Scenario scenario = BookAndOldResult(folder);
@@ -639,7 +639,14 @@ const std::vector<BadInput> kBadInputs{
          scenario.speech = "<\"x\">";
          return scenario;
      },
-     [](const TempFolder&) { return Saved(TaggedNovel("a\"b<c>", "<\"x\">")); }},
+     [](const TempFolder&) {
+         std::string saved = TaggedNovel("A", "S");
+         for (const auto& [plain, escaped] : {std::pair{"name = A\"", "name = a&quot;b&lt;c&gt;\""},
+                                              std::pair{"name = S\"", "name = &lt;&quot;x&quot;&gt;\""}})
+             for (std::size_t at; (at = saved.find(plain)) != std::string::npos;)
+                 saved.replace(at, std::string_view(plain).size(), escaped);
+         return Saved(saved);
+     }},
     {"EmptyVoiceNames",
      [](const TempFolder& folder) {
          Scenario scenario = BookAndOldResult(folder);

@@ -60,7 +60,9 @@ bool IsProgramsOwnRun(const DecodedText& text, const SpeakableOptions& options)
            && OutputEncodingOf(options, text.encoding) == TextEncoding::Windows1251;
 }
 
-// The passes as the main window runs them, over the lines in place.
+// The passes as the main window runs them, tagging the lines in place with the same renderer as
+// the other encodings: saved from the list, a Windows-1251 file is spared a copy of the whole
+// output, which makes the conversion markedly slower.
 void RunProgramsOwnRun(DecodedText& text, const SpeakableOptions& options, const LineReceiver& receiver)
 {
     const auto process = options.mode == DialogueMode::Exact ? ProcessDialogues : ProcessBookDialogues;
