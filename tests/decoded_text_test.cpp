@@ -326,8 +326,9 @@ INSTANTIATE_TEST_SUITE_P(
         DetectionCase{"Windows1251WithANul", FromUtf8("— Да.\r\nab", TextEncoding::Windows1251) + std::string("\0cd\r\nef", 7),
                       TextEncoding::Windows1251},
         DetectionCase{"Utf8PaddedWithNuls", kProse + std::string(500, '\0'), TextEncoding::Utf8},
-        DetectionCase{"Utf8", kProse, TextEncoding::Utf8}, DetectionCase{"Ascii", "Hello, world.", TextEncoding::Utf8},
-        DetectionCase{"Empty", "", TextEncoding::Utf8},
+        DetectionCase{"Utf8", kProse, TextEncoding::Utf8}, // ASCII and nothing read alike in every encoding: the tie goes to Windows-1251.
+        DetectionCase{"Ascii", "Hello, world.", TextEncoding::Windows1251},
+        DetectionCase{"Empty", "", TextEncoding::Windows1251},
         DetectionCase{"Windows1251Prose", FromUtf8(kProse, TextEncoding::Windows1251), TextEncoding::Windows1251},
         DetectionCase{"Koi8rProse", FromUtf8("- Ты приехал, - сказала она. Он долго стоял на перроне.", TextEncoding::Koi8R),
                       TextEncoding::Koi8R},

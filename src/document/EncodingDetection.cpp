@@ -110,6 +110,10 @@ DetectedEncoding DetectEncoding(std::string_view bytes)
         return std::move(*wide);
     // The first NUL ends a text file: what follows it is no part of the text.
     const std::string_view text = bytes.substr(0, bytes.find('\0'));
+    // ASCII reads the same in all three: a tie, which goes to the program's own code page, so
+    // that such a text keeps the window's Windows-1251 run byte for byte.
+    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return {TextEncoding::Windows1251, "only ASCII characters, the same in every encoding"};
     if (IsValidUtf8(text))
         return {TextEncoding::Utf8, "well-formed UTF-8"};
 
