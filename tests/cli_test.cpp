@@ -171,6 +171,9 @@ TEST_F(CliTest, StandardStreamsWorkWithoutProc)
         if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
             || umount2("/proc", MNT_DETACH) != 0)
             _exit(kCannotRunHere);
+        // The leak checker of a sanitizer build reads /proc and gives up without it.
+        const char* sanitizer = std::getenv("ASAN_OPTIONS");
+        setenv("ASAN_OPTIONS", (std::string(sanitizer ? sanitizer : "") + ":detect_leaks=0").c_str(), 1);
     });
     if (run.status == kCannotRunHere)
         GTEST_SKIP() << "no process without /proc can be made here";
