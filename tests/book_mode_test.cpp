@@ -99,6 +99,26 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"TrailingBlanksKept", "— Да.  ", "{S}— Да.  {A}"}),
     CaseName<LineCase>);
 
+// Footnote marks, closing quotation marks and bracketed translations between the speaker's
+// punctuation and the remark dash leave the remark to the author voice.
+INSTANTIATE_TEST_SUITE_P(
+    NotesBeforeTheRemarkDash, BookModeLineTest,
+    testing::Values(
+        LineCase{"FootnoteNumber", "— Oui![12] — ответил он. — Да.", "{S}— Oui![12] {A}— ответил он. {S}— Да.{A}"},
+        LineCase{"FootnoteNumberBeforeComma", "— Merci[2], — сказал он, — спасибо.",
+                 "{S}— Merci[2], {A}— сказал он, {S}— спасибо.{A}"},
+        LineCase{"FootnoteStar", "— Прощайте!* — крикнул он.", "{S}— Прощайте!* {A}— крикнул он.{A}"},
+        LineCase{"BracketedTranslation", "— Oui [Да, конечно.] — ответил он. — Иду.",
+                 "{S}— Oui [Да, конечно.] {A}— ответил он. {S}— Иду.{A}"},
+        LineCase{"ClosingQuoteAfterPunctuation", "— «Прелестно!» — сказал он. — Так говорят.",
+                 "{S}— «Прелестно!» {A}— сказал он. {S}— Так говорят.{A}"},
+        LineCase{"QuoteAndStar", "— «Прелестно!»* — сказал он.", "{S}— «Прелестно!»* {A}— сказал он.{A}"},
+        // Without punctuation at all, the dash is the speaker's, as before.
+        LineCase{"BracketWithoutPunctuation", "— Слово [перевод] — это мост.",
+                 "{S}— Слово [перевод] — это мост.{A}"},
+        LineCase{"UnopenedBracket", "— Слово] — это мост.", "{S}— Слово] — это мост.{A}"}),
+    CaseName<LineCase>);
+
 INSTANTIATE_TEST_SUITE_P(
     LinesWithoutTags, BookModeLineTest,
     testing::Values(LineCase{"Empty", "", ""}, LineCase{"SpacesOnly", "   ", "   "},
@@ -153,7 +173,7 @@ TEST(BookSwitchesTest, PositionsReferToTheLineAsRead)
 // line, in order, begin with speech and end with the author voice at the line's end.
 TEST(BookSwitchesTest, AnyLineGivesOrderedSwitchesInsideIt)
 {
-    const std::string alphabet = Utf8ToProgramCodePage("— –-" NBSP "\t,.!?:…«»„“”\"аЯё5%*");
+    const std::string alphabet = Utf8ToProgramCodePage("— –-" NBSP "\t,.!?:…«»„“”\"[]()аЯёл5%*");
     std::mt19937 random(8);
     for (int round = 0; round < 20000; ++round) {
         std::string line(random() % 24, ' ');

@@ -15,7 +15,8 @@ namespace sermora {
 // than the dashes, stars and blanks that separator rows are drawn with.
 // It switches to the speech voice at that dash, then alternately to the author and the speech
 // voice at every later dash of the same kind that follows punctuation (! , . : ? or the ellipsis,
-// maybe with blanks between) and is followed by a blank, and ends with the author voice.
+// maybe with blanks, footnote marks such as "[12]" or "*", closing quotation marks or a bracketed
+// translation between) and is followed by a blank, and ends with the author voice.
 //
 // Any other line is narration: its dashes are never speech. Only words it quotes as speech are
 // switched: a quotation (in «», „“, “” or straight double quotes) introduced by a colon, holding an
