@@ -119,6 +119,43 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"UnopenedBracket", "— Слово] — это мост.", "{S}— Слово] — это мост.{A}"}),
     CaseName<LineCase>);
 
+// A dash after punctuation inside speech ends the speech only when a remark follows it: a
+// past-tense verb form, alone or after pronouns, particles or a name. After a remark, the next
+// such dash always gives the speech back.
+INSTANTIATE_TEST_SUITE_P(
+    DashesDecidedByWhatFollows, BookModeLineTest,
+    testing::Values(
+        LineCase{"VerbThenPronoun", "— Иди, — сказал он.", "{S}— Иди, {A}— сказал он.{A}"},
+        LineCase{"VerbThenName", "— Странно, — кивнул Лаевский.", "{S}— Странно, {A}— кивнул Лаевский.{A}"},
+        LineCase{"PronounThenVerb", "— Нет. — Он обнял её. — Пора.", "{S}— Нет. {A}— Он обнял её. {S}— Пора.{A}"},
+        LineCase{"ParticleAndPronounThenVerb", "— Постойте! — и он ушёл.", "{S}— Постойте! {A}— и он ушёл.{A}"},
+        LineCase{"PronounAndNotThenVerb", "— Правда? — Он не поверил.", "{S}— Правда? {A}— Он не поверил.{A}"},
+        LineCase{"TwoNamesThenVerb", "— Ну? — Мария Петровна вздохнула.",
+                 "{S}— Ну? {A}— Мария Петровна вздохнула.{A}"},
+        LineCase{"ReflexiveVerb", "— Вот, — усмехнулась она.", "{S}— Вот, {A}— усмехнулась она.{A}"},
+        LineCase{"CapitalisedVerb", "— Вот. — Засмеялся и ушёл.", "{S}— Вот. {A}— Засмеялся и ушёл.{A}"},
+        LineCase{"ParenthesisInSpeech", "— Всё другое, — поймите меня, — давно прошло.",
+                 "{S}— Всё другое, — поймите меня, — давно прошло.{A}"},
+        LineCase{"DashAfterQuestion", "— Знаете, от кого? — от самой Полины!",
+                 "{S}— Знаете, от кого? — от самой Полины!{A}"},
+        LineCase{"SpeechGoesOnAfterRemark", "— Я думаю, — сказал он, — стол накрыт.",
+                 "{S}— Я думаю, {A}— сказал он, {S}— стол накрыт.{A}"},
+        LineCase{"VerbAfterTooManyLeads", "— Да, — и вот он тут не был.", "{S}— Да, — и вот он тут не был.{A}"},
+        LineCase{"CommaBetweenLeadAndVerb", "— Да, — он, конечно, пришёл.", "{S}— Да, — он, конечно, пришёл.{A}"}),
+    CaseName<LineCase>);
+
+// Words that end like the past tense but are no verbs continue the speech.
+INSTANTIATE_TEST_SUITE_P(
+    WordsEndingLikeVerbs, BookModeLineTest,
+    testing::Values(LineCase{"Stol", "— А вы, — стол накрыт, — садитесь.", "{S}— А вы, — стол накрыт, — садитесь.{A}"},
+                    LineCase{"Pol", "— Ну, — пол вымыт.", "{S}— Ну, — пол вымыт.{A}"},
+                    LineCase{"Sila", "— Да, — сила есть.", "{S}— Да, — сила есть.{A}"},
+                    LineCase{"Maslo", "— Так, — масло куплено.", "{S}— Так, — масло куплено.{A}"},
+                    LineCase{"Mal", "— Эх, — мал ещё.", "{S}— Эх, — мал ещё.{A}"},
+                    LineCase{"Esli", "— Хорошо, — если успеем.", "{S}— Хорошо, — если успеем.{A}"},
+                    LineCase{"PronounThenAdjective", "— Нет, — он мил.", "{S}— Нет, — он мил.{A}"}),
+    CaseName<LineCase>);
+
 INSTANTIATE_TEST_SUITE_P(
     LinesWithoutTags, BookModeLineTest,
     testing::Values(LineCase{"Empty", "", ""}, LineCase{"SpacesOnly", "   ", "   "},

@@ -1,5 +1,6 @@
 #include "dialogue/BookQuotes.h"
 
+#include "dialogue/BookRemarks.h"
 #include "dialogue/BookText.h"
 
 #include <array>
@@ -79,10 +80,10 @@ std::size_t SwitchQuotation(std::string_view line, Quotation quotation, std::vec
     bool remarkInside = false;
     for (std::size_t at = quotation.open + 1; at < quotation.close; ++at) {
         const std::size_t length = DashLengthAt(line, at);
-        if (length != 0 && IsSwitchDash(line, at, length, quotation.open + 1)) {
+        if (length != 0 && IsSwitchDash(line, at, length, quotation.open + 1) && EndsStretch(line, at + length, voice)) {
             voice = OtherVoice(voice);
             switches.push_back({at, voice});
-            remarkInside = remarkInside || LowercaseFollows(line, at + length);
+            remarkInside = true;
             at += length - 1;
         }
     }

@@ -1,6 +1,7 @@
 #include "dialogue/BookSwitches.h"
 
 #include "dialogue/BookQuotes.h"
+#include "dialogue/BookRemarks.h"
 #include "dialogue/BookText.h"
 
 #include <optional>
@@ -61,7 +62,8 @@ void AppendDialogueSwitches(std::string_view line, DialogueOpening opening,
     switches.push_back({opening.dash, voice});
     for (std::size_t at = line.find(dash.front(), words); at != std::string_view::npos;
          at = line.find(dash.front(), at + 1)) {
-        if (line.substr(at, dash.size()) == dash && IsSwitchDash(line, at, dash.size(), words)) {
+        if (line.substr(at, dash.size()) == dash && IsSwitchDash(line, at, dash.size(), words) &&
+            EndsStretch(line, at + dash.size(), voice)) {
             voice = OtherVoice(voice);
             switches.push_back({at, voice});
             at += dash.size() - 1;
