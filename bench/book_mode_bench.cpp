@@ -94,9 +94,10 @@ void BM_BookSwitchesDocument(benchmark::State& state)
     const TStringList document = DocumentOf(static_cast<std::size_t>(state.range(0)), textBytes);
     std::vector<sermora::VoiceSwitch> switches;
     for (auto _ : state) {
+        sermora::BookSwitchFinder findSwitches;
         for (TStringList::Index i = 0; i < document.Count(); ++i) {
             switches.clear();
-            sermora::AppendBookSwitches(document[i], switches);
+            findSwitches(document[i], switches);
             benchmark::DoNotOptimize(switches.data());
         }
     }

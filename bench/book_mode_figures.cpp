@@ -15,7 +15,7 @@
 // - resumed speech: the first dash after an author remark, in the same line, that follows such
 //   punctuation and a blank; resumed: a speech tag stands directly in front of it;
 // - plain narration: lines that open with no dash and hold no quotation mark; every tag in them is
-//   counted, speech tags apart;
+//   counted, speech tags apart, but an author tag in front of the line;
 // - text kept: whether taking the tags out of the result gives the file's lines back;
 // - wrong lines: where FILE.voices exists (the file's lines, hand-checked, with {S} and {A} where
 //   the speech and the author voice begin), the lines in which any letter or digit is read by
@@ -225,6 +225,9 @@ void Count(std::string_view line, std::string_view tagged, Figures& figures)
     if (opensWithDash || quotes)
         return;
     for (const TagAt& tag : tags) {
+        // The author tag that opens a book's first line sets its voice; it switches nothing.
+        if (tag.position == 0 && !tag.speech)
+            continue;
         ++figures.plainNarrationTags;
         figures.plainNarrationSpeechTags += tag.speech ? 1 : 0;
     }

@@ -51,9 +51,10 @@ void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
 
 class BookModeLineTest : public testing::TestWithParam<LineCase> {};
 
+// The line comes after a heading, so that it is not the document's first text.
 TEST_P(BookModeLineTest, TagsTheLineOnItsOwn)
 {
-    EXPECT_EQ(RunBookMode({GetParam().line}), std::vector{ExpandTags(GetParam().expected)});
+    EXPECT_EQ(RunBookMode({"Глава", GetParam().line}).back(), ExpandTags(GetParam().expected));
 }
 
 // U+00A0, the no-break space, is the byte 0xA0 in the document.
@@ -253,7 +254,7 @@ TEST(BookModeBookTest, FootnotesAndSeparatorsDecideNothing)
     const std::vector<std::string> result = RunBookMode(kBookWithFootnotes, &shown);
 
     const std::vector<std::string> expected = ExpandTags(std::vector<std::string>{
-        "Глава первая",
+        "{A}Глава первая",
         "",
         "Поезд пришёл поздно вечером — фонари уже горели.",
         "{S}— Приехали, {A}— сказал проводник. {S}— Выходите!{A}",
@@ -285,7 +286,7 @@ TEST(BookModeBookTest, EachChapterKeepsItsOwnDashStyle)
         "–" NBSP "Спасибо," NBSP "–" NBSP "ответил он.",
     };
     EXPECT_EQ(RunBookMode(book), ExpandTags(std::vector<std::string>{
-                                     "I",
+                                     "{A}I",
                                      "{S}— Куда ты? {A}— спросил брат.{A}",
                                      "Он ушёл — не ответил.",
                                      "II",
@@ -305,14 +306,16 @@ TEST(BookModeBookTest, AddsOnlyTags)
         EXPECT_EQ(WithoutTags(result[i]), kBookWithFootnotes[i]) << "line " << i;
 }
 
-// A tagged line no longer opens with a dash, so pressing the button twice stacks no tags.
+// A tagged line no longer opens with a dash, nor the first line with text, so pressing the button
+// twice stacks no tags.
 TEST(BookModeBookTest, SecondRunChangesNothing)
 {
     const std::vector<std::string> once = RunBookMode(kBookWithFootnotes);
     EXPECT_EQ(RunBookMode(once), once);
 }
 
-// Where the document-wide rule finds the right dash, both modes give the same text.
+// Where the document-wide rule finds the right dash, both modes give the same text, but for the
+// author tag that opens the book mode's first line.
 TEST(BookModeBookTest, MatchesTheExactModeWhereItIsRight)
 {
     const std::vector<std::string> book{
@@ -323,8 +326,40 @@ TEST(BookModeBookTest, MatchesTheExactModeWhereItIsRight)
     };
     TStringList exact = ToDocument(book);
     ProcessDialogues(exact, kAuthor, kSpeech, {});
-    EXPECT_EQ(RunBookMode(book), ToUtf8Lines(exact));
+    std::vector<std::string> expected = ToUtf8Lines(exact);
+    expected.front().insert(0, ExpandTags("{A}"));
+    EXPECT_EQ(RunBookMode(book), expected);
 }
+
+struct OpeningCase {
+    const char* name;
+    std::vector<std::string> book;
+    std::vector<std::string> expected; // {S} and {A} stand for the speech and the author tag
+};
+
+void PrintTo(const OpeningCase& c, std::ostream* os) { *os << c.name; }
+
+class BookModeOpeningTest : public testing::TestWithParam<OpeningCase> {};
+
+TEST_P(BookModeOpeningTest, FirstTextOpensWithItsVoice)
+{
+    EXPECT_EQ(RunBookMode(ExpandTags(GetParam().book)), ExpandTags(GetParam().expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Books, BookModeOpeningTest,
+    testing::Values(
+        OpeningCase{"TitleAndNarration", {"Глава первая", "Было тихо."}, {"{A}Глава первая", "Было тихо."}},
+        OpeningCase{"DialogueFirst", {"— Кто там?", "Тишина."}, {"{S}— Кто там?{A}", "Тишина."}},
+        OpeningCase{"IndentedDialogueFirst", {"     - Кто там?"}, {"     {S}- Кто там?{A}"}},
+        OpeningCase{"BlankLinesAndSeparatorFirst", {"", "   ", "* * *", "  Пролог"}, {"", "   ", "* * *", "{A}  Пролог"}},
+        OpeningCase{"NumberFirst", {"1812", "Год"}, {"{A}1812", "Год"}},
+        OpeningCase{"QuotationInsideTheFirstLine", {"Он сказал: «Иди».", "Она ушла."},
+                    {"{A}Он сказал: {S}«Иди».{A}", "Она ушла."}},
+        OpeningCase{"QuotationOpensTheFirstLine", {"«Поздно», — подумал он."}, {"{S}«Поздно», {A}— подумал он.{A}"}},
+        // A book tagged before keeps its tags, and gets no second one.
+        OpeningCase{"AlreadyTagged", {"{A}Глава", "Было тихо."}, {"{A}Глава", "Было тихо."}}),
+    CaseName<OpeningCase>);
 
 TEST(BookModeBookTest, RunsWithoutReceiverAndOnEmptyDocument)
 {

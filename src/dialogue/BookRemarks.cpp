@@ -30,13 +30,6 @@ constexpr Cp1251Words kRemarkLeads("он она оно они я ты мы вы 
 constexpr std::size_t kLongestWord = 40;
 constexpr std::size_t kMostLeads = 3;
 
-constexpr CharClass UppercaseLetters = CharClass::Of({{0x41, 0x5A}, {0xA8, 0xA8}, {0xC0, 0xDF}});
-
-bool IsLetter(char c)
-{
-    return IsIn(LowercaseLetters, c) || IsIn(UppercaseLetters, c);
-}
-
 char Lowercase(char c)
 {
     const auto b = static_cast<unsigned char>(c);

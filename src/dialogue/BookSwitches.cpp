@@ -36,9 +36,7 @@ bool IsFramedNumber(std::string_view line, std::size_t dash, std::size_t length)
 
 std::optional<DialogueOpening> FindDialogueOpening(std::string_view line)
 {
-    std::size_t dash = 0;
-    while (dash < line.size() && IsIn(IndentChars, line[dash]))
-        ++dash;
+    const std::size_t dash = FirstNonBlank(line);
     const std::size_t length = DashLengthAt(line, dash);
     const std::size_t after = dash + length;
     if (length == 0 || after >= line.size() || !IsIn(BookBlanks, line[after]))
@@ -84,6 +82,23 @@ void AppendBookSwitches(std::string_view line, std::vector<VoiceSwitch>& switche
     AppendQuotationSwitches(line, switches);
     if (switches.size() != narrationSwitches)
         switches.push_back({line.size(), Voice::Author});
+}
+
+void BookSwitchFinder::operator()(std::string_view line, std::vector<VoiceSwitch>& switches)
+{
+    const std::size_t lineSwitches = switches.size();
+    AppendBookSwitches(line, switches);
+    if (textSeen_)
+        return;
+    const std::size_t text = FirstLetterOrDigit(line);
+    if (text == line.size())
+        return;
+    textSeen_ = true;
+    // A line that opens with markup, such as the voice tag of an earlier run, keeps its own.
+    if (line[FirstNonBlank(line)] == '<')
+        return;
+    if (switches.size() == lineSwitches || switches[lineSwitches].position > text)
+        switches.insert(switches.begin() + static_cast<std::ptrdiff_t>(lineSwitches), {0, Voice::Author});
 }
 
 std::vector<VoiceSwitch> BookSwitches(std::string_view line)

@@ -97,6 +97,32 @@ inline bool IsSwitchDash(std::string_view line, std::size_t at, std::size_t leng
     return after < line.size() && IsIn(BookBlanks, line[after]) && PunctuationBefore(line, at, from);
 }
 
+// The uppercase Latin and Cyrillic letters, Ё included.
+inline constexpr CharClass UppercaseLetters = CharClass::Of({{0x41, 0x5A}, {0xA8, 0xA8}, {0xC0, 0xDF}});
+
+inline bool IsLetter(char c)
+{
+    return IsIn(LowercaseLetters, c) || IsIn(UppercaseLetters, c);
+}
+
+// Where the line's first byte other than a blank or a tab stands; the line's length when it has none.
+inline std::size_t FirstNonBlank(std::string_view line)
+{
+    std::size_t at = 0;
+    while (at < line.size() && IsIn(IndentChars, line[at]))
+        ++at;
+    return at;
+}
+
+// Where the line's first letter or digit stands; the line's length when it has none.
+inline std::size_t FirstLetterOrDigit(std::string_view line)
+{
+    std::size_t at = 0;
+    while (at < line.size() && !IsLetter(line[at]) && !(line[at] >= '0' && line[at] <= '9'))
+        ++at;
+    return at;
+}
+
 // Whether a lowercase letter comes at `at` once the blanks there are passed.
 inline bool LowercaseFollows(std::string_view line, std::size_t at)
 {

@@ -77,7 +77,7 @@ void AppendMarkerSwitches(std::string_view line, std::vector<VoiceSwitch>& switc
 }
 
 void TagVoiceSwitches(TStringList& lines, std::string_view authorVoice, std::string_view speechVoice,
-                      const LineReceiver& receiver, SwitchFinder findSwitches)
+                      const LineReceiver& receiver, const SwitchFinder& findSwitches)
 {
     const std::string authorTag = VoiceTag(authorVoice);
     const std::string speechTag = VoiceTag(speechVoice);

@@ -23,13 +23,14 @@ std::string VoiceTag(std::string_view voiceName);
 // end. Only the line's own bytes are looked at. Appends them to `switches`.
 void AppendMarkerSwitches(std::string_view line, std::vector<VoiceSwitch>& switches);
 
-// Finds the voice switches of one line and appends them to `switches`.
-using SwitchFinder = void (*)(std::string_view line, std::vector<VoiceSwitch>& switches);
+// Finds the voice switches of one line and appends them to `switches`. Called for the lines in
+// document order, so it may carry what one line tells the next.
+using SwitchFinder = std::function<void(std::string_view line, std::vector<VoiceSwitch>& switches)>;
 
 // Puts the SAPI tags at the switches `findSwitches` gives each line and stores the line back; a
 // line without switches is kept as it is. Each line is handed to `receiver` before it is stored.
 void TagVoiceSwitches(TStringList& lines, std::string_view authorVoice, std::string_view speechVoice,
-                      const LineReceiver& receiver, SwitchFinder findSwitches);
+                      const LineReceiver& receiver, const SwitchFinder& findSwitches);
 
 // Pass 4: every marker becomes an em dash after the tag of the speech voice and the author voice in
 // turn, beginning with speech in each line; a line holding an em dash then ends with the author

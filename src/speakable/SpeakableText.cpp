@@ -24,7 +24,8 @@ template <typename Writer>
 void WriteLines(const DecodedText& text, DialogueMode mode, Writer& writer, const LineReceiver& receiver,
                 std::string_view firstLinePrefix = "")
 {
-    const SwitchFinder findSwitches = mode == DialogueMode::Exact ? AppendMarkerSwitches : AppendBookSwitches;
+    const SwitchFinder findSwitches =
+        mode == DialogueMode::Exact ? SwitchFinder(AppendMarkerSwitches) : SwitchFinder(BookSwitchFinder());
     ForeignCursor cursor(text.foreign);
     std::vector<VoiceSwitch> switches;
     std::string out;
