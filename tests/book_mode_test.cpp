@@ -157,6 +157,25 @@ INSTANTIATE_TEST_SUITE_P(
                     LineCase{"PronounThenAdjective", "— Нет, — он мил.", "{S}— Нет, — он мил.{A}"}),
     CaseName<LineCase>);
 
+// A quotation followed by an author remark is speech, with or without a comma or a dash between.
+INSTANTIATE_TEST_SUITE_P(
+    QuotationsBeforeRemarks, BookModeLineTest,
+    testing::Values(
+        LineCase{"NoCommaNoDash", "«Дурак я, дурак!» подумал Николай.", "{S}«Дурак я, дурак!»{A} подумал Николай.{A}"},
+        LineCase{"CommaAndEnDash", "«Верно, знает», – подумала она.", "{S}«Верно, знает», {A}– подумала она.{A}"},
+        LineCase{"DashWithoutPunctuation", "«Завтра уеду» — решил он.", "{S}«Завтра уеду» {A}— решил он.{A}"},
+        LineCase{"PronounThenVerb", "«Пора!» Он встал.", "{S}«Пора!»{A} Он встал.{A}"},
+        // A «…» inside the remark closes nothing: the speech resumes after the remark.
+        LineCase{"TitleInsideTheRemark", "«Вот и всё, — сказала она, глядя на «Ласточку», — вот и всё».",
+                 "{S}«Вот и всё, {A}— сказала она, глядя на «Ласточку», {S}— вот и всё».{A}"},
+        LineCase{"TitleAfterTheRemark", "«Иди», — сказал он, читая «Правду».",
+                 "{S}«Иди», {A}— сказал он, читая «Правду».{A}"},
+        // A quoted name followed by a verb, or by a dash and other words, stays narration.
+        LineCase{"NameThenVerb", "«Заря» стояла у причала.", "«Заря» стояла у причала."},
+        LineCase{"NameThenDash", "«Заря» — это газета.", "«Заря» — это газета."},
+        LineCase{"TitleInNarration", "Сестра читала «Войну» весь вечер.", "Сестра читала «Войну» весь вечер."}),
+    CaseName<LineCase>);
+
 INSTANTIATE_TEST_SUITE_P(
     LinesWithoutTags, BookModeLineTest,
     testing::Values(LineCase{"Empty", "", ""}, LineCase{"SpacesOnly", "   ", "   "},

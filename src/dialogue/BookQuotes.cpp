@@ -27,6 +27,23 @@ std::size_t PairOpenedBy(char open)
     return pair;
 }
 
+// Where the quotation opened at `open` closes. Guillemets nest, so that a «…» quoted inside a
+// quotation or its remark ends nothing: «Вот, — сказала она, глядя на «Ласточку», — вот».
+std::size_t ClosingMark(std::string_view line, std::size_t open, std::size_t pair)
+{
+    if (line[open] != '\xAB')
+        return line.find_first_of(kQuotePairs[pair].close, open + 1);
+    std::size_t depth = 0;
+    for (std::size_t at = line.find_first_of("\xAB\xBB", open + 1); at != std::string_view::npos;
+         at = line.find_first_of("\xAB\xBB", at + 1)) {
+        if (line[at] == '\xAB')
+            ++depth;
+        else if (depth-- == 0)
+            return at;
+    }
+    return std::string_view::npos;
+}
+
 // The quotation's own opening and closing marks.
 struct Quotation {
     std::size_t open;
@@ -42,10 +59,17 @@ bool IntroducedByColon(std::string_view line, Quotation quotation)
     return before > 0 && line[before - 1] == ':';
 }
 
-// The dash of an author remark right after the quotation, as in «Поздно», — подумал он, or in
-// «Поздно!» — подумал он. The punctuation tells it from a dash after a quoted name: «Заря» — это
-// газета.
-std::optional<std::size_t> RemarkDashAfter(std::string_view line, Quotation quotation)
+// An author remark right after the quotation: where the author voice begins and where its words do.
+struct RemarkAfter {
+    std::size_t author;
+    std::size_t words;
+};
+
+// Finds the remark that follows a quotation, with or without a comma or a dash: «Поздно», —
+// подумал он; «Поздно!» — подумал он; «Дурак я!» подумал он; «Уеду» – решил он. Punctuation or a
+// dash, and a remark's words (RemarkFollows), or a lowercase word after both, tell it from a quoted
+// name: «Заря» — это газета, «Заря» стояла у причала.
+std::optional<RemarkAfter> FindRemarkAfter(std::string_view line, Quotation quotation)
 {
     bool punctuation = quotation.close > quotation.open + 1 && IsRemarkPunctuation(line[quotation.close - 1]);
     std::size_t at = quotation.close + 1;
@@ -54,10 +78,11 @@ std::optional<std::size_t> RemarkDashAfter(std::string_view line, Quotation quot
     while (at < line.size() && IsIn(BookBlanks, line[at]))
         ++at;
     const std::size_t length = DashLengthAt(line, at);
-    if (!punctuation || length == 0 || at + length >= line.size() || !IsIn(BookBlanks, line[at + length]) ||
-        !LowercaseFollows(line, at + length))
+    const bool dash = length != 0 && at + length < line.size() && IsIn(BookBlanks, line[at + length]);
+    const std::size_t words = dash ? at + length : at;
+    if (!(dash || punctuation) || !(RemarkFollows(line, words) || (dash && punctuation && LowercaseFollows(line, words))))
         return std::nullopt;
-    return at;
+    return RemarkAfter{dash ? at : quotation.close + 1, words};
 }
 
 // Whether anything but punctuation and blanks follows the quotation in its line.
@@ -87,7 +112,7 @@ std::size_t SwitchQuotation(std::string_view line, Quotation quotation, std::vec
             at += length - 1;
         }
     }
-    const std::optional<std::size_t> remarkAfter = RemarkDashAfter(line, quotation);
+    const std::optional<RemarkAfter> remarkAfter = FindRemarkAfter(line, quotation);
     if (!remarkInside && !remarkAfter && !IntroducedByColon(line, quotation)) {
         switches.resize(ownSwitches);
         return quotation.close + 1;
@@ -95,8 +120,8 @@ std::size_t SwitchQuotation(std::string_view line, Quotation quotation, std::vec
     if (voice == Voice::Author)
         return quotation.close + 1;
     if (remarkAfter) {
-        switches.push_back({*remarkAfter, Voice::Author});
-        return *remarkAfter + DashLengthAt(line, *remarkAfter);
+        switches.push_back({remarkAfter->author, Voice::Author});
+        return remarkAfter->words;
     }
     // At the end of the line, the line's closing author switch does it.
     if (TextFollows(line, quotation))
@@ -117,8 +142,7 @@ void AppendQuotationSwitches(std::string_view line, std::vector<VoiceSwitch>& sw
             continue;
         }
         const std::size_t pair = PairOpenedBy(line[at]);
-        const std::size_t close =
-            unclosed[pair] ? std::string_view::npos : line.find_first_of(kQuotePairs[pair].close, at + 1);
+        const std::size_t close = unclosed[pair] ? std::string_view::npos : ClosingMark(line, at, pair);
         if (close == std::string_view::npos) {
             unclosed[pair] = true;
             ++at;

@@ -21,9 +21,10 @@ namespace sermora {
 // next switch dash after a remark switches back to the speech voice.
 //
 // Any other line is narration: its dashes are never speech. Only words it quotes as speech are
-// switched: a quotation (in «», „“, “” or straight double quotes) introduced by a colon, holding an
-// author remark, or followed by one, as in «Поздно, — думал он, — слишком поздно». Such a line
-// also ends with the author voice. Headings, separators, footnotes and empty lines get nothing.
+// switched: a quotation (in «», „“, “” or straight double quotes; guillemets nest) introduced by a
+// colon, holding an author remark, or followed by one, with or without a comma or a dash between,
+// as in «Поздно, — думал он, — слишком поздно» or «Дурак я!» подумал он. Such a line also ends with
+// the author voice. Headings, separators, footnotes and empty lines get nothing.
 void AppendBookSwitches(std::string_view line, std::vector<VoiceSwitch>& switches);
 
 // The voice switches of one line, as AppendBookSwitches finds them.
