@@ -129,4 +129,8 @@ BENCHMARK(BM_BookModeQuotationMarks)->RangeMultiplier(8)->Range(1 << 12, 1 << 21
 void BM_BookModeManyQuotations(benchmark::State& state) { LongLine(state, ": «Да, — он, — да»!!  "); }
 BENCHMARK(BM_BookModeManyQuotations)->RangeMultiplier(8)->Range(1 << 12, 1 << 21)->Complexity(benchmark::oN);
 
+// A dialogue line crowded with brackets and footnote marks, few of them closed.
+void BM_BookModeBracketsAndNotes(benchmark::State& state) { LongLine(state, "— Да. (Он ( [1] ]. — сказал он. "); }
+BENCHMARK(BM_BookModeBracketsAndNotes)->RangeMultiplier(8)->Range(1 << 12, 1 << 21)->Complexity(benchmark::oN);
+
 } // namespace

@@ -176,6 +176,26 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"TitleInNarration", "Сестра читала «Войну» весь вечер.", "Сестра читала «Войну» весь вечер."}),
     CaseName<LineCase>);
 
+// A full sentence in brackets inside speech is the author's; the speech resumes after it.
+INSTANTIATE_TEST_SUITE_P(
+    AuthorSentencesInBrackets, BookModeLineTest,
+    testing::Values(
+        LineCase{"AfterRemark", "— Мой брат, — сказал он, — упрям. (Он путался в словах.) Мой брат не уступит.",
+                 "{S}— Мой брат, {A}— сказал он, {S}— упрям. {A}(Он путался в словах.){S} Мой брат не уступит.{A}"},
+        LineCase{"Exclamation", "— Вы правы! (Он встал!) Совершенно правы.",
+                 "{S}— Вы правы! {A}(Он встал!){S} Совершенно правы.{A}"},
+        LineCase{"AtTheEndOfTheLine", "— Послушай. (Она замолчала.)", "{S}— Послушай. {A}(Она замолчала.){A}"},
+        LineCase{"TwoSentences", "— Да. (Он кивнул.) Нет. (Он покачал головой.) Не знаю.",
+                 "{S}— Да. {A}(Он кивнул.){S} Нет. {A}(Он покачал головой.){S} Не знаю.{A}"},
+        // Brackets that hold no full sentence are the speaker's.
+        LineCase{"Lowercase", "— Я знаю (он говорил и раньше), — ответила она.",
+                 "{S}— Я знаю (он говорил и раньше), {A}— ответила она.{A}"},
+        LineCase{"NoFullStop", "— Глава (Вторая) была длинной.", "{S}— Глава (Вторая) была длинной.{A}"},
+        LineCase{"Unclosed", "— Да (Нет. Не знаю.", "{S}— Да (Нет. Не знаю.{A}"},
+        LineCase{"InsideTheRemark", "— Да, — сказал он (Он устал.) и ушёл.",
+                 "{S}— Да, {A}— сказал он (Он устал.) и ушёл.{A}"}),
+    CaseName<LineCase>);
+
 INSTANTIATE_TEST_SUITE_P(
     LinesWithoutTags, BookModeLineTest,
     testing::Values(LineCase{"Empty", "", ""}, LineCase{"SpacesOnly", "   ", "   "},
