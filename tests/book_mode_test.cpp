@@ -232,7 +232,9 @@ INSTANTIATE_TEST_SUITE_P(
                  "{S}«Да», {A}— сказал он. {S}«Нет», {A}— ответила она.{A}"},
         LineCase{"QuotedTitle", "Он читал «Зарю» и молчал.", "Он читал «Зарю» и молчал."},
         LineCase{"QuotedTitleBeforeDash", "«Заря» — это газета.", "«Заря» — это газета."},
-        LineCase{"UnclosedQuotation", "«Поздно, — думал он", "«Поздно, — думал он"}),
+        // A quotation that opens the line and does not close in it may go on in the next paragraph.
+        LineCase{"UnclosedQuotation", "«Поздно, — думал он", "{S}«Поздно, {A}— думал он{A}"},
+        LineCase{"UnclosedQuotationInsideTheLine", "Он был «поздно, — думал он", "Он был «поздно, — думал он"}),
     CaseName<LineCase>);
 
 TEST(BookSwitchesTest, PositionsReferToTheLineAsRead)
@@ -370,35 +372,63 @@ TEST(BookModeBookTest, MatchesTheExactModeWhereItIsRight)
     EXPECT_EQ(RunBookMode(book), expected);
 }
 
-struct OpeningCase {
+struct DocumentCase {
     const char* name;
     std::vector<std::string> book;
     std::vector<std::string> expected; // {S} and {A} stand for the speech and the author tag
 };
 
-void PrintTo(const OpeningCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const DocumentCase& c, std::ostream* os) { *os << c.name; }
 
-class BookModeOpeningTest : public testing::TestWithParam<OpeningCase> {};
+class BookModeDocumentTest : public testing::TestWithParam<DocumentCase> {};
 
-TEST_P(BookModeOpeningTest, FirstTextOpensWithItsVoice)
+TEST_P(BookModeDocumentTest, TagsTheDocument)
 {
     EXPECT_EQ(RunBookMode(ExpandTags(GetParam().book)), ExpandTags(GetParam().expected));
 }
 
+// The first line with text opens with the tag of its own voice.
 INSTANTIATE_TEST_SUITE_P(
-    Books, BookModeOpeningTest,
+    FirstText, BookModeDocumentTest,
     testing::Values(
-        OpeningCase{"TitleAndNarration", {"Глава первая", "Было тихо."}, {"{A}Глава первая", "Было тихо."}},
-        OpeningCase{"DialogueFirst", {"— Кто там?", "Тишина."}, {"{S}— Кто там?{A}", "Тишина."}},
-        OpeningCase{"IndentedDialogueFirst", {"     - Кто там?"}, {"     {S}- Кто там?{A}"}},
-        OpeningCase{"BlankLinesAndSeparatorFirst", {"", "   ", "* * *", "  Пролог"}, {"", "   ", "* * *", "{A}  Пролог"}},
-        OpeningCase{"NumberFirst", {"1812", "Год"}, {"{A}1812", "Год"}},
-        OpeningCase{"QuotationInsideTheFirstLine", {"Он сказал: «Иди».", "Она ушла."},
+        DocumentCase{"TitleAndNarration", {"Глава первая", "Было тихо."}, {"{A}Глава первая", "Было тихо."}},
+        DocumentCase{"DialogueFirst", {"— Кто там?", "Тишина."}, {"{S}— Кто там?{A}", "Тишина."}},
+        DocumentCase{"IndentedDialogueFirst", {"     - Кто там?"}, {"     {S}- Кто там?{A}"}},
+        DocumentCase{"BlankLinesAndSeparatorFirst", {"", "   ", "* * *", "  Пролог"}, {"", "   ", "* * *", "{A}  Пролог"}},
+        DocumentCase{"NumberFirst", {"1812", "Год"}, {"{A}1812", "Год"}},
+        DocumentCase{"QuotationInsideTheFirstLine", {"Он сказал: «Иди».", "Она ушла."},
                     {"{A}Он сказал: {S}«Иди».{A}", "Она ушла."}},
-        OpeningCase{"QuotationOpensTheFirstLine", {"«Поздно», — подумал он."}, {"{S}«Поздно», {A}— подумал он.{A}"}},
+        DocumentCase{"QuotationOpensTheFirstLine", {"«Поздно», — подумал он."}, {"{S}«Поздно», {A}— подумал он.{A}"}},
         // A book tagged before keeps its tags, and gets no second one.
-        OpeningCase{"AlreadyTagged", {"{A}Глава", "Было тихо."}, {"{A}Глава", "Было тихо."}}),
-    CaseName<OpeningCase>);
+        DocumentCase{"AlreadyTagged", {"{A}Глава", "Было тихо."}, {"{A}Глава", "Было тихо."}}),
+    CaseName<DocumentCase>);
+
+// A quotation or a letter over several paragraphs: each goes on opening with «, and the speech
+// voice holds until the quotation closes.
+INSTANTIATE_TEST_SUITE_P(
+    LongQuotations, BookModeDocumentTest,
+    testing::Values(
+        DocumentCase{"LetterAfterColon",
+                     {"Он", "Письмо было такое: «Дорогой брат!", "«Пишу тебе из Твери.", "«Твой Николай».", "Он сложил лист."},
+                     {"{A}Он", "Письмо было такое: {S}«Дорогой брат!{A}", "{S}«Пишу тебе из Твери.{A}",
+                      "{S}«Твой Николай».{A}", "Он сложил лист."}},
+        DocumentCase{"ParagraphOpensTheQuotation",
+                     {"Он", "     «Сначала о деле.", "", "     «Потом о прочем», — закончил он."},
+                     {"{A}Он", "     {S}«Сначала о деле.{A}", "", "     {S}«Потом о прочем», {A}— закончил он.{A}"}},
+        DocumentCase{"TextAfterTheClose",
+                     {"Он", "Сказал: «Да.", "«Нет», и замолчал. Она ответила: «Хорошо»."},
+                     {"{A}Он", "Сказал: {S}«Да.{A}", "{S}«Нет»{A}, и замолчал. Она ответила: {S}«Хорошо».{A}"}},
+        // A paragraph that does not open with a quotation mark ends the quotation.
+        DocumentCase{"NarrationEndsIt",
+                     {"Он", "Сказал: «Да.", "Было тихо.", "«Заря» стояла у причала."},
+                     {"{A}Он", "Сказал: {S}«Да.{A}", "Было тихо.", "«Заря» стояла у причала."}},
+        DocumentCase{"DialogueEndsIt",
+                     {"Он", "Сказал: «Да.", "— Нет.", "«Заря» стояла у причала."},
+                     {"{A}Он", "Сказал: {S}«Да.{A}", "{S}— Нет.{A}", "«Заря» стояла у причала."}},
+        DocumentCase{"QuotationInsideTheLineIsNotOpened",
+                     {"Он", "Он читал «Зарю и", "«Правду» до утра."},
+                     {"{A}Он", "Он читал «Зарю и", "«Правду» до утра."}}),
+    CaseName<DocumentCase>);
 
 TEST(BookModeBookTest, RunsWithoutReceiverAndOnEmptyDocument)
 {

@@ -97,26 +97,28 @@ bool TextFollows(std::string_view line, Quotation quotation)
 // Adds the quotation's switches when it is speech and tells where to look for the next one. A
 // quotation that is neither introduced by a colon nor goes with an author remark, such as a name
 // or a title, is left to the author voice.
-std::size_t SwitchQuotation(std::string_view line, Quotation quotation, std::vector<VoiceSwitch>& switches)
+// Switches to the speech voice at the quotation's opening mark, then at its remark dashes before
+// `close`; gives the voice at `close`.
+Voice SwitchInside(std::string_view line, std::size_t open, std::size_t close, std::vector<VoiceSwitch>& switches)
 {
-    const std::size_t ownSwitches = switches.size();
     Voice voice = Voice::Speech;
-    switches.push_back({quotation.open, voice});
-    bool remarkInside = false;
-    for (std::size_t at = quotation.open + 1; at < quotation.close; ++at) {
+    switches.push_back({open, voice});
+    for (std::size_t at = open + 1; at < close; ++at) {
         const std::size_t length = DashLengthAt(line, at);
-        if (length != 0 && IsSwitchDash(line, at, length, quotation.open + 1) && EndsStretch(line, at + length, voice)) {
+        if (length != 0 && IsSwitchDash(line, at, length, open + 1) && EndsStretch(line, at + length, voice)) {
             voice = OtherVoice(voice);
             switches.push_back({at, voice});
-            remarkInside = true;
             at += length - 1;
         }
     }
-    const std::optional<RemarkAfter> remarkAfter = FindRemarkAfter(line, quotation);
-    if (!remarkInside && !remarkAfter && !IntroducedByColon(line, quotation)) {
-        switches.resize(ownSwitches);
-        return quotation.close + 1;
-    }
+    return voice;
+}
+
+// Gives the author voice back after a quotation of speech that ends in `voice`, at its remark
+// when one follows; tells where to look for the next quotation.
+std::size_t EndQuotation(std::string_view line, Quotation quotation, Voice voice,
+                         const std::optional<RemarkAfter>& remarkAfter, std::vector<VoiceSwitch>& switches)
+{
     if (voice == Voice::Author)
         return quotation.close + 1;
     if (remarkAfter) {
@@ -129,13 +131,31 @@ std::size_t SwitchQuotation(std::string_view line, Quotation quotation, std::vec
     return quotation.close + 1;
 }
 
-} // namespace
+std::size_t SwitchQuotation(std::string_view line, Quotation quotation, std::vector<VoiceSwitch>& switches)
+{
+    const std::size_t ownSwitches = switches.size();
+    const Voice voice = SwitchInside(line, quotation.open, quotation.close, switches);
+    const bool remarkInside = switches.size() > ownSwitches + 1;
+    const std::optional<RemarkAfter> remarkAfter = FindRemarkAfter(line, quotation);
+    if (!remarkInside && !remarkAfter && !IntroducedByColon(line, quotation)) {
+        switches.resize(ownSwitches);
+        return quotation.close + 1;
+    }
+    return EndQuotation(line, quotation, voice, remarkAfter, switches);
+}
 
-void AppendQuotationSwitches(std::string_view line, std::vector<VoiceSwitch>& switches)
+// Whether the quotation that opens at `open` and does not close in its line is speech that goes
+// on in the next paragraphs: a colon introduces it, or it opens the line.
+bool OpensLongQuotation(std::string_view line, std::size_t open)
+{
+    return open == FirstNonBlank(line) || IntroducedByColon(line, {open, open});
+}
+
+// AppendQuotationSwitches from `at` on.
+QuotationEnd AppendQuotationsFrom(std::string_view line, std::size_t at, std::vector<VoiceSwitch>& switches)
 {
     // Once a kind of quotation has found no closing mark, none after it can: keeps the search linear.
     std::array<bool, kQuotePairs.size()> unclosed{};
-    std::size_t at = 0;
     while (at < line.size()) {
         if (!IsIn(QuoteOpeners, line[at])) {
             ++at;
@@ -144,12 +164,44 @@ void AppendQuotationSwitches(std::string_view line, std::vector<VoiceSwitch>& sw
         const std::size_t pair = PairOpenedBy(line[at]);
         const std::size_t close = unclosed[pair] ? std::string_view::npos : ClosingMark(line, at, pair);
         if (close == std::string_view::npos) {
+            if (OpensLongQuotation(line, at)) {
+                SwitchInside(line, at, line.size(), switches);
+                return QuotationEnd::Open;
+            }
             unclosed[pair] = true;
             ++at;
             continue;
         }
         at = SwitchQuotation(line, {at, close}, switches);
     }
+    return QuotationEnd::Closed;
+}
+
+} // namespace
+
+QuotationEnd AppendQuotationSwitches(std::string_view line, std::vector<VoiceSwitch>& switches)
+{
+    return AppendQuotationsFrom(line, 0, switches);
+}
+
+QuotationEnd AppendContinuedQuotation(std::string_view line, std::vector<VoiceSwitch>& switches)
+{
+    const std::size_t open = FirstNonBlank(line);
+    const std::size_t close = ClosingMark(line, open, PairOpenedBy(line[open]));
+    if (close == std::string_view::npos) {
+        SwitchInside(line, open, line.size(), switches);
+        return QuotationEnd::Open;
+    }
+    const Quotation quotation{open, close};
+    const Voice voice = SwitchInside(line, open, close, switches);
+    return AppendQuotationsFrom(line, EndQuotation(line, quotation, voice, FindRemarkAfter(line, quotation), switches),
+                                switches);
+}
+
+bool ContinuesQuotation(std::string_view line)
+{
+    const std::size_t open = FirstNonBlank(line);
+    return open < line.size() && IsIn(QuoteOpeners, line[open]);
 }
 
 } // namespace sermora

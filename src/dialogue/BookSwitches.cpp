@@ -100,26 +100,35 @@ void AppendDialogueSwitches(std::string_view line, DialogueOpening opening,
 
 } // namespace
 
-void AppendBookSwitches(std::string_view line, std::vector<VoiceSwitch>& switches)
+// Ends a narration line that got switches with the author voice.
+QuotationEnd EndNarration(std::string_view line, std::size_t lineSwitches, QuotationEnd end,
+                          std::vector<VoiceSwitch>& switches)
+{
+    if (switches.size() != lineSwitches)
+        switches.push_back({line.size(), Voice::Author});
+    return end;
+}
+
+QuotationEnd AppendBookSwitches(std::string_view line, std::vector<VoiceSwitch>& switches)
 {
     if (const std::optional<DialogueOpening> opening = FindDialogueOpening(line)) {
         AppendDialogueSwitches(line, *opening, switches);
-        return;
+        return QuotationEnd::Closed;
     }
-    const std::size_t narrationSwitches = switches.size();
-    AppendQuotationSwitches(line, switches);
-    if (switches.size() != narrationSwitches)
-        switches.push_back({line.size(), Voice::Author});
+    const std::size_t lineSwitches = switches.size();
+    return EndNarration(line, lineSwitches, AppendQuotationSwitches(line, switches), switches);
 }
 
 void BookSwitchFinder::operator()(std::string_view line, std::vector<VoiceSwitch>& switches)
 {
     const std::size_t lineSwitches = switches.size();
-    AppendBookSwitches(line, switches);
-    if (textSeen_)
-        return;
     const std::size_t text = FirstLetterOrDigit(line);
-    if (text == line.size())
+    // Lines without text between the paragraphs of a long quotation leave it open.
+    if (quotation_ == QuotationEnd::Open && ContinuesQuotation(line))
+        quotation_ = EndNarration(line, lineSwitches, AppendContinuedQuotation(line, switches), switches);
+    else if (text != line.size() || quotation_ == QuotationEnd::Closed)
+        quotation_ = AppendBookSwitches(line, switches);
+    if (textSeen_ || text == line.size())
         return;
     textSeen_ = true;
     // A line that opens with markup, such as the voice tag of an earlier run, keeps its own.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dialogue/BookQuotes.h"
 #include "dialogue/VoiceSwitch.h"
 
 #include <string_view>
@@ -27,7 +28,8 @@ namespace sermora {
 // colon, holding an author remark, or followed by one, with or without a comma or a dash between,
 // as in «Поздно, — думал он, — слишком поздно» or «Дурак я!» подумал он. Such a line also ends with
 // the author voice. Headings, separators, footnotes and empty lines get nothing.
-void AppendBookSwitches(std::string_view line, std::vector<VoiceSwitch>& switches);
+// Tells whether the line leaves a quotation open (see AppendQuotationSwitches).
+QuotationEnd AppendBookSwitches(std::string_view line, std::vector<VoiceSwitch>& switches);
 
 // The voice switches of one line, as AppendBookSwitches finds them.
 std::vector<VoiceSwitch> BookSwitches(std::string_view line);
@@ -36,12 +38,14 @@ std::vector<VoiceSwitch> BookSwitches(std::string_view line);
 // order: AppendBookSwitches, and what a line needs from the lines before it. The first line that
 // holds a letter or a digit opens with the tag of its own voice, so that the title and the
 // opening narration are read by the author voice, not by whatever voice the reader starts with.
+// A quotation left open keeps the speech voice in the paragraphs that continue it.
 class BookSwitchFinder {
 public:
     void operator()(std::string_view line, std::vector<VoiceSwitch>& switches);
 
 private:
     bool textSeen_ = false;
+    QuotationEnd quotation_ = QuotationEnd::Closed;
 };
 
 } // namespace sermora
