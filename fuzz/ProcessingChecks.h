@@ -20,6 +20,8 @@
 
 namespace sermora::fuzz {
 
+using namespace reference;
+
 inline Lines LinesOf(const TStringList& list)
 {
     Lines lines;
@@ -80,7 +82,7 @@ inline TStringList CheckExactProcessing(const TStringList& document, std::string
     return processed;
 }
 
-// Two byte values that no line holds, if there are two.
+// Two byte values that no line holds and that a tag writes as themselves, if there are two.
 inline std::optional<std::array<char, 2>> TwoUnusedBytes(const TStringList& document)
 {
     std::array<bool, 256> used{};
@@ -89,9 +91,11 @@ inline std::optional<std::array<char, 2>> TwoUnusedBytes(const TStringList& docu
             used[static_cast<unsigned char>(c)] = true;
     std::array<char, 2> found{};
     std::size_t count = 0;
-    for (unsigned c = 1; c < 256 && count < 2; ++c)
-        if (!used[c])
-            found[count++] = static_cast<char>(c);
+    for (unsigned c = 1; c < 256 && count < 2; ++c) {
+        const std::string name(1, static_cast<char>(c));
+        if (!used[c] && ReferenceTagName(name) == name)
+            found[count++] = name[0];
+    }
     if (count < 2)
         return std::nullopt;
     return found;
@@ -148,13 +152,13 @@ inline void CheckBookProcessing(const TStringList& document, std::string_view au
         std::string named;
         for (char c : line) {
             if (c == authorByte)
-                named += author;
+                named += ReferenceTagName(author);
             else if (c == speechByte)
-                named += speech;
+                named += ReferenceTagName(speech);
             else
                 named += c;
         }
-        FUZZ_CHECK(named == processed[i], "the book mode copies the voice names unchanged");
+        FUZZ_CHECK(named == processed[i], "the book mode writes the voice names as the tags write them");
     }
 }
 

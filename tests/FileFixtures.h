@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -62,6 +63,51 @@ public:
             names.insert(entry.path().filename().string());
         return names;
     }
+
+private:
+    std::string path_;
+};
+
+// A cache folder of the test program's own, named by XDG_CACHE_HOME while the object lives, for
+// the copies that saving in place keeps. Root and the unprivileged user may both keep theirs in it.
+class PrivateCache {
+public:
+    PrivateCache()
+    {
+        mkdir(Copies().c_str(), 0777);
+        chmod(Copies().c_str(), 01777);
+        setenv("XDG_CACHE_HOME", folder_.Path().c_str(), 1);
+    }
+    ~PrivateCache() { unsetenv("XDG_CACHE_HOME"); }
+    PrivateCache(const PrivateCache&) = delete;
+    PrivateCache& operator=(const PrivateCache&) = delete;
+
+    // Where the copies go.
+    std::string Copies() const { return folder_ / "sermora"; }
+
+private:
+    TempFolder folder_;
+};
+
+// A test that needs what this machine cannot give, such as a mount of its own, is skipped.
+class CannotRunHere : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A small tmpfs mounted at `path` (made if missing) while the object lives, standing for a full
+// disk. `options` as mount(8) takes them: "size=420k,mode=0755".
+class TmpfsMount {
+public:
+    TmpfsMount(std::string path, const std::string& options) : path_(std::move(path))
+    {
+        std::filesystem::create_directories(path_);
+        if (mount("none", path_.c_str(), "tmpfs", 0, options.c_str()) != 0)
+            throw CannotRunHere("cannot mount a tmpfs at " + path_);
+    }
+    ~TmpfsMount() { umount2(path_.c_str(), MNT_DETACH); }
+    TmpfsMount(const TmpfsMount&) = delete;
+    TmpfsMount& operator=(const TmpfsMount&) = delete;
 
 private:
     std::string path_;

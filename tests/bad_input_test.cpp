@@ -12,6 +12,8 @@
 #include "document/CodePage.h"
 #include "document/ErrorMessage.h"
 #include "document/Errors.h"
+#include "document/SaveCopy.h"
+#include "document/SaveSteps.h"
 #include "document/TextFile.h"
 
 #ifdef SERMORA_TEST_WINDOW
@@ -27,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <fcntl.h>
 #include <grp.h>
 #include <sys/fsuid.h>
@@ -54,6 +57,10 @@ using test::ReadBytes;
 using test::TempFolder;
 using test::WriteBytes;
 using Lines = std::vector<std::string>;
+
+// The copies kept while files are written in place go to a cache of this program's own, which
+// each row leaves empty.
+const test::PrivateCache kCache;
 
 enum class Way { Cli, Window };
 
@@ -84,6 +91,7 @@ struct Scenario {
     std::string speech = "Speech";
     bool unprivileged = false;          // run as a user who is not root
     rlim_t fileSizeLimit = RLIM_INFINITY;
+    std::string cacheHome{};            // XDG_CACHE_HOME when not the test's own
     std::shared_ptr<void> holder{};     // lives while the row runs, such as another program's lock
     // The speech service at this SPEECHD_ADDRESS gives the voices: sermora-cli is given no voice
     // names, and the window lists the service's voices.
@@ -125,6 +133,8 @@ pid_t StartCli(const TempFolder& folder, const Scenario& scenario, const TempFol
     const rlimit limit{scenario.fileSizeLimit, RLIM_INFINITY};
     if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
         _exit(127);
+    if (!scenario.cacheHome.empty())
+        setenv("XDG_CACHE_HOME", scenario.cacheHome.c_str(), 1);
     if (scenario.unprivileged
         && (setgroups(0, nullptr) != 0 || setgid(test::kUnprivilegedGroup) != 0
             || setuid(test::kUnprivilegedUser) != 0))
@@ -206,6 +216,9 @@ std::string RunWindow(const Scenario& scenario)
     sermora::testing::RecordingErrorBox errorBox;
     Sermora program(speech, dialogs, errorBox);
 
+    const std::string cache = std::getenv("XDG_CACHE_HOME");
+    if (!scenario.cacheHome.empty())
+        setenv("XDG_CACHE_HOME", scenario.cacheHome.c_str(), 1);
     const FileAccessAsUser access(scenario.unprivileged);
     std::optional<test::FileSizeLimit> limit;
     if (scenario.fileSizeLimit != RLIM_INFINITY)
@@ -217,6 +230,7 @@ std::string RunWindow(const Scenario& scenario)
         program.MForm->Button2Click();
     }
     EXPECT_LE(errorBox.texts.size(), 1) << "one failure, one box";
+    setenv("XDG_CACHE_HOME", cache.c_str(), 1);
     return errorBox.texts.isEmpty() ? std::string() : errorBox.texts.front().toStdString();
 }
 #endif
@@ -319,6 +333,24 @@ std::string OwnFolderWithOldResult(const TempFolder& folder, mode_t resultMode)
     WriteBytes(result, "old result\r\n");
     chown(result.c_str(), test::kUnprivilegedUser, test::kUnprivilegedGroup);
     chmod(result.c_str(), resultMode);
+    return result;
+}
+
+// A book of about 600 KB, whose result does not fit on a small disk.
+std::string LargeBook()
+{
+    std::string book;
+    while (book.size() < 600'000)
+        book += kNovel;
+    return book;
+}
+
+// An earlier result in `folder`, owned by root, with `mode`.
+std::string OldResultIn(const std::string& folder, mode_t mode)
+{
+    const std::string result = folder + "/out.txt";
+    WriteBytes(result, "old result\r\n");
+    chmod(result.c_str(), mode);
     return result;
 }
 
@@ -467,6 +499,56 @@ const std::vector<BadInput> kBadInputs{
      },
      [](const TempFolder&) { return Failure("Stream write error."); }},
 
+    // A file written in place, because it has another name or its folder refuses new files to
+    // the user: room for all of the new content is made before the old is overwritten, and the
+    // old is copied first, so that a failure leaves the file as it was.
+    {"FullDiskUnderHardLinkedOutput",
+     [](const TempFolder& folder) {
+         Scenario scenario = BookAndOldResult(folder, LargeBook());
+         scenario.holder = std::make_shared<test::TmpfsMount>(folder / "disk", "size=420k");
+         scenario.output = OldResultIn(folder / "disk", 0644);
+         fs::create_hard_link(scenario.output, folder / "disk/link.txt");
+         return scenario;
+     },
+     [](const TempFolder&) { return Failure("Stream write error."); }},
+    {"FullDiskUnderOutputInClosedFolder",
+     [](const TempFolder& folder) {
+         Scenario scenario = BookAndOldResult(folder, LargeBook());
+         scenario.holder = std::make_shared<test::TmpfsMount>(folder / "disk", "size=420k,mode=0755");
+         scenario.output = OldResultIn(folder / "disk", 0666);
+         scenario.unprivileged = true;
+         return scenario;
+     },
+     [](const TempFolder&) { return Failure("Stream write error."); }},
+    {"FileSizeLimitOnHardLinkedOutput",
+     [](const TempFolder& folder) {
+         Scenario scenario = BookAndOldResult(folder, LargeBook());
+         fs::create_hard_link(scenario.output, folder / "link.txt");
+         scenario.fileSizeLimit = 16 * 1024;
+         return scenario;
+     },
+     [](const TempFolder&) { return Failure("Stream write error."); }},
+    {"NoPlaceForTheCopyOfAHardLinkedOutput",
+     [](const TempFolder& folder) {
+         Scenario scenario = BookAndOldResult(folder);
+         fs::create_hard_link(scenario.output, folder / "link.txt");
+         WriteBytes(folder / "cache", "a file where the cache folder would be");
+         scenario.cacheHome = folder / "cache";
+         return scenario;
+     },
+     [](const TempFolder& folder) {
+         return Failure("Cannot keep a copy of \"" + folder / "out.txt" + "\" in \""
+                        + folder / "cache/sermora"
+                        + "\" while it is written in place. Not a directory.");
+     }},
+    {"HardLinkedOutput",
+     [](const TempFolder& folder) {
+         Scenario scenario = BookAndOldResult(folder);
+         fs::create_hard_link(scenario.output, folder / "link.txt");
+         return scenario;
+     },
+     [](const TempFolder&) { return Saved(TaggedNovel("Author", "Speech")); }},
+
     // What the file holds: the line rules take any bytes.
     {"BinaryData",
      [](const TempFolder& folder) { return BookAndOldResult(folder, AllBytesButNul()); },
@@ -511,7 +593,7 @@ const std::vector<BadInput> kBadInputs{
          return Saved(saved);
      }},
 
-    // The voice names go into the tags as they are.
+    // The voice names' markup characters go into the tags as character references.
     {"VoiceNamesWithQuotesAndBrackets",
      [](const TempFolder& folder) {
          Scenario scenario = BookAndOldResult(folder);
@@ -519,7 +601,14 @@ const std::vector<BadInput> kBadInputs{
          scenario.speech = "<\"x\">";
          return scenario;
      },
-     [](const TempFolder&) { return Saved(TaggedNovel("a\"b<c>", "<\"x\">")); }},
+     [](const TempFolder&) {
+         std::string saved = TaggedNovel("A", "S");
+         for (const auto& [plain, escaped] : {std::pair{"name = A\"", "name = a&quot;b&lt;c&gt;\""},
+                                              std::pair{"name = S\"", "name = &lt;&quot;x&quot;&gt;\""}})
+             for (std::size_t at; (at = saved.find(plain)) != std::string::npos;)
+                 saved.replace(at, std::string_view(plain).size(), escaped);
+         return Saved(saved);
+     }},
     {"EmptyVoiceNames",
      [](const TempFolder& folder) {
          Scenario scenario = BookAndOldResult(folder);
@@ -569,11 +658,23 @@ TEST_P(BadInputTest, EndsAsTheRowSaysAndLosesNothing)
 {
     const auto& [row, way] = GetParam();
     const TempFolder folder;
-    const Scenario scenario = row.prepare(folder);
+    std::optional<Scenario> prepared;
+    try {
+        prepared = row.prepare(folder);
+    } catch (const test::CannotRunHere& reason) {
+        GTEST_SKIP() << reason.what();
+    }
+    const Scenario& scenario = *prepared;
     const Outcome expected = row.outcome(folder);
     std::map<std::string, std::string> after = Snapshot(folder.Path());
-    if (expected.message.empty() && scenario.output.starts_with(folder.Path() + "/"))
+    // The saved file under each of its names.
+    if (expected.message.empty() && scenario.output.starts_with(folder.Path() + "/")) {
         after[fs::relative(scenario.output, folder.Path()).string()] = expected.saved;
+        std::error_code missing;
+        for (const auto& entry : fs::recursive_directory_iterator(folder.Path()))
+            if (fs::equivalent(entry.path(), scenario.output, missing))
+                after[fs::relative(entry.path(), folder.Path()).string()] = expected.saved;
+    }
 
     if (way == Way::Cli) {
         const auto [status, err] = RunCli(folder, scenario);
@@ -585,6 +686,7 @@ TEST_P(BadInputTest, EndsAsTheRowSaysAndLosesNothing)
 #endif
     }
     EXPECT_EQ(Differences(Snapshot(folder.Path()), after), "");
+    EXPECT_EQ(TempFolder::NamesIn(kCache.Copies()), std::set<std::string>{}) << "a copy stayed";
 }
 
 std::vector<std::tuple<BadInput, Way>> Runs()
@@ -601,9 +703,29 @@ INSTANTIATE_TEST_SUITE_P(Rows, BadInputTest, ::testing::ValuesIn(Runs()), [](con
     return std::string(std::get<0>(info.param).name) + "Through" + WayName(std::get<1>(info.param));
 });
 
-// A save killed at any moment leaves the old file or the new one under the name, never a mix:
-// killed at points spread over a whole run, in a bounded loop.
-TEST(KilledSave, LeavesTheOldOrTheNewContent)
+// Where a killed save writes: a plain file it replaces, or a file it writes in place because it
+// has another name, or because the folder refuses new files to the unprivileged user.
+enum class KillTarget { Replaced, HardLinked, InClosedFolder };
+
+std::string KillTargetName(KillTarget target)
+{
+    switch (target) {
+    case KillTarget::Replaced:
+        return "Replaced";
+    case KillTarget::HardLinked:
+        return "HardLinked";
+    case KillTarget::InClosedFolder:
+        return "InClosedFolder";
+    }
+    return {};
+}
+
+class KilledSave : public ::testing::TestWithParam<KillTarget> {};
+
+// A save killed at any moment leaves the old file or the new one under the name, never a mix;
+// written in place, it may leave a mix, but then the complete old content in a copy that the next
+// run names. Killed at points spread over a whole run, in a bounded loop.
+TEST_P(KilledSave, LeavesTheOldOrTheNewContent)
 {
     constexpr int kKills = 40;
     const TempFolder folder;
@@ -612,17 +734,28 @@ TEST(KilledSave, LeavesTheOldOrTheNewContent)
         book += kNovel;
     WriteBytes(folder / "book.txt", book);
     const std::string old(3'000'000, 'o');
-    const Scenario scenario{.input = folder / "book.txt", .output = folder / "out.txt"};
+    fs::create_directory(folder / "results");
+    Scenario scenario{.input = folder / "book.txt", .output = folder / "results/out.txt"};
+    WriteBytes(scenario.output, old);
+    if (GetParam() == KillTarget::HardLinked)
+        fs::create_hard_link(scenario.output, folder / "results/link.txt");
+    if (GetParam() == KillTarget::InClosedFolder) {
+        chmod(scenario.output.c_str(), 0666);
+        scenario.unprivileged = true;
+    }
+    const std::set<std::string> names = TempFolder::NamesIn(folder / "results");
 
     const auto start = std::chrono::steady_clock::now();
     ASSERT_EQ(RunCli(folder, scenario).first, 0);
     const auto run = std::chrono::steady_clock::now() - start;
-    const std::string complete = ReadBytes(folder / "out.txt");
+    const std::string complete = ReadBytes(scenario.output);
 
     int oldKept = 0;
+    int newComplete = 0;
     int leftUnderHiddenName = 0;
+    int leftInACopy = 0;
     for (int kill = 0; kill < kKills; ++kill) {
-        WriteBytes(folder / "out.txt", old);
+        WriteBytes(scenario.output, old);
         const TempFolder streams;
         const pid_t child = StartCli(folder, scenario, streams);
         // A failed fork gives -1, which kill() would take for every process there is.
@@ -630,23 +763,72 @@ TEST(KilledSave, LeavesTheOldOrTheNewContent)
         std::this_thread::sleep_for(run * kill / kKills);
         ::kill(child, SIGKILL);
         waitpid(child, nullptr, 0);
-        const std::string found = ReadBytes(folder / "out.txt");
-        EXPECT_TRUE(found == old || found == complete)
+        const std::string found = ReadBytes(scenario.output);
+        const std::vector<AbandonedCopy> copies = FindAbandonedCopies();
+        const bool copyOfOld = copies.size() == 1 && copies[0].target == scenario.output
+                               && ReadBytes(copies[0].content) == old;
+        EXPECT_TRUE(found == old || found == complete || copyOfOld)
             << "killed at " << kill << "/" << kKills << ": " << found.size() << " bytes";
         oldKept += found == old;
+        newComplete += found == complete;
+        leftInACopy += copyOfOld;
+        for (const AbandonedCopy& copy : copies)
+            fs::remove_all(fs::path(copy.content).parent_path());
         // Killed after the new file got its hidden name and before it took the old one's place,
         // the save leaves it under that name: complete, never a part of it.
-        for (const std::string& name : folder.Names()) {
-            if (name == "book.txt" || name == "out.txt")
+        for (const std::string& name : TempFolder::NamesIn(folder / "results")) {
+            if (names.count(name) != 0)
                 continue;
             EXPECT_TRUE(name.starts_with(".out.txt.")) << name;
-            EXPECT_TRUE(ReadBytes(folder / name) == complete) << name << " is not the whole result";
-            fs::remove(folder / name);
+            EXPECT_TRUE(ReadBytes(folder / ("results/" + name)) == complete)
+                << name << " is not the whole result";
+            fs::remove(folder / ("results/" + name));
             ++leftUnderHiddenName;
         }
     }
     RecordProperty("KillsThatKeptTheOldFile", oldKept);
+    RecordProperty("KillsThatLeftTheNewFile", newComplete);
     RecordProperty("KillsThatLeftTheResultUnderAHiddenName", leftUnderHiddenName);
+    RecordProperty("KillsThatLeftACopyOfTheOldContent", leftInACopy);
+    std::printf("%s: %d kills: old kept %d, new complete %d, under a hidden name %d, old in a copy %d\n",
+                KillTargetName(GetParam()).c_str(), kKills, oldKept, newComplete, leftUnderHiddenName,
+                leftInACopy);
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, KilledSave,
+                         ::testing::Values(KillTarget::Replaced, KillTarget::HardLinked,
+                                           KillTarget::InClosedFolder),
+                         [](const auto& info) { return KillTargetName(info.param); });
+
+// A copy that a killed save left is named by the next run of sermora-cli, which goes on as usual.
+TEST(AbandonedCopy, IsNamedByTheNextRun)
+{
+    const TempFolder folder;
+    WriteBytes(folder / "book.txt", kNovel);
+    WriteBytes(folder / "out.txt", "old result\r\n");
+    fs::create_hard_link(folder / "out.txt", folder / "link.txt");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        saveStepHook = [](SaveStep step) {
+            if (step == SaveStep::BytesWritten)
+                raise(SIGKILL);
+        };
+        WriteTextLines(test::ListOf({"new"}), folder / "out.txt");
+        _exit(0);
+    }
+    waitpid(child, nullptr, 0);
+    const std::vector<AbandonedCopy> copies = FindAbandonedCopies();
+    ASSERT_EQ(copies.size(), 1u);
+
+    const Scenario scenario{.input = folder / "book.txt", .output = folder / "result.txt"};
+    const auto [status, err] = RunCli(folder, scenario);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(err, "sermora-cli: warning: A save of \"" + folder / "out.txt"
+                       + "\" did not finish; its old content is kept in \"" + copies[0].content
+                       + "\"\n");
+    EXPECT_EQ(ReadBytes(copies[0].content), "old result\r\n");
+    fs::remove_all(fs::path(copies[0].content).parent_path());
 }
 
 } // namespace

@@ -8,12 +8,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <ostream>
+#include <sched.h>
 #include <string>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -56,13 +60,16 @@ protected:
     void TearDown() override { fs::remove_all(dir_); }
 
     // Runs sermora-cli in the test's folder with `input` on its standard input. `environment`
-    // entries are added to the test's own environment.
+    // entries are added to the test's own environment; `inChild` runs in its process first.
     CliRun Run(const std::vector<std::string>& args, const std::string& input = {},
-               const std::vector<std::string>& environment = {})
+               const std::vector<std::string>& environment = {},
+               const std::function<void()>& inChild = {})
     {
         WriteFile(dir_ / ".stdin", input);
         const pid_t pid = fork();
         if (pid == 0) {
+            if (inChild)
+                inChild();
             if (chdir(dir_.c_str()) != 0)
                 _exit(127);
             std::freopen(".stdin", "rb", stdin);
@@ -129,6 +136,44 @@ TEST_F(CliTest, ProcessesStandardInputToStandardOutput)
 TEST_F(CliTest, DashNamesStandardStreams)
 {
     const CliRun run = Run(WithVoices({"-o", "-", "-"}), kDialogue);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, kTagged);
+}
+
+// The names of the standard streams themselves stand for them as "-" does.
+class StandardStreamNames : public CliTest,
+                            public ::testing::WithParamInterface<std::pair<const char*, const char*>> {};
+
+TEST_P(StandardStreamNames, AreTakenAsDash)
+{
+    const auto [output, input] = GetParam();
+    const CliRun run = Run(WithVoices({"-o", output, input}), kDialogue);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, kTagged);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, StandardStreamNames,
+                         ::testing::Values(std::pair{"/dev/stdout", "/dev/stdin"},
+                                           std::pair{"/dev/fd/1", "/dev/fd/0"},
+                                           std::pair{"/proc/self/fd/1", "/proc/self/fd/0"}),
+                         [](const auto& info) {
+                             std::string name = info.param.first;
+                             std::replace(name.begin(), name.end(), '/', '_');
+                             return "Output" + name;
+                         });
+
+// The streams are used through the descriptors the shell opened, so they work where /proc, in
+// which their /dev names end, is missing.
+TEST_F(CliTest, StandardStreamsWorkWithoutProc)
+{
+    constexpr int kCannotRunHere = 125;
+    const CliRun run = Run(WithVoices({"-o", "-", "-"}), kDialogue, {}, [] {
+        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+            || umount2("/proc", MNT_DETACH) != 0)
+            _exit(kCannotRunHere);
+    });
+    if (run.status == kCannotRunHere)
+        GTEST_SKIP() << "no process without /proc can be made here";
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, kTagged);
 }

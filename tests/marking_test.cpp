@@ -1,6 +1,6 @@
 #include "DialogueText.h"
+#include "ReferencePasses.h"
 
-#include "dialogue/CharClasses.h"
 #include "dialogue/Marking.h"
 
 #include <gtest/gtest.h>
@@ -170,41 +170,8 @@ TEST(MarkDialogueTest, DialogueSeenStartsAnewWithEachRun)
     EXPECT_EQ(ToUtf8Lines(second), std::vector<std::string>{"Было поздно, — подумал он."});
 }
 
-// The marking rules read plainly, searching back from every dash. The pass walks each line once
-// instead; on random lines both must agree.
-std::vector<std::string> ReferenceMarkDialogue(std::vector<std::string> lines, DashChar dash)
-{
-    const auto isWord = [](char c) { return WordChars.Contains(static_cast<unsigned char>(c)); };
-    bool dialogueSeen = false;
-    for (std::string& line : lines) {
-        if (line.empty())
-            continue;
-        std::size_t firstWord = 0;
-        while (firstWord < line.size() && !isWord(line[firstWord]))
-            ++firstWord;
-        for (std::size_t i = 0; i < firstWord; ++i) {
-            if (line[i] != ' ') {
-                line[i] = kMarker;
-                dialogueSeen = true;
-            }
-        }
-        if (firstWord == line.size())
-            dialogueSeen = true;
-        for (std::size_t i = 0; dash && i < line.size(); ++i) {
-            if (static_cast<unsigned char>(line[i]) != *dash || !dialogueSeen)
-                continue;
-            std::size_t word = i + 1;
-            while (word > 0 && !isWord(line[word - 1]))
-                --word;
-            if (word == 0 || word - 1 == i)
-                continue;
-            if (ClauseEndChars.Contains(static_cast<unsigned char>(line[word])))
-                line[i] = kMarker;
-        }
-    }
-    return lines;
-}
-
+// The pass walks each line once instead of searching back from every dash; on random lines it
+// must agree with the plain reading.
 TEST(MarkDialogueTest, AgreesWithPlainReadingOnRandomLines)
 {
     // Bytes that matter to the rules, with Cyrillic, Ё and » above 0x7F.
@@ -229,7 +196,9 @@ TEST(MarkDialogueTest, AgreesWithPlainReadingOnRandomLines)
         std::vector<std::string> marked;
         for (TStringList::Index i = 0; i < lines.Count(); ++i)
             marked.emplace_back(lines[i]);
-        ASSERT_EQ(marked, ReferenceMarkDialogue(document, dash)) << "round " << round;
+        std::vector<std::string> expected = document;
+        reference::ReferenceMarkDialogue(expected, dash);
+        ASSERT_EQ(marked, expected) << "round " << round;
     }
 }
 

@@ -211,6 +211,9 @@ INSTANTIATE_TEST_SUITE_P(
         // punctuation stays what it is.
         {"ForeignCharacterAsTheDialogueDash", DialogueMode::Exact, {"é Привет, é сказал он, ü да.", "Он ушёл, é да, ü нет."},
          {"{S}— Привет, {A}— сказал он, ü да.{A}", "Он ушёл, {S}— да, ü нет.{A}"}},
+        // Each place of the stand-in is the dash's or another character's on its own.
+        {"ForeignDialogueDashAmongOthers", DialogueMode::Exact, {"é Привет, üé сказал он, éé да, üü нет."},
+         {"{S}— Привет, ü{A}— сказал он, {S}— да, üü нет.{A}"}},
         {"BookModeKeepsEveryCharacter", DialogueMode::Book, {"— Café, — сказал Zoë.", "😀 Он ушёл."},
          {"{S}— Café, {A}— сказал Zoë.{A}", "😀 Он ушёл."}},
     }),
@@ -268,6 +271,20 @@ TEST(OutputEncoding, WritesVoiceNamesInIt)
         FAIL() << "no error";
     } catch (const EConvertError& error) {
         EXPECT_STREQ(error.what(), "The character \"ë\" (U+00EB) in the speech voice's name has no code in KOI8-R");
+    }
+}
+
+// Both the Windows-1251 run and the re-encoding writers take the tag as VoiceTag writes it.
+TEST(OutputEncoding, WritesMarkupInVoiceNamesAsCharacterReferences)
+{
+    SpeakableOptions options = Options(DialogueMode::Exact);
+    options.speechVoice = "x\"><audio src=\"e\"/>&";
+    for (const TextEncoding encoding :
+         {TextEncoding::Windows1251, TextEncoding::Utf8, TextEncoding::Utf16LE, TextEncoding::Koi8R}) {
+        EXPECT_EQ(Speakable({"- Да."}, encoding, options)[0],
+                  "<voice required=\"name = x&quot;&gt;&lt;audio src=&quot;e&quot;/&gt;&amp;\">"
+                      + std::string(encoding == TextEncoding::Koi8R ? "-" : "—") + " Да." + VoiceTag(test::kAuthorVoice))
+            << DisplayName(encoding);
     }
 }
 

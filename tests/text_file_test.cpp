@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -151,6 +152,20 @@ TEST(ReadTextLines, ReadsAPipeToItsEnd)
     ASSERT_EQ(list.Count(), 40000);
     EXPECT_EQ(list.Get(0), "line 0");
     EXPECT_EQ(list.Get(39999), "line 39999");
+}
+
+// A descriptor given open, as standard input is, is read from where it stands to its end.
+TEST(ReadTextLines, ReadsAnOpenDescriptorFromWhereItStands)
+{
+    const TempFolder folder;
+    WriteBytes(folder / "in.txt", "skipped\na\nb\n");
+    const int fd = open((folder / "in.txt").c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(lseek(fd, 8, SEEK_SET), 8);
+    TStringList list;
+    ReadTextLines(list, FileRef("/dev/stdin", fd));
+    close(fd);
+    EXPECT_EQ(LinesOf(list), (Lines{"a", "b"}));
 }
 
 TEST(ReadTextLines, FileCanBeSavedUnderItsNameRightAfter)

@@ -15,12 +15,27 @@ using test::ToUtf8Lines;
 const std::string kSpeech = Utf8ToProgramCodePage(test::kSpeechVoice);
 const std::string kAuthor = Utf8ToProgramCodePage(test::kAuthorVoice);
 
+// A name may come from anywhere; its markup characters must not end the attribute or add markup.
 TEST(VoiceTagTest, NamesTheVoiceInTheVoiceElement)
 {
-    EXPECT_EQ(VoiceTag("Anna"), "<voice required=\"name = Anna\">");
-    EXPECT_EQ(VoiceTag(""), "<voice required=\"name = \">");
-    // Names are copied as they are, quotes and brackets included.
-    EXPECT_EQ(VoiceTag("a\"b<c>%"), "<voice required=\"name = a\"b<c>%\">");
+    const struct {
+        const char* name;
+        std::string voice;
+        std::string expected;
+    } cases[] = {
+        {"PlainName", "Anna", "<voice required=\"name = Anna\">"},
+        {"EmptyName", "", "<voice required=\"name = \">"},
+        {"PercentSignAndSpaces", "a % b", "<voice required=\"name = a % b\">"},
+        {"DoubleQuote", "a\"b", "<voice required=\"name = a&quot;b\">"},
+        {"AngleBrackets", "<b>", "<voice required=\"name = &lt;b&gt;\">"},
+        {"Ampersand", "a&b", "<voice required=\"name = a&amp;b\">"},
+        {"ReferenceIsNotTakenAsOne", "&quot;", "<voice required=\"name = &amp;quot;\">"},
+        {"InjectedMarkup", "x\"><audio src=\"e\"/><voice name=\"y",
+         "<voice required=\"name = x&quot;&gt;&lt;audio src=&quot;e&quot;/&gt;&lt;voice name=&quot;y\">"},
+        {"Windows1251Letters", "\xC8\xF0\xE8\xED\xE0 \xAB\xBB", "<voice required=\"name = \xC8\xF0\xE8\xED\xE0 \xAB\xBB\">"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(VoiceTag(c.voice), c.expected) << c.name;
 }
 
 // Collects what a run hands to the receiver.
@@ -74,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
     }),
     CaseName<TagCase>);
 
-TEST(InsertVoiceTagsTest, VoiceNamesAreCopiedAndNeverSearched)
+TEST(InsertVoiceTagsTest, VoiceNamesAreNeverSearched)
 {
     struct Voices {
         std::string author;
@@ -84,7 +99,7 @@ TEST(InsertVoiceTagsTest, VoiceNamesAreCopiedAndNeverSearched)
     const std::vector<Voices> cases = {
         {"A", "", "<voice required=\"name = \">\x97 X, <voice required=\"name = A\">\x97 y.<voice required=\"name = A\">"},
         {"V", "V", "<voice required=\"name = V\">\x97 X, <voice required=\"name = V\">\x97 y.<voice required=\"name = V\">"},
-        {"a%", "s%\"<", "<voice required=\"name = s%\"<\">\x97 X, <voice required=\"name = a%\">\x97 y.<voice required=\"name = a%\">"},
+        {"a%", "s%\"<", "<voice required=\"name = s%&quot;&lt;\">\x97 X, <voice required=\"name = a%\">\x97 y.<voice required=\"name = a%\">"},
     };
     for (const Voices& voices : cases) {
         TStringList lines;

@@ -4,6 +4,7 @@
 #include "app/QtCatalog.h"
 #include "app/Sermora.h"
 #include "MUnit.h"
+#include "document/SaveCopy.h"
 #include "voices/TSpVoice.h"
 
 #include <QApplication>
@@ -36,6 +37,8 @@ int main(int argc, char* argv[])
     sermora::QtFileDialogs fileDialogs;
     sermora::MessageErrorBox errorBox;
     sermora::Sermora program(speechVoice, fileDialogs, errorBox);
+    for (const sermora::AbandonedCopy& copy : sermora::FindAbandonedCopies())
+        errorBox.Show(QString::fromUtf8(sermora::ErrorBoxText(sermora::AbandonedCopyWarning(copy))));
     program.CreateWindows();
     program.MForm->show();
     return QApplication::exec();

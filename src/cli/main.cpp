@@ -2,6 +2,7 @@
 
 #include "cli/CliOptions.h"
 #include "document/ErrorMessage.h"
+#include "document/SaveCopy.h"
 #include "speakable/SpeakableText.h"
 #include "voices/SpeechError.h"
 #include "voices/TSpVoice.h"
@@ -55,10 +56,14 @@ void ChooseVoices(CliOptions& options)
         options.speechVoice = names.front();
 }
 
-// "-" names the standard stream; the core reads and writes it through its /dev name like a file.
-std::string FileName(const std::string& name, const char* standardStream)
+// "-" and the names of a standard stream itself stand for the stream, read or written through its
+// descriptor as the shell opened it; messages name "-" by the stream's /dev name.
+sermora::FileRef FileName(const std::string& name, int stream, const char* streamName)
 {
-    return name == "-" ? standardStream : name;
+    const std::string fd = std::to_string(stream);
+    if (name == "-" || name == streamName || name == "/dev/fd/" + fd || name == "/proc/self/fd/" + fd)
+        return {name == "-" ? streamName : name, stream};
+    return name;
 }
 
 // Tells that a NUL ended the text early, how much of the file it leaves unread, and, when the
@@ -78,7 +83,7 @@ void WarnOfCut(const sermora::TextCut& cut)
 
 void Process(CliOptions& options)
 {
-    sermora::InputText input = sermora::ReadInputText(FileName(options.input, "/dev/stdin"), options.inputEncoding);
+    sermora::InputText input = sermora::ReadInputText(FileName(options.input, STDIN_FILENO, "/dev/stdin"), options.inputEncoding);
     if (input.cut)
         WarnOfCut(*input.cut);
     ChooseVoices(options);
@@ -90,7 +95,7 @@ void Process(CliOptions& options)
                      kProgram,
                      std::string(sermora::DisplayName(sermora::OutputEncodingOf(speakable, input.text.encoding))).c_str());
     }
-    sermora::SaveSpeakable(input.text, speakable, FileName(options.output, "/dev/stdout"));
+    sermora::SaveSpeakable(input.text, speakable, FileName(options.output, STDOUT_FILENO, "/dev/stdout"));
 }
 
 // Whether the run writes to standard output: all but a processing that saves to a file.
@@ -149,6 +154,9 @@ int main(int argc, char* argv[])
     // A file size limit must end a save as a write error, not kill the program halfway.
     std::signal(SIGXFSZ, SIG_IGN);
     try {
+        for (const sermora::AbandonedCopy& copy : sermora::FindAbandonedCopies())
+            std::fprintf(stderr, "%s: warning: %s\n", kProgram,
+                         sermora::ErrorBoxText(sermora::AbandonedCopyWarning(copy)).c_str());
         const int status = Run(argc, argv);
         if (std::fflush(stdout) != 0) {
             std::fprintf(stderr, "%s: %s\n", kProgram, sermora::ErrorBoxText("Stream write error").c_str());

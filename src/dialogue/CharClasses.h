@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 namespace sermora {
 
@@ -42,8 +43,10 @@ inline constexpr CharClass WordChars = CharClass::Of(
 // ! , . : ? — the punctuation after which a dash changes between speech and narration.
 inline constexpr CharClass ClauseEndChars = CharClass::Of({{0x21, 0x21}, {0x2C, 0x2C}, {0x2E, 0x2E}, {0x3A, 0x3A}, {0x3F, 0x3F}});
 
-// The marker the passes put where the voice is to change, and the em dash that replaces it.
+// The marker the passes put where the voice is to change, and the em dash that replaces it (in
+// UTF-8 for the outputs that write it so).
 inline constexpr char kMarker = '%';
 inline constexpr char kEmDash = '\x97';
+inline constexpr std::string_view kEmDashUtf8 = "\xE2\x80\x94";
 
 } // namespace sermora

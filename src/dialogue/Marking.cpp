@@ -19,10 +19,8 @@ std::size_t FindFirst(std::string_view line, const CharClass& charClass)
     return i;
 }
 
-// What one line says about the dialogue dash: the first non-space character before its first
-// StartChars character; nothing for an empty line or a prefix that is empty or all spaces; and for
-// a line of spaces only, which is all prefix, a value that matches no byte.
-DashChar LineDashChar(std::string_view line)
+// LineDashChar, inlined into the loop of pass 1.
+[[gnu::always_inline]] inline DashChar DashCharOf(std::string_view line)
 {
     const std::size_t prefixEnd = FindFirst(line, StartChars);
     const std::size_t first = line.substr(0, prefixEnd).find_first_not_of(kSpace);
@@ -62,7 +60,7 @@ private:
 // has been marked, the inner dashes of that line and of every later line are marked too.
 class DialogueMarker {
 public:
-    explicit DialogueMarker(DashChar dashChar)
+    DialogueMarker(DashChar dashChar, const IsDashAt& isDash) : isDash_(isDash)
     {
         // A dash that is itself a word character never counts as following a word, and
         // kMatchesNoByte matches nothing: in both cases there is no inner marking to do. The value
@@ -84,7 +82,7 @@ public:
         const std::size_t firstWord = FindFirst(line, WordChars);
         MarkPrefix(line, firstWord, edit);
         if (hasDash_ && dialogueSeen_ && firstWord < line.size())
-            MarkInnerDashes(line, firstWord, edit);
+            MarkInnerDashes(line, i, firstWord, edit);
         if (edit.Changed())
             lines.Replace(i, edit.Result());
     }
@@ -109,7 +107,7 @@ private:
     // word character and only looks back over the stretch since the previous dash, so the line is
     // read once whatever the number of dashes. Decisions read the line as loaded: the only mark
     // that could change one is a dash standing right after its word, which the walk notes.
-    void MarkInnerDashes(std::string_view line, std::size_t firstWord, LineEdit& edit)
+    void MarkInnerDashes(std::string_view line, TStringList::Index index, std::size_t firstWord, LineEdit& edit)
     {
         std::size_t word = firstWord;
         bool clauseEnds = word + 1 < line.size() && IsClauseEnd(line[word + 1]);
@@ -126,7 +124,13 @@ private:
                     break;
                 }
             }
-            const std::size_t runEnd = DashRunEnd(line, dash);
+            if (isDash_ && !isDash_(index, dash)) {
+                // Another character of the same byte, of no class: passed over.
+                scannedTo = dash + 1;
+                continue;
+            }
+            // Where the byte is not always the dash, each place is asked on its own.
+            const std::size_t runEnd = isDash_ ? dash + 1 : DashRunEnd(line, dash);
             if (clauseEnds) {
                 if (dash == word + 1) {
                     // The dash is the punctuation mark itself; once a marker, it no longer
@@ -164,6 +168,7 @@ private:
         return end;
     }
 
+    const IsDashAt& isDash_;
     bool hasDash_ = false;
     char dash_ = 0;
     bool dialogueSeen_ = false;
@@ -188,19 +193,24 @@ std::size_t FindMarkerPair(std::string_view line)
 
 } // namespace
 
+DashChar LineDashChar(std::string_view line)
+{
+    return DashCharOf(line);
+}
+
 DashChar FindDashChar(const TStringList& lines)
 {
     // The last line with something to say decides, so the search runs from the end.
     for (TStringList::Index i = lines.Count(); i-- > 0;) {
-        if (const DashChar found = LineDashChar(lines[i]))
+        if (const DashChar found = DashCharOf(lines[i]))
             return found;
     }
     return std::nullopt;
 }
 
-void MarkDialogue(TStringList& lines, DashChar dashChar)
+void MarkDialogue(TStringList& lines, DashChar dashChar, const IsDashAt& isDash)
 {
-    DialogueMarker marker(dashChar);
+    DialogueMarker marker(dashChar, isDash);
     for (TStringList::Index i = 0; i < lines.Count(); ++i)
         marker.MarkLine(lines, i);
 }

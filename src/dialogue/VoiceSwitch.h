@@ -13,10 +13,8 @@ inline Voice OtherVoice(Voice voice)
     return voice == Voice::Speech ? Voice::Author : Voice::Speech;
 }
 
-// A place where the voice changes: the tag of `voice` goes directly in front of the byte at
-// `position` of the line (the line's length: at its end). The text itself is left as it is, so a
-// percent sign or any other byte keeps its meaning, except that a switch `onMarker` stands on a
-// marker of the dialogue passes, which is written as an em dash after the tag.
+// A place where the voice changes: the tag of `voice` goes in front of the byte at `position`
+// (the line's length: at its end). Only a switch `onMarker` replaces its byte, by an em dash.
 struct VoiceSwitch {
     std::size_t position;
     Voice voice;
@@ -25,10 +23,9 @@ struct VoiceSwitch {
     friend bool operator==(const VoiceSwitch&, const VoiceSwitch&) = default;
 };
 
-// Walks a line with its switches in line order, so that every output format renders the same
-// switches: `text(run)` for each stretch of the line's own bytes between switches (possibly
-// empty), `voice(v)` at each switch, and `dash()` where a switch stands on a marker, whose byte
-// is not part of any run.
+// Walks a line with its switches in order, so that every output format renders the same ones:
+// Text for each stretch of the line between switches (possibly empty), Switch at each switch,
+// Dash for the marker a switch stands on.
 template <typename Visitor>
 void VisitSwitchedLine(std::string_view line, std::span<const VoiceSwitch> switches, Visitor&& visitor)
 {

@@ -2,6 +2,8 @@
 
 #include "dialogue/CharClasses.h"
 #include "dialogue/Marking.h"
+#include "dialogue/SapiTagWriter.h"
+#include "dialogue/XmlMarkup.h"
 
 #include <cstring>
 
@@ -14,26 +16,7 @@ bool Contains(std::string_view line, char c)
     return !line.empty() && std::memchr(line.data(), c, line.size()) != nullptr;
 }
 
-// Renders a line's switches as SAPI tags, as VisitSwitchedLine walks them, into `Output`: first
-// into a ByteCount for the size of the tagged line, then into a ByteWriter for its bytes.
-template <typename Output>
-class SapiTagWriter {
-public:
-    SapiTagWriter(std::string_view authorTag, std::string_view speechTag, Output& out)
-        : authorTag_(authorTag), speechTag_(speechTag), out_(out)
-    {
-    }
-
-    void Text(std::string_view run) { out_.Append(run); }
-    void Switch(Voice voice) { out_.Append(voice == Voice::Speech ? speechTag_ : authorTag_); }
-    void Dash() { out_.Append(std::string_view(&kEmDash, 1)); }
-
-private:
-    std::string_view authorTag_;
-    std::string_view speechTag_;
-    Output& out_;
-};
-
+// The outputs of the in-place tagging: first the size of the tagged line, then its bytes.
 struct ByteCount {
     std::size_t size = 0;
     void Append(std::string_view bytes) { size += bytes.size(); }
@@ -56,9 +39,17 @@ std::string VoiceTag(std::string_view voiceName)
 {
     constexpr std::string_view head = "<voice required=\"name = ";
     constexpr std::string_view tail = "\">";
-    std::string tag;
-    tag.reserve(head.size() + voiceName.size() + tail.size());
-    tag.append(head).append(voiceName).append(tail);
+    std::string tag(head);
+    // A name comes from the user or the speech service: its markup characters are written as
+    // character references, so that it can neither end the attribute nor start an element.
+    for (const char c : voiceName) {
+        const std::string_view reference = MarkupReference(c);
+        if (reference.empty())
+            tag += c;
+        else
+            tag += reference;
+    }
+    tag += tail;
     return tag;
 }
 
@@ -79,8 +70,7 @@ void AppendMarkerSwitches(std::string_view line, std::vector<VoiceSwitch>& switc
 void TagVoiceSwitches(TStringList& lines, std::string_view authorVoice, std::string_view speechVoice,
                       const LineReceiver& receiver, const SwitchFinder& findSwitches)
 {
-    const std::string authorTag = VoiceTag(authorVoice);
-    const std::string speechTag = VoiceTag(speechVoice);
+    const SapiTags tags{VoiceTag(authorVoice), VoiceTag(speechVoice), std::string(1, kEmDash)};
     std::vector<VoiceSwitch> switches;
     for (TStringList::Index i = 0; i < lines.Count(); ++i) {
         switches.clear();
@@ -93,10 +83,10 @@ void TagVoiceSwitches(TStringList& lines, std::string_view authorVoice, std::str
         // The tagged line is written straight into the list, counted first: a long line then
         // needs no copy of it on the side.
         ByteCount count;
-        VisitSwitchedLine(lines[i], switches, SapiTagWriter(authorTag, speechTag, count));
+        WriteSapiLine(lines[i], switches, tags, SameBytes(), count);
         lines.Rewrite(i, count.size, [&](std::string_view line, char* space) {
             ByteWriter writer{space};
-            VisitSwitchedLine(line, switches, SapiTagWriter(authorTag, speechTag, writer));
+            WriteSapiLine(line, switches, tags, SameBytes(), writer);
             if (receiver)
                 receiver(std::string_view(space, count.size));
         });

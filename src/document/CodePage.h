@@ -1,5 +1,7 @@
 #pragma once
 
+#include "document/Utf8.h"
+
 #include <string>
 #include <string_view>
 
@@ -16,12 +18,5 @@ std::string Utf8ToProgramCodePage(std::string_view utf8);
 // Converts text in the program's code page to UTF-8; the one byte the code page leaves undefined
 // (0x98) becomes U+FFFD.
 std::string ProgramCodePageToUtf8(std::string_view text);
-
-// Whether `text` is well-formed UTF-8.
-bool IsValidUtf8(std::string_view text);
-
-// The position of the first byte of `text` that does not begin a well-formed UTF-8 character, or
-// npos when it is all well-formed.
-std::size_t FindInvalidUtf8(std::string_view text);
 
 } // namespace sermora

@@ -47,16 +47,6 @@ DecodedText DecodeText(FileContent content, TextEncoding encoding);
 // mark whose bytes are all NUL. Nothing when the text has none.
 std::optional<std::size_t> EndingNulOffset(std::string_view file, TextEncoding encoding);
 
-// The code of the UTF-8 character that begins `utf8`, which must be well-formed, and its length.
-struct Utf8Char {
-    char32_t code;
-    std::size_t length;
-};
-Utf8Char FirstUtf8Char(std::string_view utf8);
-
-// `code` as UTF-8.
-std::string Utf8Of(char32_t code);
-
 // The number, counted from 1, of the line that the text after `before` belongs to, its lines
 // ended as ReadTextLines ends them.
 std::size_t LineNumberAfter(std::string_view before);

@@ -1,8 +1,7 @@
 #include "document/EncodingDetection.h"
 
-#include "document/CodePage.h"
-#include "document/DecodedText.h"
 #include "document/Iconv.h"
+#include "document/Utf8.h"
 
 #include <algorithm>
 #include <array>

@@ -30,10 +30,12 @@ public:
     EReadError() : Exception("Stream read error") {}
 };
 
-// Writing a created file failed part-way: "Stream write error".
+// Writing a created file failed part-way: "Stream write error", and what became of the old
+// content where it is not simply kept.
 class EWriteError : public Exception {
 public:
     EWriteError() : Exception("Stream write error") {}
+    explicit EWriteError(const std::string& message) : Exception(message) {}
 };
 
 // A string list was indexed outside 0 to count - 1: "List index out of bounds (<index>)".

@@ -39,11 +39,11 @@ int FileDescriptor::Close() noexcept
     return result == 0 || errno == EINTR ? 0 : errno;
 }
 
-int FileDescriptor::LockWithoutWaiting(int operation) const noexcept
+int LockWithoutWaiting(int fd, int operation) noexcept
 {
     int result;
     do
-        result = ::flock(fd_, operation | LOCK_NB);
+        result = ::flock(fd, operation | LOCK_NB);
     while (result != 0 && errno == EINTR);
     return result != 0 && errno == EWOULDBLOCK ? EWOULDBLOCK : 0;
 }

@@ -28,13 +28,14 @@ public:
     // not have reached the file. The descriptor is closed either way.
     int Close() noexcept;
 
-    // Takes the advisory lock `operation` (LOCK_SH or LOCK_EX) without waiting for it. Returns 0,
-    // or EWOULDBLOCK when another open file holds a conflicting lock. A file system that keeps no
-    // such locks is no conflict: the file is then used unlocked.
-    int LockWithoutWaiting(int operation) const noexcept;
-
 private:
     int fd_ = -1;
 };
+
+// Takes the advisory lock `operation` (LOCK_SH or LOCK_EX, or LOCK_UN to release it) on the open
+// file `fd` without waiting for it. Returns 0, or EWOULDBLOCK when another open file holds a
+// conflicting lock. A file system that keeps no such locks is no conflict: the file is then used
+// unlocked.
+int LockWithoutWaiting(int fd, int operation) noexcept;
 
 } // namespace sermora

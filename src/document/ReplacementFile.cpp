@@ -1,5 +1,8 @@
 #include "document/ReplacementFile.h"
 
+#include "document/ExtendedAttributes.h"
+#include "document/SaveSteps.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -38,6 +41,18 @@ bool IsUnnamedFileUnsupported(int error)
     return error == EOPNOTSUPP || error == EISDIR;
 }
 
+// Gives the new file the owner and group of the old one. Giving a file away takes privileges, and
+// a user may give it only a group of their own: EPERM when either cannot be kept.
+int KeepOwnerAndGroup(int fd, const struct stat& old)
+{
+    struct stat created;
+    if (fstat(fd, &created) != 0)
+        return errno;
+    if (created.st_uid == old.st_uid && created.st_gid == old.st_gid)
+        return 0;
+    return fchown(fd, old.st_uid, old.st_gid) == 0 ? 0 : EPERM;
+}
+
 } // namespace
 
 ReplacementFile::~ReplacementFile()
@@ -46,7 +61,7 @@ ReplacementFile::~ReplacementFile()
 }
 
 int ReplacementFile::Create(const std::string& folder, const std::string& name,
-                            const struct stat* existing)
+                            const ReplacedFile* existing)
 {
     if (!CanNameUnnamedFiles())
         return CreateHidden(folder, name, existing);
@@ -64,7 +79,7 @@ int ReplacementFile::Create(const std::string& folder, const std::string& name,
 }
 
 int ReplacementFile::CreateHidden(const std::string& folder, const std::string& name,
-                                  const struct stat* existing)
+                                  const ReplacedFile* existing)
 {
     const mode_t mode = existing != nullptr ? 0600 : 0666;
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
@@ -82,27 +97,22 @@ int ReplacementFile::CreateHidden(const std::string& folder, const std::string& 
     return EEXIST;
 }
 
-int ReplacementFile::TakeOver(const struct stat* existing)
+int ReplacementFile::TakeOver(const ReplacedFile* existing)
 {
     if (existing == nullptr)
         return 0;
-    // Giving a file away takes privileges; a user may still give it a group of their own.
-    struct stat created;
-    bool ownerKept = fstat(file_.Get(), &created) == 0 && created.st_uid == existing->st_uid
-                     && created.st_gid == existing->st_gid;
-    if (!ownerKept) {
-        ownerKept = fchown(file_.Get(), existing->st_uid, existing->st_gid) == 0;
-        if (!ownerKept)
-            (void)fchown(file_.Get(), static_cast<uid_t>(-1), existing->st_gid);
-    }
-    // The set-user-ID and set-group-ID bits stay only with the owner and group they were set for.
-    const mode_t bits = ownerKept ? 07777 : 0777;
-    if (fchmod(file_.Get(), existing->st_mode & bits) != 0) {
-        const int error = errno;
+    const struct stat& old = existing->info;
+    int error = KeepOwnerAndGroup(file_.Get(), old);
+    if (error == 0)
+        error = CopyExtendedAttributes(existing->fd, file_.Get());
+    // Last: a change of owner clears the set-user-ID and set-group-ID bits.
+    if (error == 0 && fchmod(file_.Get(), old.st_mode & 07777) != 0)
+        error = errno;
+    if (error != 0) {
         RemoveHiddenName();
-        return error;
+        file_.Close();
     }
-    return 0;
+    return error;
 }
 
 int ReplacementFile::LinkUnderHiddenName()
@@ -123,12 +133,15 @@ int ReplacementFile::LinkUnderHiddenName()
 int ReplacementFile::Commit(const std::string& target)
 {
     int error = 0;
+    ReachSaveStep(SaveStep::BeforeSync);
     if (fsync(file_.Get()) != 0)
         error = errno;
     else if (hiddenPath_.empty())
         error = LinkUnderHiddenName();
     if (error == 0)
         error = file_.Close();
+    if (error == 0)
+        ReachSaveStep(SaveStep::BeforeRename);
     if (error == 0 && std::rename(hiddenPath_.c_str(), target.c_str()) != 0)
         error = errno;
     if (error != 0) {

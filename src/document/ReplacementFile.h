@@ -10,6 +10,12 @@ namespace sermora {
 // A new file in the folder of a file it is to replace, which takes the old file's place only once
 // it is complete. Until then other programs see the old file alone, and a failure leaves no name
 // of the new one behind: an unnamed file vanishes by itself, a hidden one is removed.
+// The file a replacement is to take the place of: open, and as it was found.
+struct ReplacedFile {
+    int fd;
+    struct stat info;
+};
+
 class ReplacementFile {
 public:
     ReplacementFile() = default;
@@ -18,14 +24,14 @@ public:
     ~ReplacementFile();
 
     // Makes the file in `folder`: unnamed where the file system can, otherwise under a hidden
-    // name made from `name`. It gets the permission bits of `existing` and, where the system
-    // allows, its owner and group; without an existing file, 0666 less the umask. Returns 0 or the
-    // errno of the failure.
-    int Create(const std::string& folder, const std::string& name, const struct stat* existing);
+    // name made from `name`. It gets the owner, group, permission bits, ACL and user attributes
+    // of `existing`; without an existing file, 0666 less the umask. Returns 0 or the errno of the
+    // failure: EPERM when the owner or the group cannot be kept.
+    int Create(const std::string& folder, const std::string& name, const ReplacedFile* existing);
 
     // As Create, but always under a hidden name, as on a file system without unnamed files.
     int CreateHidden(const std::string& folder, const std::string& name,
-                     const struct stat* existing);
+                     const ReplacedFile* existing);
 
     int Fd() const noexcept { return file_.Get(); }
 
@@ -34,7 +40,7 @@ public:
     int Commit(const std::string& target);
 
 private:
-    int TakeOver(const struct stat* existing);
+    int TakeOver(const ReplacedFile* existing);
     int LinkUnderHiddenName();
     void RemoveHiddenName() noexcept;
 

@@ -2,6 +2,7 @@
 
 #include "document/CodePage.h"
 #include "document/Errors.h"
+#include "document/Utf8.h"
 
 #include <cstdio>
 #include <cstring>

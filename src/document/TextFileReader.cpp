@@ -22,24 +22,6 @@ namespace {
 // A file that is not a regular file has no size to go by; it is read in blocks of growing size.
 constexpr std::size_t kFirstStreamBlock = 64 * 1024;
 
-FileDescriptor OpenForReading(const std::string& fileName, struct stat& info)
-{
-    FileDescriptor file = FileDescriptor::Open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-    if (!file.IsOpen())
-        throw OpenError(fileName, errno);
-    if (fstat(file.Get(), &info) != 0)
-        throw OpenError(fileName, errno);
-    // Linux opens a folder for reading; only reading it would fail.
-    if (S_ISDIR(info.st_mode))
-        throw OpenError(fileName, EISDIR);
-    // Other readers are welcome; a program saving the file under an exclusive lock is not.
-    if (S_ISREG(info.st_mode)) {
-        if (const int error = file.LockWithoutWaiting(LOCK_SH))
-            throw OpenError(fileName, error);
-    }
-    return file;
-}
-
 // Reads into `buffer` until it is full or the file ends; returns the number of bytes read. A read
 // that fails must not pass for the end of a short file.
 std::size_t ReadUpTo(int fd, char* buffer, std::size_t size)
@@ -106,15 +88,42 @@ void ReserveLines(std::vector<std::string_view>& lines, std::size_t count)
                     (lines.capacity() - lines.size()) * sizeof(std::string_view));
 }
 
-} // namespace
-
-FileContent ReadFileContent(const std::string& fileName)
+// Reads the whole of an open file, locked against writers while it is read: other readers are
+// welcome, a program saving the file under an exclusive lock is not.
+FileContent ReadOpenFile(int fd, const std::string& fileName)
 {
     struct stat info;
-    const FileDescriptor file = OpenForReading(fileName, info);
-    if (S_ISREG(info.st_mode))
-        return ReadRegularFile(file.Get(), static_cast<std::size_t>(info.st_size));
-    return ReadStream(file.Get());
+    if (fstat(fd, &info) != 0)
+        throw OpenError(fileName, errno);
+    // Linux opens a folder for reading; only reading it would fail.
+    if (S_ISDIR(info.st_mode))
+        throw OpenError(fileName, EISDIR);
+    if (!S_ISREG(info.st_mode))
+        return ReadStream(fd);
+    if (const int error = LockWithoutWaiting(fd, LOCK_SH))
+        throw OpenError(fileName, error);
+    try {
+        FileContent bytes = ReadRegularFile(fd, static_cast<std::size_t>(info.st_size));
+        LockWithoutWaiting(fd, LOCK_UN);
+        return bytes;
+    } catch (...) {
+        LockWithoutWaiting(fd, LOCK_UN);
+        throw;
+    }
+}
+
+} // namespace
+
+FileContent ReadFileContent(const FileRef& file)
+{
+    // A descriptor given open, such as standard input, is read from where it stands.
+    if (file.fd >= 0)
+        return ReadOpenFile(file.fd, file.name);
+    const FileDescriptor opened =
+        FileDescriptor::Open(file.name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (!opened.IsOpen())
+        throw OpenError(file.name, errno);
+    return ReadOpenFile(opened.Get(), file.name);
 }
 
 std::vector<std::string_view> CutTextLines(const char* text, std::size_t size)
@@ -146,9 +155,9 @@ std::vector<std::string_view> CutTextLines(const char* text, std::size_t size)
     return lines;
 }
 
-void ReadTextLines(TStringList& lines, const std::string& fileName)
+void ReadTextLines(TStringList& lines, const FileRef& file)
 {
-    FileContent bytes = ReadFileContent(fileName);
+    FileContent bytes = ReadFileContent(file);
     std::vector<std::string_view> cut = CutTextLines(bytes.data.get(), bytes.size);
     lines.Assign(std::move(bytes.data), std::move(cut));
 }

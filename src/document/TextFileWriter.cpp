@@ -3,6 +3,8 @@
 #include "document/FileDescriptor.h"
 #include "document/FileErrors.h"
 #include "document/ReplacementFile.h"
+#include "document/SaveCopy.h"
+#include "document/SaveSteps.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -10,11 +12,9 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
-#include <linux/magic.h>
 #include <memory>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/vfs.h>
 #include <system_error>
 #include <unistd.h>
 #include <utility>
@@ -26,10 +26,13 @@ namespace {
 // As many links as the system itself follows in one name before it gives up with ELOOP.
 constexpr int kMaxLinkHops = 40;
 
-// Writes the whole new content of a file to the descriptor it is given, raising EWriteError when
-// not all of it gets there. Saving may call it a second time, on the old file itself, when the
-// folder refuses the new one.
-using ContentWriter = std::function<void(int fd)>;
+// The whole new content of a file: its size, known before a byte is written, and what writes it
+// to the descriptor it is given, raising EWriteError when not all of it gets there. Saving may
+// write it a second time, on the old file itself, when the folder refuses the new one.
+struct ContentWriter {
+    std::size_t size;
+    std::function<void(int fd)> write;
+};
 
 std::pair<std::string, std::string> SplitFolderAndName(const std::string& path)
 {
@@ -39,25 +42,15 @@ std::pair<std::string, std::string> SplitFolderAndName(const std::string& path)
     return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
 }
 
-// The links of /proc (/dev/stdout leads to one) stand for files a process has open, which may
-// have no name or not be files at all.
-bool IsProcessFileSystemLink(const std::string& path)
-{
-    struct statfs fileSystem;
-    return statfs(SplitFolderAndName(path).first.c_str(), &fileSystem) == 0
-           && fileSystem.f_type == PROC_SUPER_MAGIC;
-}
-
 // How the new content reaches the file.
 enum class SaveMethod {
     // A new file takes the old one's place, or is made where there was none.
     Replace,
-    // The file is emptied and written where it is: it is not a regular file, or it has other
-    // names that must see the new content too.
-    Rewrite,
-    // An open file behind a /proc link continues as the stream it is, as a shell's ">" or ">>"
-    // redirection opened it; it is never replaced or emptied.
-    Append,
+    // A regular file is written where it is: it has other names that must see the new content
+    // too, or it cannot be replaced (see CallsForWritingInPlace).
+    InPlace,
+    // A device or FIFO takes the content as the stream it is.
+    Stream,
 };
 
 // What saving under a name writes to: the end of its chain of symbolic links, so that a link
@@ -83,15 +76,10 @@ SaveTarget FindSaveTarget(const std::string& fileName)
         }
         if (!S_ISLNK(target.info.st_mode)) {
             target.exists = true;
-            if (!S_ISREG(target.info.st_mode) || target.info.st_nlink > 1)
-                target.method = SaveMethod::Rewrite;
-            return target;
-        }
-        if (IsProcessFileSystemLink(target.path)) {
-            if (stat(target.path.c_str(), &target.info) != 0)
-                throw CreateError(fileName, errno);
-            target.exists = true;
-            target.method = SaveMethod::Append;
+            if (!S_ISREG(target.info.st_mode))
+                target.method = SaveMethod::Stream;
+            else if (target.info.st_nlink > 1)
+                target.method = SaveMethod::InPlace;
             return target;
         }
         std::error_code error;
@@ -110,13 +98,17 @@ SaveTarget FindSaveTarget(const std::string& fileName)
 // locked against other readers and writers until it has been replaced.
 FileDescriptor OpenExisting(const SaveTarget& target, const std::string& fileName)
 {
-    const int append = target.method == SaveMethod::Append ? O_APPEND : 0;
-    FileDescriptor file =
-        FileDescriptor::Open(target.path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | append);
+    const int flags = O_CLOEXEC | O_NOCTTY;
+    // A regular file written in place is read first, for the copy of its old content.
+    FileDescriptor file;
+    if (S_ISREG(target.info.st_mode))
+        file = FileDescriptor::Open(target.path.c_str(), O_RDWR | flags);
+    if (!file.IsOpen())
+        file = FileDescriptor::Open(target.path.c_str(), O_WRONLY | flags);
     if (!file.IsOpen())
         throw CreateError(fileName, errno);
     if (S_ISREG(target.info.st_mode)) {
-        if (const int error = file.LockWithoutWaiting(LOCK_EX))
+        if (const int error = LockWithoutWaiting(file.Get(), LOCK_EX))
             throw CreateError(fileName, error);
     }
     return file;
@@ -129,9 +121,10 @@ void WriteAll(int fd, std::string_view block)
     std::size_t done = 0;
     while (done < block.size()) {
         const ssize_t written = ::write(fd, block.data() + done, block.size() - done);
-        if (written > 0)
+        if (written > 0) {
             done += static_cast<std::size_t>(written);
-        else if (written == 0 || errno != EINTR)
+            ReachSaveStep(SaveStep::BytesWritten);
+        } else if (written == 0 || errno != EINTR)
             throw EWriteError();
     }
 }
@@ -177,12 +170,9 @@ private:
 
 // Writes every line followed by CR LF, through a block of at most 1 MiB: no larger than the
 // file, as a fresh megabyte for a small file costs more than writing it.
-void WriteLines(int fd, const TStringList& lines)
+void WriteLines(int fd, const TStringList& lines, std::size_t fileSize)
 {
     constexpr std::size_t kLargestBlock = 1 << 20;
-    std::size_t fileSize = 0;
-    for (TStringList::Index i = 0; i < lines.Count() && fileSize < kLargestBlock; ++i)
-        fileSize += lines[i].size() + 2;
     BlockedWriter writer(fd, std::min(fileSize, kLargestBlock));
     for (TStringList::Index i = 0; i < lines.Count(); ++i) {
         writer.Append(lines[i]);
@@ -191,68 +181,153 @@ void WriteLines(int fd, const TStringList& lines)
     writer.Flush();
 }
 
-// Writes the content into the opened file where it is, emptying it first unless it is appended
-// to.
-void WriteInPlace(FileDescriptor& file, const SaveTarget& target, const ContentWriter& content,
+std::size_t SizeOfLines(const TStringList& lines)
+{
+    std::size_t size = 0;
+    for (TStringList::Index i = 0; i < lines.Count(); ++i)
+        size += lines[i].size() + 2;
+    return size;
+}
+
+// A descriptor given open, such as standard output, takes the content where it stands, as the
+// stream it is: it is never replaced or emptied. A regular file is locked while it is written.
+void WriteToOpenFile(const FileRef& file, const ContentWriter& content)
+{
+    struct stat info;
+    if (fstat(file.fd, &info) != 0)
+        throw CreateError(file.name, errno);
+    if (!S_ISREG(info.st_mode)) {
+        content.write(file.fd);
+        return;
+    }
+    if (const int error = LockWithoutWaiting(file.fd, LOCK_EX))
+        throw CreateError(file.name, error);
+    try {
+        content.write(file.fd);
+        // A file system may report a failed write only when the data goes to the disk.
+        if (fsync(file.fd) != 0)
+            throw EWriteError();
+    } catch (...) {
+        LockWithoutWaiting(file.fd, LOCK_UN);
+        throw;
+    }
+    LockWithoutWaiting(file.fd, LOCK_UN);
+}
+
+// Makes room for `size` bytes, so that the disk cannot fill up while the old content is being
+// overwritten. A failure leaves the file as it was.
+int Reserve(int fd, off_t oldSize, std::size_t size)
+{
+    if (size == 0)
+        return 0;
+    const int error = posix_fallocate(fd, 0, static_cast<off_t>(size));
+    struct stat now;
+    if (error != 0 && fstat(fd, &now) == 0 && now.st_size > oldSize)
+        (void)ftruncate(fd, oldSize);
+    return error;
+}
+
+// Writes the content over the old one in the regular file itself, which keeps its inode, its
+// other names, its owner and its permissions. A durable copy of the old content is made first
+// and written back after any failure; a kill leaves it to be found by the next run.
+void WriteInPlace(FileDescriptor& file, const std::string& path, const ContentWriter& content,
                   const std::string& fileName)
 {
-    const bool regular = S_ISREG(target.info.st_mode);
-    if (regular && target.method != SaveMethod::Append && ftruncate(file.Get(), 0) != 0)
+    const int fd = file.Get();
+    if ((fcntl(fd, F_GETFL) & O_ACCMODE) != O_RDWR)
+        throw CreateError(fileName, EACCES);
+    struct stat old;
+    if (fstat(fd, &old) != 0)
         throw CreateError(fileName, errno);
-    content(file.Get());
-    // A file system may report a failed write only when the data goes to the disk.
-    if (regular && fsync(file.Get()) != 0)
+    SaveCopy copy(fd, old.st_size, AbsoluteFileName(path));
+    ReachSaveStep(SaveStep::CopyKept);
+    if (Reserve(fd, old.st_size, content.size) != 0) {
+        copy.Remove();
         throw EWriteError();
+    }
+    try {
+        content.write(fd);
+        if (ftruncate(fd, static_cast<off_t>(content.size)) != 0)
+            throw EWriteError();
+        ReachSaveStep(SaveStep::BeforeSync);
+        // A file system may report a failed write only when the data goes to the disk.
+        if (fsync(fd) != 0)
+            throw EWriteError();
+    } catch (...) {
+        if (copy.WriteBack(fd) != 0)
+            throw EWriteError("Stream write error. The old content of \"" + AbsoluteFileName(path)
+                              + "\" is kept in \"" + copy.ContentPath() + "\"");
+        copy.Remove();
+        throw;
+    }
+    ReachSaveStep(SaveStep::BeforeCopyRemoved);
+    copy.Remove();
     if (file.Close() != 0)
         throw EWriteError();
 }
 
 // The folder may not take a new file, or may not let it replace the old one, while the old file
-// itself is open to writing.
-bool IsRefusedByFolder(int error)
+// itself is open to writing; the new file may not be given the old one's owner or group.
+bool CallsForWritingInPlace(int error)
 {
     return error == EACCES || error == EPERM;
 }
 
-// Saves what `content` writes as the whole content of the named file.
-void SaveFile(const ContentWriter& content, const std::string& fileName)
+// Saves what `content` writes as the whole content of the file.
+void SaveFile(const ContentWriter& content, const FileRef& file)
 {
+    if (file.fd >= 0) {
+        WriteToOpenFile(file, content);
+        return;
+    }
+    const std::string& fileName = file.name;
     const SaveTarget target = FindSaveTarget(fileName);
     FileDescriptor existing;
     if (target.exists)
         existing = OpenExisting(target, fileName);
-    if (target.method != SaveMethod::Replace) {
-        WriteInPlace(existing, target, content, fileName);
+    if (target.method == SaveMethod::Stream) {
+        content.write(existing.Get());
+        if (existing.Close() != 0)
+            throw EWriteError();
+        return;
+    }
+    if (target.method == SaveMethod::InPlace) {
+        WriteInPlace(existing, target.path, content, fileName);
         return;
     }
 
     const auto [folder, name] = SplitFolderAndName(target.path);
-    const struct stat* const old = target.exists ? &target.info : nullptr;
-    ReplacementFile replacement;
-    if (const int error = replacement.Create(folder, name, old)) {
-        if (!existing.IsOpen() || !IsRefusedByFolder(error))
-            throw CreateError(fileName, error);
-        WriteInPlace(existing, target, content, fileName);
+    const ReplacedFile old{existing.Get(), target.info};
+    int error;
+    // The new file is gone again before the old one is written in place.
+    {
+        ReplacementFile replacement;
+        error = replacement.Create(folder, name, target.exists ? &old : nullptr);
+        if (error == 0) {
+            content.write(replacement.Fd());
+            error = replacement.Commit(target.path);
+            if (error != 0 && !(existing.IsOpen() && CallsForWritingInPlace(error)))
+                throw EWriteError();
+        }
+    }
+    if (error == 0)
         return;
-    }
-    content(replacement.Fd());
-    if (const int error = replacement.Commit(target.path)) {
-        if (!existing.IsOpen() || !IsRefusedByFolder(error))
-            throw EWriteError();
-        WriteInPlace(existing, target, content, fileName);
-    }
+    if (!existing.IsOpen() || !CallsForWritingInPlace(error))
+        throw CreateError(fileName, error);
+    WriteInPlace(existing, target.path, content, fileName);
 }
 
 } // namespace
 
-void WriteTextLines(const TStringList& lines, const std::string& fileName)
+void WriteTextLines(const TStringList& lines, const FileRef& file)
 {
-    SaveFile([&lines](int fd) { WriteLines(fd, lines); }, fileName);
+    const std::size_t size = SizeOfLines(lines);
+    SaveFile({size, [&lines, size](int fd) { WriteLines(fd, lines, size); }}, file);
 }
 
-void WriteTextFile(std::string_view bytes, const std::string& fileName)
+void WriteTextFile(std::string_view bytes, const FileRef& file)
 {
-    SaveFile([bytes](int fd) { WriteAll(fd, bytes); }, fileName);
+    SaveFile({bytes.size(), [bytes](int fd) { WriteAll(fd, bytes); }}, file);
 }
 
 } // namespace sermora

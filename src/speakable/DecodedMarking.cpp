@@ -4,25 +4,18 @@
 #include "dialogue/Marking.h"
 
 #include <algorithm>
-#include <string>
+#include <tuple>
 
 namespace sermora {
 
 namespace {
 
-// A byte that pass 2 treats as it treats the stand-in, being of no class, no space and no
-// clause end, but that is not the stand-in: it sets aside the foreign characters other than the
-// dialogue dash while pass 2 compares bytes with the dash.
-constexpr char kSetAside = '\x7F';
-
 // The foreign character that pass 1 took as the dialogue dash: the first non-space character of
-// the last line that has one before its first word, as pass 1 finds it.
+// the last line that says anything about the dash.
 char32_t ForeignDashChar(const DecodedText& text)
 {
     for (TStringList::Index i = text.lines.Count(); i-- > 0;) {
-        TStringList line;
-        line.Add(text.lines[i]);
-        if (!FindDashChar(line))
+        if (!LineDashChar(text.lines[i]))
             continue;
         const std::size_t position = text.lines[i].find_first_not_of(' ');
         const auto found = std::find_if(text.foreign.begin(), text.foreign.end(), [&](const ForeignChar& c) {
@@ -33,24 +26,15 @@ char32_t ForeignDashChar(const DecodedText& text)
     return 0;
 }
 
-// Writes `byte` in place of the foreign characters `which` picks, line by line.
-template <typename Which>
-void Overwrite(DecodedText& text, char byte, Which which)
+// Whether the stand-in at `position` of line `line` holds the place of the character `code`.
+bool IsForeignCharAt(const std::vector<ForeignChar>& foreign, TStringList::Index line, std::size_t position,
+                     char32_t code)
 {
-    std::string work;
-    for (auto c = text.foreign.begin(); c != text.foreign.end();) {
-        const TStringList::Index line = c->line;
-        work.assign(text.lines[line]);
-        bool changed = false;
-        for (; c != text.foreign.end() && c->line == line; ++c) {
-            if (which(*c, work[c->position])) {
-                work[c->position] = byte;
-                changed = true;
-            }
-        }
-        if (changed)
-            text.lines.Replace(line, work);
-    }
+    const auto found = std::lower_bound(foreign.begin(), foreign.end(), std::tuple(line, position),
+                                        [](const ForeignChar& c, const std::tuple<TStringList::Index, std::size_t>& at) {
+                                            return std::tuple(c.line, c.position) < at;
+                                        });
+    return found != foreign.end() && found->line == line && found->position == position && found->code == code;
 }
 
 } // namespace
@@ -58,16 +42,16 @@ void Overwrite(DecodedText& text, char byte, Which which)
 void MarkDecodedDialogue(DecodedText& text)
 {
     const DashChar dashChar = FindDashChar(text.lines);
-    const bool dashIsForeign = !text.foreign.empty() && dashChar == static_cast<unsigned char>(kStandIn);
-    if (dashIsForeign) {
-        const char32_t dash = ForeignDashChar(text);
-        Overwrite(text, kSetAside, [dash](const ForeignChar& c, char) { return c.code != dash; });
+    IsDashAt isDash;
+    // The stand-in holds the place of every foreign character; only the dash's own are the dash.
+    if (!text.foreign.empty() && dashChar == static_cast<unsigned char>(kStandIn)) {
+        isDash = [&foreign = text.foreign, dash = ForeignDashChar(text)](TStringList::Index line, std::size_t position) {
+            return IsForeignCharAt(foreign, line, position, dash);
+        };
     }
-    MarkDialogue(text.lines, dashChar);
-    // A character that became a marker is the marker's now; the others get their stand-in back.
+    MarkDialogue(text.lines, dashChar, isDash);
+    // A character that became a marker is the marker's now.
     std::erase_if(text.foreign, [&](const ForeignChar& c) { return text.lines[c.line][c.position] == kMarker; });
-    if (dashIsForeign)
-        Overwrite(text, kStandIn, [](const ForeignChar&, char now) { return now == kSetAside; });
     CollapseMarkers(text.lines);
 }
 

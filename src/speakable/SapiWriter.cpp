@@ -1,13 +1,12 @@
 #include "speakable/SapiWriter.h"
 
+#include "dialogue/CharClasses.h"
 #include "dialogue/VoiceTags.h"
 #include "document/CodePage.h"
 
 namespace sermora {
 
 namespace {
-
-constexpr std::string_view kEmDashUtf8 = "\xE2\x80\x94";
 
 std::string Encoded(TextEncoder& encoder, std::string_view utf8, std::string_view where)
 {
@@ -25,36 +24,31 @@ std::string EncodedTag(TextEncoder& encoder, std::string_view voiceName, std::st
     return Encoded(encoder, VoiceTag(voiceName), where);
 }
 
-} // namespace
+SapiTags EncodedTags(TextEncoder& encoder, std::string_view authorVoice, std::string_view speechVoice)
+{
+    return {EncodedTag(encoder, authorVoice, "in the author voice's name"),
+            EncodedTag(encoder, speechVoice, "in the speech voice's name"),
+            Encoded(encoder, encoder.Has(kEmDashUtf8) ? kEmDashUtf8 : "-", "in the dash")};
+}
 
-class SapiWriter::LineWriter {
-public:
-    LineWriter(SapiWriter& writer, ForeignCursor& cursor, std::string& out)
-        : writer_(writer), cursor_(cursor), out_(out)
-    {
-    }
-
-    void Text(std::string_view run) { writer_.encoder_.Append(run, cursor_, out_); }
-    void Switch(Voice voice) { out_.append(voice == Voice::Speech ? writer_.speechTag_ : writer_.authorTag_); }
-    void Dash() { out_.append(writer_.dash_); }
-
-private:
-    SapiWriter& writer_;
-    ForeignCursor& cursor_;
-    std::string& out_;
+struct StringOutput {
+    std::string& bytes;
+    void Append(std::string_view more) { bytes.append(more); }
 };
 
+} // namespace
+
 SapiWriter::SapiWriter(TextEncoding target, std::string_view authorVoice, std::string_view speechVoice)
-    : encoder_(target), authorTag_(EncodedTag(encoder_, authorVoice, "in the author voice's name")),
-      speechTag_(EncodedTag(encoder_, speechVoice, "in the speech voice's name")),
-      dash_(Encoded(encoder_, encoder_.Has(kEmDashUtf8) ? kEmDashUtf8 : "-", "in the dash"))
+    : encoder_(target), tags_(EncodedTags(encoder_, authorVoice, speechVoice))
 {
 }
 
 void SapiWriter::AppendLine(std::string_view line, std::span<const VoiceSwitch> switches, ForeignCursor& cursor,
                             std::string& out)
 {
-    VisitSwitchedLine(line, switches, LineWriter(*this, cursor, out));
+    StringOutput output{out};
+    WriteSapiLine(line, switches, tags_,
+                  [&](std::string_view run, StringOutput& to) { encoder_.Append(run, cursor, to.bytes); }, output);
 }
 
 } // namespace sermora

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dialogue/SapiTagWriter.h"
 #include "dialogue/VoiceSwitch.h"
 #include "document/TextEncoder.h"
 
@@ -26,12 +27,8 @@ public:
                     std::string& out);
 
 private:
-    class LineWriter;
-
     TextEncoder encoder_;
-    std::string authorTag_;
-    std::string speechTag_;
-    std::string dash_;
+    SapiTags tags_;
 };
 
 } // namespace sermora

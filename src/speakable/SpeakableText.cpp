@@ -47,7 +47,9 @@ bool IsProgramsOwnRun(const DecodedText& text, const SpeakableOptions& options)
            && OutputEncodingOf(options, text.encoding) == TextEncoding::Windows1251;
 }
 
-// The passes as the main window runs them, over the lines in place.
+// The passes as the main window runs them, tagging the lines in place with the same renderer as
+// the other encodings: saved from the list, a Windows-1251 file is spared a copy of the whole
+// output, which makes the conversion markedly slower.
 void RunProgramsOwnRun(DecodedText& text, const SpeakableOptions& options, const LineReceiver& receiver)
 {
     const auto process = options.mode == DialogueMode::Exact ? ProcessDialogues : ProcessBookDialogues;
@@ -109,9 +111,9 @@ void MakeSpeakable(DecodedText& text, const SpeakableOptions& options, const Lin
     WriteLines(text, options.mode, writer, receiver, keepMark ? ByteOrderMark(target) : "");
 }
 
-InputText ReadInputText(const std::string& fileName, std::optional<TextEncoding> encoding)
+InputText ReadInputText(const FileRef& file, std::optional<TextEncoding> encoding)
 {
-    FileContent content = ReadFileContent(fileName);
+    FileContent content = ReadFileContent(file);
     const std::string_view bytes(content.data.get(), content.size);
     InputText input;
     input.encodingReason = "given";
@@ -129,20 +131,20 @@ InputText ReadInputText(const std::string& fileName, std::optional<TextEncoding>
     return input;
 }
 
-TextEncoding SaveSpeakable(DecodedText& text, const SpeakableOptions& options, const std::string& fileName)
+TextEncoding SaveSpeakable(DecodedText& text, const SpeakableOptions& options, const FileRef& file)
 {
     if (IsProgramsOwnRun(text, options)) {
         RunProgramsOwnRun(text, options, {});
-        WriteTextLines(text.lines, fileName);
+        WriteTextLines(text.lines, file);
         return TextEncoding::Windows1251;
     }
     const TextEncoding target = OutputEncodingOf(options, text.encoding);
     const std::string lineEnd = LineEndIn(target);
-    std::string file;
-    file.reserve(OutputEstimate(text));
-    AdviseHugePages(file.data(), file.capacity());
-    MakeSpeakable(text, options, [&](std::string_view line) { file.append(line).append(lineEnd); });
-    WriteTextFile(file, fileName);
+    std::string bytes;
+    bytes.reserve(OutputEstimate(text));
+    AdviseHugePages(bytes.data(), bytes.capacity());
+    MakeSpeakable(text, options, [&](std::string_view line) { bytes.append(line).append(lineEnd); });
+    WriteTextFile(bytes, file);
     return target;
 }
 

@@ -2,6 +2,7 @@
 
 #include "dialogue/VoiceTags.h"
 #include "document/DecodedText.h"
+#include "document/TextFile.h"
 #include "document/TextEncoding.h"
 
 #include <cstddef>
@@ -10,20 +11,18 @@
 
 namespace sermora {
 
-// How the voice switches of a document are found: by the dialogue passes over the whole
-// document (ProcessDialogues), or line by line as in a printed book (ProcessBookDialogues).
+// The passes over the whole document (ProcessDialogues), or line by line as in a printed book
+// (ProcessBookDialogues).
 enum class DialogueMode { Exact, Book };
 
-// What the voice switches are written as: SAPI 5 XML voice tags (the program's own output), or
-// an SSML 1.1 document.
+// SAPI 5 XML voice tags, the program's own output, or an SSML 1.1 document.
 enum class OutputFormat { Sapi, Ssml };
 
 struct SpeakableOptions {
     DialogueMode mode = DialogueMode::Exact;
     OutputFormat format = OutputFormat::Sapi;
     std::optional<TextEncoding> outputEncoding; // nothing: the input's; SSML is always UTF-8
-    // UTF-8. Windows-1251 output writes them as the voice lists show them in that code page, a
-    // character it lacks as a close equivalent or "?"; every other encoding exactly.
+    // UTF-8; in Windows-1251 as the voice lists show them, with close equivalents.
     std::string authorVoice;
     std::string speechVoice;
 };
@@ -48,24 +47,21 @@ struct InputText {
 // encoding but UTF-8.
 TextEncoding OutputEncodingOf(const SpeakableOptions& options, TextEncoding input);
 
-// Finds the voice switches of a decoded text and writes it with them, in the output encoding,
-// handing each line of the file to save to `receiver`; the text's lines are left as the
-// dialogue passes leave them. In the output's own encoding, a Windows-1251 text gives the bytes
-// that ProcessDialogues and ProcessBookDialogues give; any other text gives those bytes
-// re-encoded (KOI8-R, which has no em dash, with a hyphen-minus where a switch puts one), its
-// characters that Windows-1251 lacks in their places. A Unicode output keeps the
-// byte-order mark of an input in the same encoding at the start of its first line. Raises
-// EConvertError for a character the output encoding lacks.
+// Hands each line of the output file to `receiver`. SAPI tags come out as the GUI's run writes
+// them, re-encoded, with the characters Windows-1251 lacks in their places, so that every
+// encoding reads the same.
+// KOI8-R, which has no em dash, gets a hyphen-minus where a switch puts one; an output in the
+// input's Unicode encoding keeps its byte-order mark. Raises EConvertError for a character the
+// output encoding lacks.
 void MakeSpeakable(DecodedText& text, const SpeakableOptions& options, const LineReceiver& receiver);
 
-// Reads the named file in `encoding`, or in the one DetectEncoding tells from its bytes when
+// Reads the file in `encoding`, or in the one DetectEncoding tells from its bytes when
 // nothing is given, and tells where a NUL ended its text. Raises the errors of ReadFileContent
 // and DecodeText.
-InputText ReadInputText(const std::string& fileName, std::optional<TextEncoding> encoding);
+InputText ReadInputText(const FileRef& file, std::optional<TextEncoding> encoding);
 
-// Makes `text` speakable and saves it under `fileName` as WriteTextFile saves, each line followed
-// by CR LF in the output encoding, which it returns; when anything fails before, nothing is
-// written. Raises the errors of MakeSpeakable and WriteTextFile.
-TextEncoding SaveSpeakable(DecodedText& text, const SpeakableOptions& options, const std::string& fileName);
+// Saves the output to `file` as WriteTextFile does, with CR LF in the output encoding, which it
+// returns; nothing is written when anything fails before.
+TextEncoding SaveSpeakable(DecodedText& text, const SpeakableOptions& options, const FileRef& file);
 
 } // namespace sermora

@@ -1,12 +1,13 @@
 #include "speakable/SsmlWriter.h"
 
+#include "dialogue/CharClasses.h"
+#include "dialogue/XmlMarkup.h"
+
 #include <array>
 
 namespace sermora {
 
 namespace {
-
-constexpr std::string_view kEmDashUtf8 = "\xE2\x80\x94";
 
 // Whether the UTF-8 text at `at` begins with U+FFFE or U+FFFF, which XML 1.0 forbids.
 bool IsNonCharacterAt(std::string_view utf8, std::size_t at)
@@ -36,11 +37,9 @@ constexpr std::array<bool, 256> kAttributeSpecial = SpecialBytes(true);
 // attribute values, as the tab does, only as a character reference.
 std::pair<std::string_view, std::size_t> EscapeAt(std::string_view utf8, std::size_t at)
 {
+    if (const std::string_view reference = MarkupReference(utf8[at]); !reference.empty())
+        return {reference, 1};
     switch (utf8[at]) {
-    case '&': return {"&amp;", 1};
-    case '<': return {"&lt;", 1};
-    case '>': return {"&gt;", 1};
-    case '"': return {"&quot;", 1};
     case '\t': return {"&#9;", 1};
     case '\n': return {"&#10;", 1};
     case '\r': return {"&#13;", 1};

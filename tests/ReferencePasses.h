@@ -3,16 +3,19 @@
 // The dialogue passes written the plain way, a rule at a time: each dash is tested by searching
 // back from it on the line as changed so far, and the tags are put in character by character.
 // Slow (a line of many dashes takes quadratic time), but easy to check against the rules; the
-// fuzz targets compare the fast passes with it.
+// tests and the fuzz targets compare the fast passes with it.
 
 #include "dialogue/CharClasses.h"
 #include "dialogue/Marking.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
-namespace sermora::fuzz {
+namespace sermora::reference {
 
 using Lines = std::vector<std::string>;
 
@@ -87,13 +90,30 @@ inline void ReferenceCollapseMarkers(Lines& lines)
     }
 }
 
-// A voice tag is this head, the name unchanged, and this tail.
+// A voice tag is this head, the name with its markup characters as character references, and
+// this tail.
 inline constexpr std::string_view kTagHead = "<voice required=\"name = ";
 inline constexpr std::string_view kTagTail = "\">";
 
+inline std::string ReferenceTagName(std::string_view name)
+{
+    static constexpr std::pair<char, std::string_view> kReferences[] = {
+        {'"', "&quot;"}, {'<', "&lt;"}, {'>', "&gt;"}, {'&', "&amp;"}};
+    std::string written;
+    for (const char c : name) {
+        const auto* reference = std::find_if(std::begin(kReferences), std::end(kReferences),
+                                             [c](const auto& entry) { return entry.first == c; });
+        if (reference == std::end(kReferences))
+            written += c;
+        else
+            written += reference->second;
+    }
+    return written;
+}
+
 inline std::string ReferenceVoiceTag(std::string_view name)
 {
-    return std::string(kTagHead).append(name).append(kTagTail);
+    return std::string(kTagHead).append(ReferenceTagName(name)).append(kTagTail);
 }
 
 // Pass 4 on one line. `inTag` gets, for each byte of the result, whether it belongs to a tag
@@ -125,4 +145,4 @@ inline std::string ReferenceTagLine(std::string_view line, std::string_view auth
     return out;
 }
 
-} // namespace sermora::fuzz
+} // namespace sermora::reference
