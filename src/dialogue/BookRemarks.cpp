@@ -40,6 +40,9 @@ char Lowercase(char c)
 
 bool IsPastTenseForm(std::string_view word)
 {
+    // Every ending holds the letter л within the last four bytes.
+    if (word.substr(word.size() < 4 ? 0 : word.size() - 4).find('\xEB') == std::string_view::npos)
+        return false;
     return kPastEndings.Any([word](std::string_view ending) {
                return word.size() > ending.size() && word.ends_with(ending);
            }) && !kNotVerbs.Contains(word);

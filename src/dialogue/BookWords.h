@@ -32,32 +32,65 @@ public:
             else
                 throw "only lowercase Cyrillic letters";
         }
+        IndexWords();
     }
 
     // Whether `test` holds for any of the words.
     template <typename Test>
     constexpr bool Any(Test&& test) const
     {
-        const std::string_view all(bytes_.data(), size_);
-        for (std::size_t from = 0; from < all.size();) {
-            std::size_t end = all.find(' ', from);
-            if (end == std::string_view::npos)
-                end = all.size();
-            if (test(all.substr(from, end - from)))
+        for (std::size_t i = 0; i < count_; ++i)
+            if (test(Word(i)))
                 return true;
-            from = end + 1;
-        }
         return false;
     }
 
+    // A binary search: the lists are looked up at every remark dash of a book.
     constexpr bool Contains(std::string_view word) const
     {
-        return Any([word](std::string_view listed) { return listed == word; });
+        std::size_t low = 0;
+        std::size_t high = count_;
+        while (low < high) {
+            const std::size_t middle = (low + high) / 2;
+            if (Word(middle) < word)
+                low = middle + 1;
+            else
+                high = middle;
+        }
+        return low < count_ && Word(low) == word;
     }
 
 private:
+    struct Entry {
+        std::size_t offset;
+        std::size_t size;
+    };
+
+    constexpr std::string_view Word(std::size_t i) const { return {bytes_.data() + words_[i].offset, words_[i].size}; }
+
+    // Finds the words and sorts them, by their bytes as unsigned values.
+    consteval void IndexWords()
+    {
+        for (std::size_t from = 0; from < size_;) {
+            std::size_t end = from;
+            while (end < size_ && bytes_[end] != ' ')
+                ++end;
+            if (end != from)
+                words_[count_++] = {from, end - from};
+            from = end + 1;
+        }
+        for (std::size_t i = 1; i < count_; ++i)
+            for (std::size_t j = i; j > 0 && Word(j) < Word(j - 1); --j) {
+                const Entry moved = words_[j];
+                words_[j] = words_[j - 1];
+                words_[j - 1] = moved;
+            }
+    }
+
     std::array<char, N> bytes_{};
     std::size_t size_ = 0;
+    std::array<Entry, N / 2 + 1> words_{};
+    std::size_t count_ = 0;
 };
 
 } // namespace sermora
