@@ -94,9 +94,10 @@ void BM_BookSwitchesDocument(benchmark::State& state)
     const TStringList document = DocumentOf(static_cast<std::size_t>(state.range(0)), textBytes);
     std::vector<sermora::VoiceSwitch> switches;
     for (auto _ : state) {
+        sermora::BookSwitchFinder findSwitches;
         for (TStringList::Index i = 0; i < document.Count(); ++i) {
             switches.clear();
-            sermora::AppendBookSwitches(document[i], switches);
+            findSwitches(document[i], switches);
             benchmark::DoNotOptimize(switches.data());
         }
     }
@@ -127,5 +128,9 @@ BENCHMARK(BM_BookModeQuotationMarks)->RangeMultiplier(8)->Range(1 << 12, 1 << 21
 // A narration line of quotations each introduced by a colon and followed by punctuation only.
 void BM_BookModeManyQuotations(benchmark::State& state) { LongLine(state, ": «Да, — он, — да»!!  "); }
 BENCHMARK(BM_BookModeManyQuotations)->RangeMultiplier(8)->Range(1 << 12, 1 << 21)->Complexity(benchmark::oN);
+
+// A dialogue line crowded with brackets and footnote marks, few of them closed.
+void BM_BookModeBracketsAndNotes(benchmark::State& state) { LongLine(state, "— Да. (Он ( [1] ]. — сказал он. "); }
+BENCHMARK(BM_BookModeBracketsAndNotes)->RangeMultiplier(8)->Range(1 << 12, 1 << 21)->Complexity(benchmark::oN);
 
 } // namespace

@@ -10,21 +10,29 @@
 //   tagged: those that begin with the speech tag at that dash and end with the author tag;
 // - author remarks: inside a dialogue line, a dash after one of , . ! ? … (and an optional space or
 //   no-break space), followed by a space or a no-break space and a lowercase letter; switched: a tag
-//   stands directly in front of that dash;
+//   stands directly in front of that dash. Footnote marks ("[12]", "*"), a closing quotation mark or
+//   a bracketed translation ending with that punctuation ("[Да.]") may stand before the dash;
+// - resumed speech: the first dash after an author remark, in the same line, that follows such
+//   punctuation and a blank; resumed: a speech tag stands directly in front of it;
 // - plain narration: lines that open with no dash and hold no quotation mark; every tag in them is
-//   counted, speech tags apart;
-// - text kept: whether taking the tags out of the result gives the file's lines back.
+//   counted, speech tags apart, but an author tag in front of the line;
+// - text kept: whether taking the tags out of the result gives the file's lines back;
+// - wrong lines: where FILE.voices exists (the file's lines, hand-checked, with {S} and {A} where
+//   the speech and the author voice begin), the lines in which any letter or digit is read by
+//   another voice than there, the voice carried from line to line (before the first tag: none).
 
 #include "dialogue/BookMode.h"
 #include "dialogue/VoiceTags.h"
 #include "document/TStringList.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -78,20 +86,50 @@ bool IsDialogueLine(std::string_view line)
     return std::any_of(content.begin(), content.end(), [](char c) { return !IsIndent(c) && !IsDashByte(c) && c != '*'; });
 }
 
-std::vector<std::size_t> RemarkDashes(std::string_view line)
+bool IsPunctuation(char c) { return std::string_view(",.!?\x85").find(c) != std::string_view::npos; }
+
+// Whether , . ! ? or … stands before `at`, maybe behind a blank, footnote marks, closing quotation
+// marks or a bracketed text that ends with it.
+bool PunctuationBefore(std::string_view line, std::size_t at)
 {
-    std::vector<std::size_t> dashes;
+    std::size_t before = at;
+    if (before > 0 && IsBlank(line[before - 1]))
+        --before;
+    while (before > 0) {
+        const char c = line[before - 1];
+        if (c == ']') {
+            const std::size_t open = line.rfind('[', before - 1);
+            if (open == std::string_view::npos)
+                return false;
+            if (before >= 2 && IsPunctuation(line[before - 2]))
+                return true;
+            before = open;
+        } else if (c == '*' || c == '\xBB' || c == '"' || c == '\x94' || c == '\x93') {
+            --before;
+        } else {
+            return IsPunctuation(c);
+        }
+    }
+    return false;
+}
+
+// The dashes in a dialogue line that follow punctuation and a blank, with whether a lowercase
+// letter comes after them: the remark dashes and the dashes where the speech may resume.
+struct ClauseDash {
+    std::size_t at;
+    bool lowercaseFollows;
+};
+
+std::vector<ClauseDash> ClauseDashes(std::string_view line)
+{
+    std::vector<ClauseDash> dashes;
     for (std::size_t at = IndentEnd(line) + 1; at < line.size(); ++at) {
         const std::size_t length = DashLength(line, at);
         if (length == 0)
             continue;
-        std::size_t before = at;
-        if (before > 0 && IsBlank(line[before - 1]))
-            --before;
-        const bool punctuation = before > 0 && std::string_view(",.!?\x85").find(line[before - 1]) != std::string_view::npos;
         const std::size_t after = at + length;
-        if (punctuation && after + 1 < line.size() && IsBlank(line[after]) && IsLowercase(line[after + 1]))
-            dashes.push_back(at);
+        if (PunctuationBefore(line, at) && after + 1 < line.size() && IsBlank(line[after]))
+            dashes.push_back({at, IsLowercase(line[after + 1])});
         at += length - 1;
     }
     return dashes;
@@ -124,7 +162,9 @@ std::string Untag(std::string_view tagged, const std::string& authorTag, const s
 
 struct Figures {
     long lines = 0, dialogueLines = 0, taggedDialogueLines = 0, remarks = 0, switchedRemarks = 0;
+    long resumes = 0, resumedSpeech = 0;
     long plainNarrationTags = 0, plainNarrationSpeechTags = 0;
+    long checkedLines = 0, wrongLines = 0;
     bool textKept = true;
 
     void Add(const Figures& other)
@@ -134,6 +174,10 @@ struct Figures {
         taggedDialogueLines += other.taggedDialogueLines;
         remarks += other.remarks;
         switchedRemarks += other.switchedRemarks;
+        resumes += other.resumes;
+        resumedSpeech += other.resumedSpeech;
+        checkedLines += other.checkedLines;
+        wrongLines += other.wrongLines;
         plainNarrationTags += other.plainNarrationTags;
         plainNarrationSpeechTags += other.plainNarrationSpeechTags;
         textKept = textKept && other.textKept;
@@ -159,10 +203,18 @@ void Count(std::string_view line, std::string_view tagged, Figures& figures)
         ++figures.dialogueLines;
         if (HasTagAt(tags, IndentEnd(line), true) && tagged.ends_with(authorTag))
             ++figures.taggedDialogueLines;
-        for (std::size_t dash : RemarkDashes(line)) {
-            ++figures.remarks;
-            if (HasTagAt(tags, dash, true) || HasTagAt(tags, dash, false))
-                ++figures.switchedRemarks;
+        bool afterRemark = false;
+        for (const ClauseDash& dash : ClauseDashes(line)) {
+            if (afterRemark) {
+                ++figures.resumes;
+                figures.resumedSpeech += HasTagAt(tags, dash.at, true) ? 1 : 0;
+            }
+            afterRemark = dash.lowercaseFollows;
+            if (dash.lowercaseFollows) {
+                ++figures.remarks;
+                if (HasTagAt(tags, dash.at, true) || HasTagAt(tags, dash.at, false))
+                    ++figures.switchedRemarks;
+            }
         }
         return;
     }
@@ -173,9 +225,43 @@ void Count(std::string_view line, std::string_view tagged, Figures& figures)
     if (opensWithDash || quotes)
         return;
     for (const TagAt& tag : tags) {
+        // The author tag that opens a book's first line sets its voice; it switches nothing.
+        if (tag.position == 0 && !tag.speech)
+            continue;
         ++figures.plainNarrationTags;
         figures.plainNarrationSpeechTags += tag.speech ? 1 : 0;
     }
+}
+
+enum class Heard : char { None = '-', Speech = 'S', Author = 'A' };
+
+bool IsLetterOrDigit(char c)
+{
+    const auto b = static_cast<unsigned char>(c);
+    return (b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || b == 0xA8 || b == 0xB8 ||
+           b >= 0xC0;
+}
+
+// The voice each letter and digit of a tagged line is read in, `voice` carried in from the line
+// before and out to the next.
+std::string VoicesOfLetters(std::string_view tagged, const std::string& authorTag, const std::string& speechTag,
+                            Heard& voice)
+{
+    std::string voices;
+    for (std::size_t at = 0; at < tagged.size();) {
+        if (tagged.substr(at).starts_with(speechTag)) {
+            voice = Heard::Speech;
+            at += speechTag.size();
+        } else if (tagged.substr(at).starts_with(authorTag)) {
+            voice = Heard::Author;
+            at += authorTag.size();
+        } else {
+            if (IsLetterOrDigit(tagged[at]))
+                voices.push_back(static_cast<char>(voice));
+            ++at;
+        }
+    }
+    return voices;
 }
 
 // The file's lines, cut at CR LF, a lone CR or a lone LF, up to its first NUL byte.
@@ -196,12 +282,40 @@ bool ReadLines(const char* fileName, TStringList& lines)
     return true;
 }
 
+// Compares the voices of `tagged` with the hand-checked `expected` lines ({S} and {A} for the tags).
+void CountWrongLines(const TStringList& tagged, const TStringList& expected, Figures& figures)
+{
+    static const std::string authorTag = sermora::VoiceTag(kAuthorName);
+    static const std::string speechTag = sermora::VoiceTag(kSpeechName);
+    Heard taggedVoice = Heard::None;
+    Heard expectedVoice = Heard::None;
+    for (TStringList::Index i = 0; i < tagged.Count() && i < expected.Count(); ++i) {
+        std::string wanted(expected[i]);
+        for (const auto& [mark, tag] : {std::pair{"{S}", &speechTag}, std::pair{"{A}", &authorTag}})
+            for (std::size_t at = wanted.find(mark); at != std::string::npos; at = wanted.find(mark, at))
+                wanted.replace(at, 3, *tag);
+        ++figures.checkedLines;
+        if (VoicesOfLetters(tagged[i], authorTag, speechTag, taggedVoice) !=
+            VoicesOfLetters(wanted, authorTag, speechTag, expectedVoice))
+            ++figures.wrongLines;
+    }
+    figures.wrongLines += std::abs(static_cast<long>(tagged.Count()) - static_cast<long>(expected.Count()));
+}
+
+double Share(long part, long whole)
+{
+    return whole == 0 ? 100.0 : 100.0 * static_cast<double>(part) / static_cast<double>(whole);
+}
+
 void Print(const char* name, const Figures& f)
 {
-    const double share = f.remarks == 0 ? 100.0 : 100.0 * static_cast<double>(f.switchedRemarks) / static_cast<double>(f.remarks);
-    std::printf("%-34s %6ld %9ld/%-6ld %7ld/%-6ld %6.1f%% %9ld (%ld speech) %5s\n", name, f.lines,
-                f.taggedDialogueLines, f.dialogueLines, f.switchedRemarks, f.remarks, share, f.plainNarrationTags,
+    std::printf("%-30s %5ld %7ld/%-4ld %5ld/%-4ld %5.1f%% %5ld/%-4ld %5.1f%% %5ld (%ld sp.) %4s", name, f.lines,
+                f.taggedDialogueLines, f.dialogueLines, f.switchedRemarks, f.remarks, Share(f.switchedRemarks, f.remarks),
+                f.resumedSpeech, f.resumes, Share(f.resumedSpeech, f.resumes), f.plainNarrationTags,
                 f.plainNarrationSpeechTags, f.textKept ? "yes" : "NO");
+    if (f.checkedLines != 0)
+        std::printf(" %4ld/%-4ld %5.1f%%", f.wrongLines, f.checkedLines, Share(f.wrongLines, f.checkedLines));
+    std::printf("\n");
 }
 
 } // namespace
@@ -212,8 +326,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s FILE...\n", argv[0]);
         return 2;
     }
-    std::printf("%-34s %6s %16s %14s %7s %22s %5s\n", "file", "lines", "dialogue tagged", "remarks sw.",
-                "share", "tags in plain narr.", "kept");
+    std::printf("%-30s %5s %12s %16s %16s %15s %4s %16s\n", "file", "lines", "dial. tagged", "remarks switched",
+                "resumed speech", "plain narr. tags", "kept", "wrong lines");
     Figures total;
     int status = 0;
     for (int i = 1; i < argc; ++i) {
@@ -229,6 +343,10 @@ int main(int argc, char** argv)
         for (TStringList::Index line = 0; line < lines.Count(); ++line)
             Count(original[line], lines[line], figures);
         std::string_view name(argv[i]);
+        std::string checked(name.substr(0, name.rfind('.')));
+        checked += ".voices";
+        if (TStringList expected; ReadLines(checked.c_str(), expected))
+            CountWrongLines(lines, expected, figures);
         Print(std::string(name.substr(name.find_last_of('/') + 1)).c_str(), figures);
         total.Add(figures);
     }

@@ -51,9 +51,10 @@ void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
 
 class BookModeLineTest : public testing::TestWithParam<LineCase> {};
 
+// The line comes after a heading, so that it is not the document's first text.
 TEST_P(BookModeLineTest, TagsTheLineOnItsOwn)
 {
-    EXPECT_EQ(RunBookMode({GetParam().line}), std::vector{ExpandTags(GetParam().expected)});
+    EXPECT_EQ(RunBookMode({"Глава", GetParam().line}).back(), ExpandTags(GetParam().expected));
 }
 
 // U+00A0, the no-break space, is the byte 0xA0 in the document.
@@ -99,6 +100,102 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"TrailingBlanksKept", "— Да.  ", "{S}— Да.  {A}"}),
     CaseName<LineCase>);
 
+// Footnote marks, closing quotation marks and bracketed translations between the speaker's
+// punctuation and the remark dash leave the remark to the author voice.
+INSTANTIATE_TEST_SUITE_P(
+    NotesBeforeTheRemarkDash, BookModeLineTest,
+    testing::Values(
+        LineCase{"FootnoteNumber", "— Oui![12] — ответил он. — Да.", "{S}— Oui![12] {A}— ответил он. {S}— Да.{A}"},
+        LineCase{"FootnoteNumberBeforeComma", "— Merci[2], — сказал он, — спасибо.",
+                 "{S}— Merci[2], {A}— сказал он, {S}— спасибо.{A}"},
+        LineCase{"FootnoteStar", "— Прощайте!* — крикнул он.", "{S}— Прощайте!* {A}— крикнул он.{A}"},
+        LineCase{"BracketedTranslation", "— Oui [Да, конечно.] — ответил он. — Иду.",
+                 "{S}— Oui [Да, конечно.] {A}— ответил он. {S}— Иду.{A}"},
+        LineCase{"ClosingQuoteAfterPunctuation", "— «Прелестно!» — сказал он. — Так говорят.",
+                 "{S}— «Прелестно!» {A}— сказал он. {S}— Так говорят.{A}"},
+        LineCase{"QuoteAndStar", "— «Прелестно!»* — сказал он.", "{S}— «Прелестно!»* {A}— сказал он.{A}"},
+        // Without punctuation at all, the dash is the speaker's, as before.
+        LineCase{"BracketWithoutPunctuation", "— Слово [перевод] — это мост.",
+                 "{S}— Слово [перевод] — это мост.{A}"},
+        LineCase{"UnopenedBracket", "— Слово] — это мост.", "{S}— Слово] — это мост.{A}"}),
+    CaseName<LineCase>);
+
+// A dash after punctuation inside speech ends the speech only when a remark follows it: a
+// past-tense verb form, alone or after pronouns, particles or a name. After a remark, the next
+// such dash always gives the speech back.
+INSTANTIATE_TEST_SUITE_P(
+    DashesDecidedByWhatFollows, BookModeLineTest,
+    testing::Values(
+        LineCase{"VerbThenPronoun", "— Иди, — сказал он.", "{S}— Иди, {A}— сказал он.{A}"},
+        LineCase{"VerbThenName", "— Странно, — кивнул Лаевский.", "{S}— Странно, {A}— кивнул Лаевский.{A}"},
+        LineCase{"PronounThenVerb", "— Нет. — Он обнял её. — Пора.", "{S}— Нет. {A}— Он обнял её. {S}— Пора.{A}"},
+        LineCase{"ParticleAndPronounThenVerb", "— Постойте! — и он ушёл.", "{S}— Постойте! {A}— и он ушёл.{A}"},
+        LineCase{"PronounAndNotThenVerb", "— Правда? — Он не поверил.", "{S}— Правда? {A}— Он не поверил.{A}"},
+        LineCase{"TwoNamesThenVerb", "— Ну? — Мария Петровна вздохнула.",
+                 "{S}— Ну? {A}— Мария Петровна вздохнула.{A}"},
+        LineCase{"ReflexiveVerb", "— Вот, — усмехнулась она.", "{S}— Вот, {A}— усмехнулась она.{A}"},
+        LineCase{"CapitalisedVerb", "— Вот. — Засмеялся и ушёл.", "{S}— Вот. {A}— Засмеялся и ушёл.{A}"},
+        LineCase{"ParenthesisInSpeech", "— Всё другое, — поймите меня, — давно прошло.",
+                 "{S}— Всё другое, — поймите меня, — давно прошло.{A}"},
+        LineCase{"DashAfterQuestion", "— Знаете, от кого? — от самой Полины!",
+                 "{S}— Знаете, от кого? — от самой Полины!{A}"},
+        LineCase{"SpeechGoesOnAfterRemark", "— Я думаю, — сказал он, — стол накрыт.",
+                 "{S}— Я думаю, {A}— сказал он, {S}— стол накрыт.{A}"},
+        LineCase{"VerbAfterTooManyLeads", "— Да, — и вот он тут не был.", "{S}— Да, — и вот он тут не был.{A}"},
+        LineCase{"CommaBetweenLeadAndVerb", "— Да, — он, конечно, пришёл.", "{S}— Да, — он, конечно, пришёл.{A}"}),
+    CaseName<LineCase>);
+
+// Words that end like the past tense but are no verbs continue the speech.
+INSTANTIATE_TEST_SUITE_P(
+    WordsEndingLikeVerbs, BookModeLineTest,
+    testing::Values(LineCase{"Stol", "— А вы, — стол накрыт, — садитесь.", "{S}— А вы, — стол накрыт, — садитесь.{A}"},
+                    LineCase{"Pol", "— Ну, — пол вымыт.", "{S}— Ну, — пол вымыт.{A}"},
+                    LineCase{"Sila", "— Да, — сила есть.", "{S}— Да, — сила есть.{A}"},
+                    LineCase{"Maslo", "— Так, — масло куплено.", "{S}— Так, — масло куплено.{A}"},
+                    LineCase{"Mal", "— Эх, — мал ещё.", "{S}— Эх, — мал ещё.{A}"},
+                    LineCase{"Esli", "— Хорошо, — если успеем.", "{S}— Хорошо, — если успеем.{A}"},
+                    LineCase{"PronounThenAdjective", "— Нет, — он мил.", "{S}— Нет, — он мил.{A}"}),
+    CaseName<LineCase>);
+
+// A quotation followed by an author remark is speech, with or without a comma or a dash between.
+INSTANTIATE_TEST_SUITE_P(
+    QuotationsBeforeRemarks, BookModeLineTest,
+    testing::Values(
+        LineCase{"NoCommaNoDash", "«Дурак я, дурак!» подумал Николай.", "{S}«Дурак я, дурак!»{A} подумал Николай.{A}"},
+        LineCase{"CommaAndEnDash", "«Верно, знает», – подумала она.", "{S}«Верно, знает», {A}– подумала она.{A}"},
+        LineCase{"DashWithoutPunctuation", "«Завтра уеду» — решил он.", "{S}«Завтра уеду» {A}— решил он.{A}"},
+        LineCase{"PronounThenVerb", "«Пора!» Он встал.", "{S}«Пора!»{A} Он встал.{A}"},
+        // A «…» inside the remark closes nothing: the speech resumes after the remark.
+        LineCase{"TitleInsideTheRemark", "«Вот и всё, — сказала она, глядя на «Ласточку», — вот и всё».",
+                 "{S}«Вот и всё, {A}— сказала она, глядя на «Ласточку», {S}— вот и всё».{A}"},
+        LineCase{"TitleAfterTheRemark", "«Иди», — сказал он, читая «Правду».",
+                 "{S}«Иди», {A}— сказал он, читая «Правду».{A}"},
+        // A quoted name followed by a verb, or by a dash and other words, stays narration.
+        LineCase{"NameThenVerb", "«Заря» стояла у причала.", "«Заря» стояла у причала."},
+        LineCase{"NameThenDash", "«Заря» — это газета.", "«Заря» — это газета."},
+        LineCase{"TitleInNarration", "Сестра читала «Войну» весь вечер.", "Сестра читала «Войну» весь вечер."}),
+    CaseName<LineCase>);
+
+// A full sentence in brackets inside speech is the author's; the speech resumes after it.
+INSTANTIATE_TEST_SUITE_P(
+    AuthorSentencesInBrackets, BookModeLineTest,
+    testing::Values(
+        LineCase{"AfterRemark", "— Мой брат, — сказал он, — упрям. (Он путался в словах.) Мой брат не уступит.",
+                 "{S}— Мой брат, {A}— сказал он, {S}— упрям. {A}(Он путался в словах.){S} Мой брат не уступит.{A}"},
+        LineCase{"Exclamation", "— Вы правы! (Он встал!) Совершенно правы.",
+                 "{S}— Вы правы! {A}(Он встал!){S} Совершенно правы.{A}"},
+        LineCase{"AtTheEndOfTheLine", "— Послушай. (Она замолчала.)", "{S}— Послушай. {A}(Она замолчала.){A}"},
+        LineCase{"TwoSentences", "— Да. (Он кивнул.) Нет. (Он покачал головой.) Не знаю.",
+                 "{S}— Да. {A}(Он кивнул.){S} Нет. {A}(Он покачал головой.){S} Не знаю.{A}"},
+        // Brackets that hold no full sentence are the speaker's.
+        LineCase{"Lowercase", "— Я знаю (он говорил и раньше), — ответила она.",
+                 "{S}— Я знаю (он говорил и раньше), {A}— ответила она.{A}"},
+        LineCase{"NoFullStop", "— Глава (Вторая) была длинной.", "{S}— Глава (Вторая) была длинной.{A}"},
+        LineCase{"Unclosed", "— Да (Нет. Не знаю.", "{S}— Да (Нет. Не знаю.{A}"},
+        LineCase{"InsideTheRemark", "— Да, — сказал он (Он устал.) и ушёл.",
+                 "{S}— Да, {A}— сказал он (Он устал.) и ушёл.{A}"}),
+    CaseName<LineCase>);
+
 INSTANTIATE_TEST_SUITE_P(
     LinesWithoutTags, BookModeLineTest,
     testing::Values(LineCase{"Empty", "", ""}, LineCase{"SpacesOnly", "   ", "   "},
@@ -135,7 +232,9 @@ INSTANTIATE_TEST_SUITE_P(
                  "{S}«Да», {A}— сказал он. {S}«Нет», {A}— ответила она.{A}"},
         LineCase{"QuotedTitle", "Он читал «Зарю» и молчал.", "Он читал «Зарю» и молчал."},
         LineCase{"QuotedTitleBeforeDash", "«Заря» — это газета.", "«Заря» — это газета."},
-        LineCase{"UnclosedQuotation", "«Поздно, — думал он", "«Поздно, — думал он"}),
+        // A quotation that opens the line and does not close in it may go on in the next paragraph.
+        LineCase{"UnclosedQuotation", "«Поздно, — думал он", "{S}«Поздно, {A}— думал он{A}"},
+        LineCase{"UnclosedQuotationInsideTheLine", "Он был «поздно, — думал он", "Он был «поздно, — думал он"}),
     CaseName<LineCase>);
 
 TEST(BookSwitchesTest, PositionsReferToTheLineAsRead)
@@ -153,7 +252,7 @@ TEST(BookSwitchesTest, PositionsReferToTheLineAsRead)
 // line, in order, begin with speech and end with the author voice at the line's end.
 TEST(BookSwitchesTest, AnyLineGivesOrderedSwitchesInsideIt)
 {
-    const std::string alphabet = Utf8ToProgramCodePage("— –-" NBSP "\t,.!?:…«»„“”\"аЯё5%*");
+    const std::string alphabet = Utf8ToProgramCodePage("— –-" NBSP "\t,.!?:…«»„“”\"[]()аЯёл5%*");
     std::mt19937 random(8);
     for (int round = 0; round < 20000; ++round) {
         std::string line(random() % 24, ' ');
@@ -196,7 +295,7 @@ TEST(BookModeBookTest, FootnotesAndSeparatorsDecideNothing)
     const std::vector<std::string> result = RunBookMode(kBookWithFootnotes, &shown);
 
     const std::vector<std::string> expected = ExpandTags(std::vector<std::string>{
-        "Глава первая",
+        "{A}Глава первая",
         "",
         "Поезд пришёл поздно вечером — фонари уже горели.",
         "{S}— Приехали, {A}— сказал проводник. {S}— Выходите!{A}",
@@ -228,7 +327,7 @@ TEST(BookModeBookTest, EachChapterKeepsItsOwnDashStyle)
         "–" NBSP "Спасибо," NBSP "–" NBSP "ответил он.",
     };
     EXPECT_EQ(RunBookMode(book), ExpandTags(std::vector<std::string>{
-                                     "I",
+                                     "{A}I",
                                      "{S}— Куда ты? {A}— спросил брат.{A}",
                                      "Он ушёл — не ответил.",
                                      "II",
@@ -248,14 +347,16 @@ TEST(BookModeBookTest, AddsOnlyTags)
         EXPECT_EQ(WithoutTags(result[i]), kBookWithFootnotes[i]) << "line " << i;
 }
 
-// A tagged line no longer opens with a dash, so pressing the button twice stacks no tags.
+// A tagged line no longer opens with a dash, nor the first line with text, so pressing the button
+// twice stacks no tags.
 TEST(BookModeBookTest, SecondRunChangesNothing)
 {
     const std::vector<std::string> once = RunBookMode(kBookWithFootnotes);
     EXPECT_EQ(RunBookMode(once), once);
 }
 
-// Where the document-wide rule finds the right dash, both modes give the same text.
+// Where the document-wide rule finds the right dash, both modes give the same text, but for the
+// author tag that opens the book mode's first line.
 TEST(BookModeBookTest, MatchesTheExactModeWhereItIsRight)
 {
     const std::vector<std::string> book{
@@ -266,8 +367,68 @@ TEST(BookModeBookTest, MatchesTheExactModeWhereItIsRight)
     };
     TStringList exact = ToDocument(book);
     ProcessDialogues(exact, kAuthor, kSpeech, {});
-    EXPECT_EQ(RunBookMode(book), ToUtf8Lines(exact));
+    std::vector<std::string> expected = ToUtf8Lines(exact);
+    expected.front().insert(0, ExpandTags("{A}"));
+    EXPECT_EQ(RunBookMode(book), expected);
 }
+
+struct DocumentCase {
+    const char* name;
+    std::vector<std::string> book;
+    std::vector<std::string> expected; // {S} and {A} stand for the speech and the author tag
+};
+
+void PrintTo(const DocumentCase& c, std::ostream* os) { *os << c.name; }
+
+class BookModeDocumentTest : public testing::TestWithParam<DocumentCase> {};
+
+TEST_P(BookModeDocumentTest, TagsTheDocument)
+{
+    EXPECT_EQ(RunBookMode(ExpandTags(GetParam().book)), ExpandTags(GetParam().expected));
+}
+
+// The first line with text opens with the tag of its own voice.
+INSTANTIATE_TEST_SUITE_P(
+    FirstText, BookModeDocumentTest,
+    testing::Values(
+        DocumentCase{"TitleAndNarration", {"Глава первая", "Было тихо."}, {"{A}Глава первая", "Было тихо."}},
+        DocumentCase{"DialogueFirst", {"— Кто там?", "Тишина."}, {"{S}— Кто там?{A}", "Тишина."}},
+        DocumentCase{"IndentedDialogueFirst", {"     - Кто там?"}, {"     {S}- Кто там?{A}"}},
+        DocumentCase{"BlankLinesAndSeparatorFirst", {"", "   ", "* * *", "  Пролог"}, {"", "   ", "* * *", "{A}  Пролог"}},
+        DocumentCase{"NumberFirst", {"1812", "Год"}, {"{A}1812", "Год"}},
+        DocumentCase{"QuotationInsideTheFirstLine", {"Он сказал: «Иди».", "Она ушла."},
+                    {"{A}Он сказал: {S}«Иди».{A}", "Она ушла."}},
+        DocumentCase{"QuotationOpensTheFirstLine", {"«Поздно», — подумал он."}, {"{S}«Поздно», {A}— подумал он.{A}"}},
+        // A book tagged before keeps its tags, and gets no second one.
+        DocumentCase{"AlreadyTagged", {"{A}Глава", "Было тихо."}, {"{A}Глава", "Было тихо."}}),
+    CaseName<DocumentCase>);
+
+// A quotation or a letter over several paragraphs: each goes on opening with «, and the speech
+// voice holds until the quotation closes.
+INSTANTIATE_TEST_SUITE_P(
+    LongQuotations, BookModeDocumentTest,
+    testing::Values(
+        DocumentCase{"LetterAfterColon",
+                     {"Он", "Письмо было такое: «Дорогой брат!", "«Пишу тебе из Твери.", "«Твой Николай».", "Он сложил лист."},
+                     {"{A}Он", "Письмо было такое: {S}«Дорогой брат!{A}", "{S}«Пишу тебе из Твери.{A}",
+                      "{S}«Твой Николай».{A}", "Он сложил лист."}},
+        DocumentCase{"ParagraphOpensTheQuotation",
+                     {"Он", "     «Сначала о деле.", "", "     «Потом о прочем», — закончил он."},
+                     {"{A}Он", "     {S}«Сначала о деле.{A}", "", "     {S}«Потом о прочем», {A}— закончил он.{A}"}},
+        DocumentCase{"TextAfterTheClose",
+                     {"Он", "Сказал: «Да.", "«Нет», и замолчал. Она ответила: «Хорошо»."},
+                     {"{A}Он", "Сказал: {S}«Да.{A}", "{S}«Нет»{A}, и замолчал. Она ответила: {S}«Хорошо».{A}"}},
+        // A paragraph that does not open with a quotation mark ends the quotation.
+        DocumentCase{"NarrationEndsIt",
+                     {"Он", "Сказал: «Да.", "Было тихо.", "«Заря» стояла у причала."},
+                     {"{A}Он", "Сказал: {S}«Да.{A}", "Было тихо.", "«Заря» стояла у причала."}},
+        DocumentCase{"DialogueEndsIt",
+                     {"Он", "Сказал: «Да.", "— Нет.", "«Заря» стояла у причала."},
+                     {"{A}Он", "Сказал: {S}«Да.{A}", "{S}— Нет.{A}", "«Заря» стояла у причала."}},
+        DocumentCase{"QuotationInsideTheLineIsNotOpened",
+                     {"Он", "Он читал «Зарю и", "«Правду» до утра."},
+                     {"{A}Он", "Он читал «Зарю и", "«Правду» до утра."}}),
+    CaseName<DocumentCase>);
 
 TEST(BookModeBookTest, RunsWithoutReceiverAndOnEmptyDocument)
 {

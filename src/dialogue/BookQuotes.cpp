@@ -1,5 +1,6 @@
 #include "dialogue/BookQuotes.h"
 
+#include "dialogue/BookRemarks.h"
 #include "dialogue/BookText.h"
 
 #include <array>
@@ -26,6 +27,23 @@ std::size_t PairOpenedBy(char open)
     return pair;
 }
 
+// Where the quotation opened at `open` closes. Guillemets nest, so that a «…» quoted inside a
+// quotation or its remark ends nothing: «Вот, — сказала она, глядя на «Ласточку», — вот».
+std::size_t ClosingMark(std::string_view line, std::size_t open, std::size_t pair)
+{
+    if (line[open] != '\xAB')
+        return line.find_first_of(kQuotePairs[pair].close, open + 1);
+    std::size_t depth = 0;
+    for (std::size_t at = line.find_first_of("\xAB\xBB", open + 1); at != std::string_view::npos;
+         at = line.find_first_of("\xAB\xBB", at + 1)) {
+        if (line[at] == '\xAB')
+            ++depth;
+        else if (depth-- == 0)
+            return at;
+    }
+    return std::string_view::npos;
+}
+
 // The quotation's own opening and closing marks.
 struct Quotation {
     std::size_t open;
@@ -41,10 +59,17 @@ bool IntroducedByColon(std::string_view line, Quotation quotation)
     return before > 0 && line[before - 1] == ':';
 }
 
-// The dash of an author remark right after the quotation, as in «Поздно», — подумал он, or in
-// «Поздно!» — подумал он. The punctuation tells it from a dash after a quoted name: «Заря» — это
-// газета.
-std::optional<std::size_t> RemarkDashAfter(std::string_view line, Quotation quotation)
+// An author remark right after the quotation: where the author voice begins and where its words do.
+struct RemarkAfter {
+    std::size_t author;
+    std::size_t words;
+};
+
+// Finds the remark that follows a quotation, with or without a comma or a dash: «Поздно», —
+// подумал он; «Поздно!» — подумал он; «Дурак я!» подумал он; «Уеду» – решил он. Punctuation or a
+// dash, and a remark's words (RemarkFollows), or a lowercase word after both, tell it from a quoted
+// name: «Заря» — это газета, «Заря» стояла у причала.
+std::optional<RemarkAfter> FindRemarkAfter(std::string_view line, Quotation quotation)
 {
     bool punctuation = quotation.close > quotation.open + 1 && IsRemarkPunctuation(line[quotation.close - 1]);
     std::size_t at = quotation.close + 1;
@@ -53,10 +78,11 @@ std::optional<std::size_t> RemarkDashAfter(std::string_view line, Quotation quot
     while (at < line.size() && IsIn(BookBlanks, line[at]))
         ++at;
     const std::size_t length = DashLengthAt(line, at);
-    if (!punctuation || length == 0 || at + length >= line.size() || !IsIn(BookBlanks, line[at + length]) ||
-        !LowercaseFollows(line, at + length))
+    const bool dash = length != 0 && at + length < line.size() && IsIn(BookBlanks, line[at + length]);
+    const std::size_t words = dash ? at + length : at;
+    if (!(dash || punctuation) || !(RemarkFollows(line, words) || (dash && punctuation && LowercaseFollows(line, words))))
         return std::nullopt;
-    return at;
+    return RemarkAfter{dash ? at : quotation.close + 1, words};
 }
 
 // Whether anything but punctuation and blanks follows the quotation in its line.
@@ -71,31 +97,33 @@ bool TextFollows(std::string_view line, Quotation quotation)
 // Adds the quotation's switches when it is speech and tells where to look for the next one. A
 // quotation that is neither introduced by a colon nor goes with an author remark, such as a name
 // or a title, is left to the author voice.
-std::size_t SwitchQuotation(std::string_view line, Quotation quotation, std::vector<VoiceSwitch>& switches)
+// Switches to the speech voice at the quotation's opening mark, then at its remark dashes before
+// `close`; gives the voice at `close`.
+Voice SwitchInside(std::string_view line, std::size_t open, std::size_t close, std::vector<VoiceSwitch>& switches)
 {
-    const std::size_t ownSwitches = switches.size();
     Voice voice = Voice::Speech;
-    switches.push_back({quotation.open, voice});
-    bool remarkInside = false;
-    for (std::size_t at = quotation.open + 1; at < quotation.close; ++at) {
+    switches.push_back({open, voice});
+    for (std::size_t at = open + 1; at < close; ++at) {
         const std::size_t length = DashLengthAt(line, at);
-        if (length != 0 && IsSwitchDash(line, at, length, quotation.open + 1)) {
+        if (length != 0 && IsSwitchDash(line, at, length, open + 1) && EndsStretch(line, at + length, voice)) {
             voice = OtherVoice(voice);
             switches.push_back({at, voice});
-            remarkInside = remarkInside || LowercaseFollows(line, at + length);
             at += length - 1;
         }
     }
-    const std::optional<std::size_t> remarkAfter = RemarkDashAfter(line, quotation);
-    if (!remarkInside && !remarkAfter && !IntroducedByColon(line, quotation)) {
-        switches.resize(ownSwitches);
-        return quotation.close + 1;
-    }
+    return voice;
+}
+
+// Gives the author voice back after a quotation of speech that ends in `voice`, at its remark
+// when one follows; tells where to look for the next quotation.
+std::size_t EndQuotation(std::string_view line, Quotation quotation, Voice voice,
+                         const std::optional<RemarkAfter>& remarkAfter, std::vector<VoiceSwitch>& switches)
+{
     if (voice == Voice::Author)
         return quotation.close + 1;
     if (remarkAfter) {
-        switches.push_back({*remarkAfter, Voice::Author});
-        return *remarkAfter + DashLengthAt(line, *remarkAfter);
+        switches.push_back({remarkAfter->author, Voice::Author});
+        return remarkAfter->words;
     }
     // At the end of the line, the line's closing author switch does it.
     if (TextFollows(line, quotation))
@@ -103,28 +131,77 @@ std::size_t SwitchQuotation(std::string_view line, Quotation quotation, std::vec
     return quotation.close + 1;
 }
 
-} // namespace
+std::size_t SwitchQuotation(std::string_view line, Quotation quotation, std::vector<VoiceSwitch>& switches)
+{
+    const std::size_t ownSwitches = switches.size();
+    const Voice voice = SwitchInside(line, quotation.open, quotation.close, switches);
+    const bool remarkInside = switches.size() > ownSwitches + 1;
+    const std::optional<RemarkAfter> remarkAfter = FindRemarkAfter(line, quotation);
+    if (!remarkInside && !remarkAfter && !IntroducedByColon(line, quotation)) {
+        switches.resize(ownSwitches);
+        return quotation.close + 1;
+    }
+    return EndQuotation(line, quotation, voice, remarkAfter, switches);
+}
 
-void AppendQuotationSwitches(std::string_view line, std::vector<VoiceSwitch>& switches)
+// Whether the quotation that opens at `open` and does not close in its line is speech that goes
+// on in the next paragraphs: a colon introduces it, or it opens the line.
+bool OpensLongQuotation(std::string_view line, std::size_t open)
+{
+    return open == FirstNonBlank(line) || IntroducedByColon(line, {open, open});
+}
+
+// AppendQuotationSwitches from `at` on.
+QuotationEnd AppendQuotationsFrom(std::string_view line, std::size_t at, std::vector<VoiceSwitch>& switches)
 {
     // Once a kind of quotation has found no closing mark, none after it can: keeps the search linear.
     std::array<bool, kQuotePairs.size()> unclosed{};
-    std::size_t at = 0;
     while (at < line.size()) {
         if (!IsIn(QuoteOpeners, line[at])) {
             ++at;
             continue;
         }
         const std::size_t pair = PairOpenedBy(line[at]);
-        const std::size_t close =
-            unclosed[pair] ? std::string_view::npos : line.find_first_of(kQuotePairs[pair].close, at + 1);
+        const std::size_t close = unclosed[pair] ? std::string_view::npos : ClosingMark(line, at, pair);
         if (close == std::string_view::npos) {
+            if (OpensLongQuotation(line, at)) {
+                SwitchInside(line, at, line.size(), switches);
+                return QuotationEnd::Open;
+            }
             unclosed[pair] = true;
             ++at;
             continue;
         }
         at = SwitchQuotation(line, {at, close}, switches);
     }
+    return QuotationEnd::Closed;
+}
+
+} // namespace
+
+QuotationEnd AppendQuotationSwitches(std::string_view line, std::vector<VoiceSwitch>& switches)
+{
+    return AppendQuotationsFrom(line, 0, switches);
+}
+
+QuotationEnd AppendContinuedQuotation(std::string_view line, std::vector<VoiceSwitch>& switches)
+{
+    const std::size_t open = FirstNonBlank(line);
+    const std::size_t close = ClosingMark(line, open, PairOpenedBy(line[open]));
+    if (close == std::string_view::npos) {
+        SwitchInside(line, open, line.size(), switches);
+        return QuotationEnd::Open;
+    }
+    const Quotation quotation{open, close};
+    const Voice voice = SwitchInside(line, open, close, switches);
+    return AppendQuotationsFrom(line, EndQuotation(line, quotation, voice, FindRemarkAfter(line, quotation), switches),
+                                switches);
+}
+
+bool ContinuesQuotation(std::string_view line)
+{
+    const std::size_t open = FirstNonBlank(line);
+    return open < line.size() && IsIn(QuoteOpeners, line[open]);
 }
 
 } // namespace sermora

@@ -1,6 +1,7 @@
 #include "dialogue/BookSwitches.h"
 
 #include "dialogue/BookQuotes.h"
+#include "dialogue/BookRemarks.h"
 #include "dialogue/BookText.h"
 
 #include <optional>
@@ -35,9 +36,7 @@ bool IsFramedNumber(std::string_view line, std::size_t dash, std::size_t length)
 
 std::optional<DialogueOpening> FindDialogueOpening(std::string_view line)
 {
-    std::size_t dash = 0;
-    while (dash < line.size() && IsIn(IndentChars, line[dash]))
-        ++dash;
+    const std::size_t dash = FirstNonBlank(line);
     const std::size_t length = DashLengthAt(line, dash);
     const std::size_t after = dash + length;
     if (length == 0 || after >= line.size() || !IsIn(BookBlanks, line[after]))
@@ -50,6 +49,19 @@ std::optional<DialogueOpening> FindDialogueOpening(std::string_view line)
     return std::nullopt;
 }
 
+// Whether the brackets at `open` and `close` hold a sentence of the author's inside speech, as in
+// "…упрямый. (Николай Петрович путался в словах.) Мой брат…": a capital letter after the opening
+// bracket, a full stop, "!", "?" or the ellipsis before the closing one.
+bool IsAuthorSentence(std::string_view line, std::size_t open, std::size_t close)
+{
+    std::size_t first = open + 1;
+    while (first < close && IsIn(BookBlanks, line[first]))
+        ++first;
+    const char last = line[close - 1];
+    return first + 1 < close && IsIn(UppercaseLetters, line[first]) &&
+           (last == '.' || last == '!' || last == '?' || last == kEllipsis);
+}
+
 // Only dashes like the opening one count, so that a book may change its dash style from one
 // chapter to the next and keep its other dashes (a hyphen in an em dash line) as text.
 void AppendDialogueSwitches(std::string_view line, DialogueOpening opening,
@@ -59,9 +71,25 @@ void AppendDialogueSwitches(std::string_view line, DialogueOpening opening,
     const std::size_t words = opening.dash + opening.length;
     Voice voice = Voice::Speech;
     switches.push_back({opening.dash, voice});
-    for (std::size_t at = line.find(dash.front(), words); at != std::string_view::npos;
-         at = line.find(dash.front(), at + 1)) {
-        if (line.substr(at, dash.size()) == dash && IsSwitchDash(line, at, dash.size(), words)) {
+    const char marks[] = {dash.front(), '('};
+    const std::string_view looked(marks, sizeof marks);
+    // The next closing bracket, found once for all the opening ones before it.
+    std::size_t close = 0;
+    for (std::size_t at = line.find_first_of(looked, words); at != std::string_view::npos;
+         at = line.find_first_of(looked, at + 1)) {
+        if (line[at] == '(') {
+            if (close <= at)
+                close = line.find(')', at + 1);
+            if (voice == Voice::Speech && close != std::string_view::npos && IsAuthorSentence(line, at, close)) {
+                switches.push_back({at, Voice::Author});
+                if (close + 1 < line.size())
+                    switches.push_back({close + 1, Voice::Speech});
+                at = close;
+            }
+            continue;
+        }
+        if (line.substr(at, dash.size()) == dash && IsSwitchDash(line, at, dash.size(), words) &&
+            EndsStretch(line, at + dash.size(), voice)) {
             voice = OtherVoice(voice);
             switches.push_back({at, voice});
             at += dash.size() - 1;
@@ -72,16 +100,42 @@ void AppendDialogueSwitches(std::string_view line, DialogueOpening opening,
 
 } // namespace
 
-void AppendBookSwitches(std::string_view line, std::vector<VoiceSwitch>& switches)
+// Ends a narration line that got switches with the author voice.
+QuotationEnd EndNarration(std::string_view line, std::size_t lineSwitches, QuotationEnd end,
+                          std::vector<VoiceSwitch>& switches)
+{
+    if (switches.size() != lineSwitches)
+        switches.push_back({line.size(), Voice::Author});
+    return end;
+}
+
+QuotationEnd AppendBookSwitches(std::string_view line, std::vector<VoiceSwitch>& switches)
 {
     if (const std::optional<DialogueOpening> opening = FindDialogueOpening(line)) {
         AppendDialogueSwitches(line, *opening, switches);
-        return;
+        return QuotationEnd::Closed;
     }
-    const std::size_t narrationSwitches = switches.size();
-    AppendQuotationSwitches(line, switches);
-    if (switches.size() != narrationSwitches)
-        switches.push_back({line.size(), Voice::Author});
+    const std::size_t lineSwitches = switches.size();
+    return EndNarration(line, lineSwitches, AppendQuotationSwitches(line, switches), switches);
+}
+
+void BookSwitchFinder::operator()(std::string_view line, std::vector<VoiceSwitch>& switches)
+{
+    const std::size_t lineSwitches = switches.size();
+    const std::size_t text = FirstLetterOrDigit(line);
+    // Lines without text between the paragraphs of a long quotation leave it open.
+    if (quotation_ == QuotationEnd::Open && ContinuesQuotation(line))
+        quotation_ = EndNarration(line, lineSwitches, AppendContinuedQuotation(line, switches), switches);
+    else if (text != line.size() || quotation_ == QuotationEnd::Closed)
+        quotation_ = AppendBookSwitches(line, switches);
+    if (textSeen_ || text == line.size())
+        return;
+    textSeen_ = true;
+    // A line that opens with markup, such as the voice tag of an earlier run, keeps its own.
+    if (line[FirstNonBlank(line)] == '<')
+        return;
+    if (switches.size() == lineSwitches || switches[lineSwitches].position > text)
+        switches.insert(switches.begin() + static_cast<std::ptrdiff_t>(lineSwitches), {0, Voice::Author});
 }
 
 std::vector<VoiceSwitch> BookSwitches(std::string_view line)

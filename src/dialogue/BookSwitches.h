@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dialogue/BookQuotes.h"
 #include "dialogue/VoiceSwitch.h"
 
 #include <string_view>
@@ -13,17 +14,38 @@ namespace sermora {
 // A dialogue line opens, after any indent of spaces, tabs or no-break spaces, with an em dash, an
 // en dash, a hyphen or a double hyphen followed by a space or a no-break space, and holds more
 // than the dashes, stars and blanks that separator rows are drawn with.
-// It switches to the speech voice at that dash, then alternately to the author and the speech
-// voice at every later dash of the same kind that follows punctuation (! , . : ? or the ellipsis,
-// maybe with blanks between) and is followed by a blank, and ends with the author voice.
+// It switches to the speech voice at that dash, and ends with the author voice. A later dash of
+// the same kind that follows punctuation (! , . : ? or the ellipsis, maybe with blanks, footnote
+// marks such as "[12]" or "*", closing quotation marks or a bracketed translation between) and is
+// followed by a blank is a switch dash: inside speech it switches to the author voice when an
+// author remark follows it (RemarkFollows) and is the speaker's own punctuation otherwise; the
+// next switch dash after a remark switches back to the speech voice. A full sentence in brackets
+// inside speech (a capital letter after "(", a full stop, "!", "?" or "…" before ")") is the
+// author's, and the speech resumes after it.
 //
 // Any other line is narration: its dashes are never speech. Only words it quotes as speech are
-// switched: a quotation (in «», „“, “” or straight double quotes) introduced by a colon, holding an
-// author remark, or followed by one, as in «Поздно, — думал он, — слишком поздно». Such a line
-// also ends with the author voice. Headings, separators, footnotes and empty lines get nothing.
-void AppendBookSwitches(std::string_view line, std::vector<VoiceSwitch>& switches);
+// switched: a quotation (in «», „“, “” or straight double quotes; guillemets nest) introduced by a
+// colon, holding an author remark, or followed by one, with or without a comma or a dash between,
+// as in «Поздно, — думал он, — слишком поздно» or «Дурак я!» подумал он. Such a line also ends with
+// the author voice. Headings, separators, footnotes and empty lines get nothing.
+// Tells whether the line leaves a quotation open (see AppendQuotationSwitches).
+QuotationEnd AppendBookSwitches(std::string_view line, std::vector<VoiceSwitch>& switches);
 
 // The voice switches of one line, as AppendBookSwitches finds them.
 std::vector<VoiceSwitch> BookSwitches(std::string_view line);
+
+// Finds the voice switches of a document's lines, handed to it one after another in document
+// order: AppendBookSwitches, and what a line needs from the lines before it. The first line that
+// holds a letter or a digit opens with the tag of its own voice, so that the title and the
+// opening narration are read by the author voice, not by whatever voice the reader starts with.
+// A quotation left open keeps the speech voice in the paragraphs that continue it.
+class BookSwitchFinder {
+public:
+    void operator()(std::string_view line, std::vector<VoiceSwitch>& switches);
+
+private:
+    bool textSeen_ = false;
+    QuotationEnd quotation_ = QuotationEnd::Closed;
+};
 
 } // namespace sermora

@@ -52,17 +52,75 @@ inline std::size_t DashLengthAt(std::string_view line, std::size_t at)
     return at + 1 < line.size() && line[at + 1] == '-' ? 2 : 1;
 }
 
-// Whether the dash of `length` bytes at `at` changes the voice: a blank follows it, and
-// punctuation stands before it, maybe with blanks between; nothing before `from` is looked at.
+// What may stand between a speaker's punctuation and the remark dash without hiding it: blanks,
+// footnote stars and closing quotation marks (» ” “ and the straight double quote).
+inline constexpr CharClass NoteMarks =
+    CharClass::Of({{0x20, 0x20}, {0x22, 0x22}, {0x2A, 0x2A}, {0x93, 0x94}, {0xA0, 0xA0}, {0xBB, 0xBB}});
+
+// How far back a bracketed footnote number or translation is looked for; keeps the search linear.
+inline constexpr std::size_t kLongestBracketNote = 160;
+
+// Whether punctuation ends the text before `at`, maybe behind note marks and bracketed notes:
+// "Oui! —", "Oui![12] —", "«Прелестно!»* —", "Oui [Да, конечно.] —" (the note's own punctuation
+// counts). Nothing before `from` is looked at.
+inline bool PunctuationBefore(std::string_view line, std::size_t at, std::size_t from)
+{
+    std::size_t before = at;
+    while (before > from) {
+        const char c = line[before - 1];
+        if (IsRemarkPunctuation(c))
+            return true;
+        if (IsIn(NoteMarks, c)) {
+            --before;
+            continue;
+        }
+        if (c != ']')
+            return false;
+        const std::size_t limit = before - from > kLongestBracketNote ? before - kLongestBracketNote : from;
+        const std::size_t found = line.substr(limit, before - 1 - limit).rfind('[');
+        if (found == std::string_view::npos)
+            return false;
+        const std::size_t open = limit + found;
+        if (open + 1 < before - 1 && IsRemarkPunctuation(line[before - 2]))
+            return true;
+        before = open;
+    }
+    return false;
+}
+
+// Whether the dash of `length` bytes at `at` may change the voice: a blank follows it, and
+// punctuation stands before it, maybe with blanks and footnote marks between (PunctuationBefore);
+// nothing before `from` is looked at.
 inline bool IsSwitchDash(std::string_view line, std::size_t at, std::size_t length, std::size_t from)
 {
     const std::size_t after = at + length;
-    if (after >= line.size() || !IsIn(BookBlanks, line[after]))
-        return false;
-    std::size_t before = at;
-    while (before > from && IsIn(BookBlanks, line[before - 1]))
-        --before;
-    return before > from && IsRemarkPunctuation(line[before - 1]);
+    return after < line.size() && IsIn(BookBlanks, line[after]) && PunctuationBefore(line, at, from);
+}
+
+// The uppercase Latin and Cyrillic letters, Ё included.
+inline constexpr CharClass UppercaseLetters = CharClass::Of({{0x41, 0x5A}, {0xA8, 0xA8}, {0xC0, 0xDF}});
+
+inline bool IsLetter(char c)
+{
+    return IsIn(LowercaseLetters, c) || IsIn(UppercaseLetters, c);
+}
+
+// Where the line's first byte other than a blank or a tab stands; the line's length when it has none.
+inline std::size_t FirstNonBlank(std::string_view line)
+{
+    std::size_t at = 0;
+    while (at < line.size() && IsIn(IndentChars, line[at]))
+        ++at;
+    return at;
+}
+
+// Where the line's first letter or digit stands; the line's length when it has none.
+inline std::size_t FirstLetterOrDigit(std::string_view line)
+{
+    std::size_t at = 0;
+    while (at < line.size() && !IsLetter(line[at]) && !(line[at] >= '0' && line[at] <= '9'))
+        ++at;
+    return at;
 }
 
 // Whether a lowercase letter comes at `at` once the blanks there are passed.

@@ -68,7 +68,7 @@ void AppendMarkerSwitches(std::string_view line, std::vector<VoiceSwitch>& switc
 }
 
 void TagVoiceSwitches(TStringList& lines, std::string_view authorVoice, std::string_view speechVoice,
-                      const LineReceiver& receiver, SwitchFinder findSwitches)
+                      const LineReceiver& receiver, const SwitchFinder& findSwitches)
 {
     const SapiTags tags{VoiceTag(authorVoice), VoiceTag(speechVoice), std::string(1, kEmDash)};
     std::vector<VoiceSwitch> switches;

@@ -22,12 +22,14 @@ std::string VoiceTag(std::string_view voiceName);
 // dash then ends in the author voice.
 void AppendMarkerSwitches(std::string_view line, std::vector<VoiceSwitch>& switches);
 
-using SwitchFinder = void (*)(std::string_view line, std::vector<VoiceSwitch>& switches);
+// Finds the voice switches of one line and appends them to `switches`. Called for the lines in
+// document order, so it may carry what one line tells the next.
+using SwitchFinder = std::function<void(std::string_view line, std::vector<VoiceSwitch>& switches)>;
 
 // Puts the SAPI tags at each line's switches in place, handing every line to `receiver` before it
 // is stored; a line without switches stays as it is.
 void TagVoiceSwitches(TStringList& lines, std::string_view authorVoice, std::string_view speechVoice,
-                      const LineReceiver& receiver, SwitchFinder findSwitches);
+                      const LineReceiver& receiver, const SwitchFinder& findSwitches);
 
 // Pass 4: TagVoiceSwitches at the switches of AppendMarkerSwitches.
 void InsertVoiceTags(TStringList& lines, std::string_view authorVoice, std::string_view speechVoice,

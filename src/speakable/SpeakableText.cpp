@@ -21,7 +21,7 @@ namespace {
 // Hands every line of the text with the voice switches `findSwitches` finds in it to `writer`
 // and what it writes to `receiver`, the first line after `firstLinePrefix`.
 template <typename Writer>
-void WriteLines(const DecodedText& text, SwitchFinder findSwitches, Writer& writer, const LineReceiver& receiver,
+void WriteLines(const DecodedText& text, const SwitchFinder& findSwitches, Writer& writer, const LineReceiver& receiver,
                 std::string_view firstLinePrefix = "")
 {
     ForeignCursor cursor(text.foreign);
@@ -40,7 +40,8 @@ void WriteLines(const DecodedText& text, SwitchFinder findSwitches, Writer& writ
 
 SwitchFinder SwitchFinderOf(DialogueMode mode)
 {
-    return mode == DialogueMode::Exact ? AppendMarkerSwitches : AppendBookSwitches;
+    // The book mode carries what it found from line to line: a fresh finder for each run.
+    return mode == DialogueMode::Exact ? SwitchFinder(AppendMarkerSwitches) : SwitchFinder(BookSwitchFinder());
 }
 
 // Finds no switch: the lines as they were read.
