@@ -24,6 +24,12 @@ namespace sermora::test {
 
 using Lines = std::vector<std::string>;
 
+} // namespace sermora::test
+
+Q_DECLARE_METATYPE(sermora::test::Lines)
+
+namespace sermora::test {
+
 class VoicePreviewRunnerTest : public QObject {
     Q_OBJECT
 
@@ -31,8 +37,8 @@ private slots:
     void init();
     void cleanup();
 
-    void readsTheFirstDialogueLinesInTheVoicesOfTheirTags();
-    void readsTheSelectionFromTheVoiceBeforeIt();
+    void readsThePassageInTheVoicesOfItsTags_data();
+    void readsThePassageInTheVoicesOfItsTags();
     void stopCancelsWhatWasRead();
     void aNewReadingCancelsTheOneBefore();
     void reportsAServiceThatCannotBeReached();
@@ -89,36 +95,41 @@ Lines VoicePreviewRunnerTest::PreviewLines() const
     return named == commands.end() ? Lines{} : Lines(named + 1, commands.end());
 }
 
-void VoicePreviewRunnerTest::readsTheFirstDialogueLinesInTheVoicesOfTheirTags()
+void VoicePreviewRunnerTest::readsThePassageInTheVoicesOfItsTags_data()
 {
-    VoicePreviewRunner runner;
-    QSignalSpy finished(&runner, &VoicePreviewRunner::Finished);
-
-    runner.Start(textBox_, voices_);
-
-    QVERIFY(finished.wait(5000));
-    QCOMPARE(PreviewLines(),
-             (Lines{"SET SELF OUTPUT_MODULE espeak-ng", "SET SELF SYNTHESIS_VOICE Russian+Alicia",
-                    "SPEAK", "— Ты спишь? ", ".", "SET SELF OUTPUT_MODULE rhvoice",
-                    "SET SELF SYNTHESIS_VOICE Anna", "SPEAK", "— спросил он.", "."}));
+    QTest::addColumn<QString>("selectionStart");
+    QTest::addColumn<QString>("selectionEnd");
+    QTest::addColumn<Lines>("lines");
+    QTest::newRow("no selection: the first dialogue lines")
+        << QString() << QString()
+        << Lines{"SET SELF OUTPUT_MODULE espeak-ng", "SET SELF SYNTHESIS_VOICE Russian+Alicia",
+                 "SPEAK", "— Ты спишь? ", ".", "SET SELF OUTPUT_MODULE rhvoice",
+                 "SET SELF SYNTHESIS_VOICE Anna", "SPEAK", "— спросил он.", "."};
+    QTest::newRow("a selection, from the voice before it")
+        << QStringLiteral("спишь") << QStringLiteral("спросил")
+        << Lines{"SET SELF OUTPUT_MODULE espeak-ng", "SET SELF SYNTHESIS_VOICE Russian+Alicia",
+                 "SPEAK", "спишь? ", ".", "SET SELF OUTPUT_MODULE rhvoice",
+                 "SET SELF SYNTHESIS_VOICE Anna", "SPEAK", "— ", "."};
 }
 
-void VoicePreviewRunnerTest::readsTheSelectionFromTheVoiceBeforeIt()
+void VoicePreviewRunnerTest::readsThePassageInTheVoicesOfItsTags()
 {
-    QTextCursor cursor = textBox_.textCursor();
-    cursor.setPosition(static_cast<int>(kText.indexOf(QStringLiteral("спишь"))));
-    cursor.setPosition(static_cast<int>(kText.indexOf(QStringLiteral("спросил"))), QTextCursor::KeepAnchor);
-    textBox_.setTextCursor(cursor);
+    QFETCH(QString, selectionStart);
+    QFETCH(QString, selectionEnd);
+    QFETCH(Lines, lines);
+    if (!selectionStart.isEmpty()) {
+        QTextCursor cursor = textBox_.textCursor();
+        cursor.setPosition(static_cast<int>(kText.indexOf(selectionStart)));
+        cursor.setPosition(static_cast<int>(kText.indexOf(selectionEnd)), QTextCursor::KeepAnchor);
+        textBox_.setTextCursor(cursor);
+    }
     VoicePreviewRunner runner;
     QSignalSpy finished(&runner, &VoicePreviewRunner::Finished);
 
     runner.Start(textBox_, voices_);
 
     QVERIFY(finished.wait(5000));
-    QCOMPARE(PreviewLines(),
-             (Lines{"SET SELF OUTPUT_MODULE espeak-ng", "SET SELF SYNTHESIS_VOICE Russian+Alicia",
-                    "SPEAK", "спишь? ", ".", "SET SELF OUTPUT_MODULE rhvoice",
-                    "SET SELF SYNTHESIS_VOICE Anna", "SPEAK", "— ", "."}));
+    QCOMPARE(PreviewLines(), lines);
 }
 
 void VoicePreviewRunnerTest::stopCancelsWhatWasRead()
