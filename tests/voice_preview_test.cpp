@@ -61,6 +61,16 @@ TEST_F(VoicePreviewTest, SetsEachVoiceWhereItChangesAndSpeaksEachStretch)
                      "SET SELF SYNTHESIS_VOICE Unlisted", "SPEAK", "в том же модуле", "."}));
 }
 
+TEST_F(VoicePreviewTest, StretchWithoutAVoiceGoesOnInTheVoiceBefore)
+{
+    VoicePreview preview;
+    preview.Speak({{"", "Раз."}, {"Russian", "Два."}, {"", "Три."}}, kModules);
+
+    EXPECT_EQ(AfterClientName(service_),
+              (Lines{"SPEAK", "Раз.", ".", "SET SELF OUTPUT_MODULE espeak-ng",
+                     "SET SELF SYNTHESIS_VOICE Russian", "SPEAK", "Два.", ".", "SPEAK", "Три.", "."}));
+}
+
 TEST_F(VoicePreviewTest, CancelHasTheServiceDropWhatItWasGiven)
 {
     VoicePreview preview;
@@ -140,8 +150,6 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RejectedCase{"LineBreakInAVoice", {{"Russian", "да"}, {"X\r\nQUIT", "нет"}}, {},
                      "speech-dispatcher cannot be given the voice name \"X\uFFFD\uFFFDQUIT\""},
-        RejectedCase{"EmptyVoice", {{"", "да"}}, {},
-                     "speech-dispatcher cannot be given the voice name \"\""},
         RejectedCase{"OverlongVoice", {{std::string(1001, 'v'), "да"}}, {},
                      "speech-dispatcher cannot be given the voice name \"" + std::string(200, 'v') + "\""},
         RejectedCase{"SpaceInAModule", {{"Russian", "да"}}, {{"Russian", "espeak ng"}},

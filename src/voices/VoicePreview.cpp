@@ -68,7 +68,8 @@ const std::string* ModuleOf(const VoiceModules& modules, const std::string& voic
 void VoicePreview::Speak(const std::vector<VoiceStretch>& stretches, const VoiceModules& modules)
 {
     for (const VoiceStretch& stretch : stretches) {
-        CheckName("voice", stretch.voice, true);
+        if (!stretch.voice.empty())
+            CheckName("voice", stretch.voice, true);
         if (const std::string* module = ModuleOf(modules, stretch.voice))
             CheckName("output module", *module, false);
     }
@@ -89,7 +90,7 @@ void VoicePreview::Speak(const std::vector<VoiceStretch>& stretches, const Voice
             // Another module may not keep the voice it was given.
             voice.clear();
         }
-        if (stretch.voice != voice) {
+        if (!stretch.voice.empty() && stretch.voice != voice) {
             client_->Command("SET SELF SYNTHESIS_VOICE " + stretch.voice, deadline);
             voice = stretch.voice;
         }

@@ -31,7 +31,9 @@ public:
 
     // Connects, then hands each stretch to the service: "SET SELF OUTPUT_MODULE" where the voice's
     // module (by `modules`; none: the service's current one) differs from the last one set, "SET
-    // SELF SYNTHESIS_VOICE" where the voice differs, and "SPEAK" with the text. Returns once the
+    // SELF SYNTHESIS_VOICE" where the voice differs, and "SPEAK" with the text. A stretch without
+    // a voice (the lists have none to choose) goes on in the voice set last, at first the
+    // service's own. Returns once the
     // service has queued all of it, when the preview is cancelled, or at once for a cancelled
     // preview. Raises ESpeechError for a voice or module name that cannot go into a command line
     // (before anything is sent), and for a failure of the service.
