@@ -64,6 +64,8 @@ INSTANTIATE_TEST_SUITE_P(
         StretchCase{"NameWithCharacterReferences",
                     "<voice required=\"name = A &amp; B &quot;x&quot; &lt;1&gt; &apos;\">текст",
                     {{"A & B \"x\" <1> '", "текст"}}},
+        StretchCase{"NameAsTheTagsWriteIt", VoiceTag("A & B \"x\" <1>") + "текст",
+                    {{"A & B \"x\" <1>", "текст"}}},
         StretchCase{"AmpersandOfTheNameItself", "<voice required=\"name = R&D\">текст",
                     {{"R&D", "текст"}}},
         StretchCase{"TagWithoutItsEndIsText", "<voice required=\"name = X\nещё\">",
