@@ -7,6 +7,7 @@
 #include "app/ErrorBox.h"
 #include "app/FileDialog.h"
 #include "app/SaveQuestion.h"
+#include "voices/SpeechError.h"
 #include "voices/SpeechVoice.h"
 
 #include <QStringList>
@@ -15,7 +16,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -106,7 +106,7 @@ private:
         std::string GetAttribute(const std::string& attributeName) const override
         {
             if (attributeName != "Name")
-                throw std::invalid_argument("no attribute " + attributeName);
+                throw ESpeechError("Voice attribute not found: " + attributeName);
             engine_.beforeStep(index_);
             return engine_.names.at(static_cast<std::size_t>(index_));
         }

@@ -124,6 +124,29 @@ inline SsipAnswer WorkingService(ModuleVoices modules)
     };
 }
 
+// The answers of a working speech-dispatcher with `modules` that speaks too: the lines after
+// SPEAK up to "." are its text, each line received as a command of its own.
+inline SsipAnswer SpeakingService(ModuleVoices modules)
+{
+    auto listing = WorkingService(std::move(modules));
+    auto receivingText = std::make_shared<bool>(false);
+    return [listing, receivingText](SsipConnection& connection, const std::string& command) {
+        if (*receivingText) {
+            *receivingText = command != ".";
+            return *receivingText || connection.Send("225-1\r\n225 OK MESSAGE QUEUED\r\n");
+        }
+        if (command == "SPEAK") {
+            *receivingText = true;
+            return connection.Send("230 OK RECEIVING DATA\r\n");
+        }
+        if (command.starts_with("SET SELF SYNTHESIS_VOICE "))
+            return connection.Send("209 OK VOICE SET\r\n");
+        if (command == "CANCEL self")
+            return connection.Send("210 OK CANCELED\r\n");
+        return listing(connection, command);
+    };
+}
+
 // An answer of `bytes` to every command.
 inline SsipAnswer Sending(std::string bytes)
 {

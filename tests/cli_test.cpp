@@ -500,6 +500,18 @@ TEST_F(CliTest, ListVoicesShowsEachVoiceOnALineOfItsOwn)
     EXPECT_EQ(run.err, "");
 }
 
+TEST_F(CliTest, ListVoicesPutsRussiaBeforeItsRegionalRepeats)
+{
+    const ScriptedSsipService service(WorkingService(
+        {{"espeak-ng",
+          {"English\ten\tnone", "Russian (Latvia)\tru-LV\tnone", "Russian\tru\tnone",
+           "Russian+Alicia\tru\tAlicia"}},
+         {"rhvoice", {"Anna\tru\tnone"}}}));
+    const CliRun run = Run({"--list-voices"}, {}, {"SPEECHD_ADDRESS=" + service.Address()});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "Russian\nRussian+Alicia\nRussian (Latvia)\nEnglish\nAnna\n");
+}
+
 TEST_F(CliTest, ListVoicesWithNoneInstalledSaysSoAndSucceeds)
 {
     const ScriptedSsipService service(WorkingService({{"espeak-ng", {}}}));

@@ -10,6 +10,7 @@
 #include "voices/SpeechDispatcher.h"
 #include "voices/SpeechError.h"
 #include "voices/TSpVoice.h"
+#include "voices/VoicePreview.h"
 #include "voices/VoiceCatalogue.h"
 
 #include <gtest/gtest.h>
@@ -217,6 +218,19 @@ TEST_F(SpeechDispatcherTest, FillsBothListsAndSelectsTheFirstVoice)
     EXPECT_EQ(author.items[0].text, "Russian");
     EXPECT_EQ(author.itemIndex, 0);
     EXPECT_EQ(speech.itemIndex, 0);
+}
+
+// The service queues what it is given whether or not there is a sound device to play it on.
+TEST_F(SpeechDispatcherTest, QueuesAPreviewInItsVoicesAndCancelsIt)
+{
+    VoicePreview preview;
+    const VoiceModules modules{{"Russian", "espeak-ng"}, {"English (Great Britain)", "espeak-ng"}};
+
+    EXPECT_NO_THROW(preview.Speak({{"Russian", "Он вошёл.\n.Точка"},
+                                   {"Russian+Alicia", "— Ты спишь?"},
+                                   {"English (Great Britain)", "Hello."}},
+                                  modules));
+    EXPECT_NO_THROW(preview.Cancel());
 }
 
 // Starts speech-dispatcher where TSpVoice looks by default, in a runtime folder of the test's own,

@@ -129,7 +129,28 @@ TEST_F(TSpVoiceTest, RejectsWhatSpeechDispatcherCannotAnswer)
     const std::unique_ptr<ISpeechObjectTokens> voices = voice.GetVoices("", "");
     EXPECT_THROW(voices->Item(-1), ESpeechError);
     EXPECT_THROW(voices->Item(voices->Count()), ESpeechError);
-    EXPECT_THROW(voices->Item(0)->GetAttribute("Language"), ESpeechError);
+    EXPECT_THROW(voices->Item(0)->GetAttribute("Age"), ESpeechError);
+}
+
+// Gender comes from the installed espeak-ng, whose variant Alicia is female; other engines tell
+// none.
+TEST_F(TSpVoiceTest, TellsEachVoiceLanguageModuleAndGenderWhereKnown)
+{
+    TSpVoice voice(ConnectTo(service));
+    const std::unique_ptr<ISpeechObjectTokens> voices = voice.GetVoices("", "");
+    std::map<std::string, std::shared_ptr<ISpeechObjectToken>> byName;
+    for (int i = 0; i < voices->Count(); ++i)
+        byName[voices->Item(i)->GetAttribute("Name")] = voices->Item(i);
+
+    const ISpeechObjectToken& alicia = *byName.at("Russian+Alicia");
+    EXPECT_EQ(alicia.GetAttribute("Language"), "ru");
+    EXPECT_EQ(alicia.GetAttribute("Module"), "espeak-ng");
+    EXPECT_EQ(alicia.GetAttribute("Gender"), "Female");
+
+    const ISpeechObjectToken& slt = *byName.at("slt");
+    EXPECT_EQ(slt.GetAttribute("Language"), "en-US");
+    EXPECT_EQ(slt.GetAttribute("Module"), "rhvoice");
+    EXPECT_THROW(slt.GetAttribute("Gender"), ESpeechError);
 }
 
 } // namespace

@@ -1,19 +1,50 @@
 #include "app/ComboBoxVoiceList.h"
 
 #include "document/CodePage.h"
+#include "voices/SpeechError.h"
 
 #include <QComboBox>
+#include <QCompleter>
+#include <QStringList>
 #include <QVariant>
 
+#include <optional>
+
 namespace sermora {
+
+namespace {
+
+std::optional<std::string> AttributeOf(const ISpeechObjectToken& token, const std::string& name)
+{
+    try {
+        return token.GetAttribute(name);
+    } catch (const ESpeechError&) {
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+ComboBoxVoiceList::ComboBoxVoiceList(QComboBox& comboBox) : comboBox_(comboBox)
+{
+    // A few letters from anywhere in a name find it: "alic" finds "Russian+Alicia".
+    if (QCompleter* completer = comboBox_.completer()) {
+        completer->setCompletionMode(QCompleter::PopupCompletion);
+        completer->setFilterMode(Qt::MatchContains);
+        completer->setCaseSensitivity(Qt::CaseInsensitive);
+    }
+}
 
 void ComboBoxVoiceList::AddItem(const std::string& text, std::shared_ptr<ISpeechObjectToken> token)
 {
     // Qt selects the first item added to an empty list; the catalogue selects by itself, once
     // the filling is complete.
     const int selected = comboBox_.currentIndex();
+    const QString description = token ? VoiceDescription(*token) : QString();
     comboBox_.addItem(QString::fromStdString(ProgramCodePageToUtf8(text)),
-                      QVariant::fromValue(token));
+                      QVariant::fromValue(std::move(token)));
+    if (!description.isEmpty())
+        comboBox_.setItemData(comboBox_.count() - 1, description, Qt::ToolTipRole);
     comboBox_.setCurrentIndex(selected);
 }
 
@@ -27,9 +58,37 @@ void ComboBoxVoiceList::SetItemIndex(int index)
     comboBox_.setCurrentIndex(index);
 }
 
+QString VoiceDescription(const ISpeechObjectToken& token)
+{
+    QStringList parts;
+    const std::optional<std::string> gender = AttributeOf(token, "Gender");
+    if (gender == "Female")
+        parts << QStringLiteral("женский");
+    else if (gender == "Male")
+        parts << QStringLiteral("мужской");
+    if (const std::optional<std::string> language = AttributeOf(token, "Language"))
+        parts << QString::fromStdString(*language);
+    return parts.join(QStringLiteral(", "));
+}
+
 std::string SelectedVoiceName(const QComboBox& comboBox)
 {
     return comboBox.itemText(comboBox.currentIndex()).toStdString();
+}
+
+VoiceModules VoiceModulesOf(const QComboBox& comboBox)
+{
+    VoiceModules modules;
+    for (int i = 0; i < comboBox.count(); ++i) {
+        const auto token = comboBox.itemData(i).value<std::shared_ptr<ISpeechObjectToken>>();
+        if (!token)
+            continue;
+        const std::optional<std::string> name = AttributeOf(*token, "Name");
+        const std::optional<std::string> module = AttributeOf(*token, "Module");
+        if (name && module)
+            modules.emplace(*name, *module);
+    }
+    return modules;
 }
 
 } // namespace sermora

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "voices/VoiceCatalogue.h"
+#include "voices/VoicePreview.h"
+
+#include <QString>
 
 #include <string>
 
@@ -9,10 +12,12 @@ class QComboBox;
 namespace sermora {
 
 // A voice list of the main window as the voice catalogue fills it: each entry shows the voice's
-// name, decoded from the program's code page, and keeps the voice's token.
+// name, decoded from the program's code page, keeps the voice's token and has the voice's gender
+// and language for its tooltip. Typing into the list's field offers every entry whose name holds
+// the letters typed, in any case.
 class ComboBoxVoiceList final : public VoiceList {
 public:
-    explicit ComboBoxVoiceList(QComboBox& comboBox) : comboBox_(comboBox) {}
+    explicit ComboBoxVoiceList(QComboBox& comboBox);
 
     void AddItem(const std::string& text, std::shared_ptr<ISpeechObjectToken> token) override;
     int Count() const override;
@@ -22,8 +27,15 @@ private:
     QComboBox& comboBox_;
 };
 
+// What the tooltip of a voice's entry says: its gender where the engine tells it and its
+// language, "женский, ru"; empty when the voice has neither.
+QString VoiceDescription(const ISpeechObjectToken& token);
+
 // The name of the entry selected in `comboBox`, in UTF-8: the entry's text by its position, not
 // what was typed into the field; empty when no entry is selected.
 std::string SelectedVoiceName(const QComboBox& comboBox);
+
+// The output module of each voice of `comboBox` whose token tells it, by the voice's name.
+VoiceModules VoiceModulesOf(const QComboBox& comboBox);
 
 } // namespace sermora

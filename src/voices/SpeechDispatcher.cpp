@@ -169,9 +169,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<SpeechService> ConnectSpeechDispatcher(const SpeechDispatcherOptions& options)
+SsipClient ConnectSsipClient(std::string_view component, const Deadline& deadline)
 {
-    const Deadline deadline(options.timeLimit);
     const SsipAddress address = SpeechDispatcherAddress();
     SsipClient client = [&] {
         try {
@@ -180,8 +179,15 @@ std::unique_ptr<SpeechService> ConnectSpeechDispatcher(const SpeechDispatcherOpt
             throw ESpeechError(std::string(failure.what()) + ", ClassID: " + address.Text());
         }
     }();
-    client.Command("SET SELF CLIENT_NAME \"" + UserName() + ":sermora:main\"", deadline);
-    return std::make_unique<SpeechDispatcher>(std::move(client), deadline);
+    client.Command("SET SELF CLIENT_NAME \"" + UserName() + ":sermora:" + std::string(component) + "\"",
+                   deadline);
+    return client;
+}
+
+std::unique_ptr<SpeechService> ConnectSpeechDispatcher(const SpeechDispatcherOptions& options)
+{
+    const Deadline deadline(options.timeLimit);
+    return std::make_unique<SpeechDispatcher>(ConnectSsipClient("main", deadline), deadline);
 }
 
 } // namespace sermora

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "voices/Deadline.h"
 #include "voices/SpeechService.h"
+#include "voices/SsipClient.h"
 
 #include <chrono>
 #include <memory>
+#include <string_view>
 
 namespace sermora {
 
@@ -19,5 +22,9 @@ struct SpeechDispatcherOptions {
 // "<why>, ClassID: <address>" when no connection can be made, and ESpeechError when the service
 // does not answer within the time limit.
 std::unique_ptr<SpeechService> ConnectSpeechDispatcher(const SpeechDispatcherOptions& options = {});
+
+// The connection ConnectSpeechDispatcher makes, by `deadline`, for a part of the program of its
+// own: the service lists it as "<user>:sermora:<component>". Raises as ConnectSpeechDispatcher.
+SsipClient ConnectSsipClient(std::string_view component, const Deadline& deadline);
 
 } // namespace sermora

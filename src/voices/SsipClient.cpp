@@ -82,7 +82,12 @@ SsipClient::~SsipClient()
 
 std::vector<std::string> SsipClient::Command(std::string_view line, const Deadline& deadline)
 {
-    Send(std::string(line) + "\r\n", deadline);
+    return SendLines(std::string(line) + "\r\n", deadline);
+}
+
+std::vector<std::string> SsipClient::SendLines(std::string_view lines, const Deadline& deadline)
+{
+    Send(lines, deadline);
     return SsipReplyData(ReceiveReply(deadline));
 }
 

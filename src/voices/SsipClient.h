@@ -34,6 +34,10 @@ public:
     // exceeds kMaxReplyBytes, or is not complete by `deadline`, and when the connection fails.
     std::vector<std::string> Command(std::string_view line, const Deadline& deadline);
 
+    // Sends `lines`, whole lines each ended by CR LF (the text block of SPEAK), and returns the data
+    // of the one reply to them, as Command does.
+    std::vector<std::string> SendLines(std::string_view lines, const Deadline& deadline);
+
     // The bytes read on this connection so far.
     std::size_t ReceivedBytes() const { return received_; }
 

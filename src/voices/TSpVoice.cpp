@@ -1,9 +1,11 @@
 #include "voices/TSpVoice.h"
 
+#include "voices/EspeakVoices.h"
 #include "voices/SpeechDispatcher.h"
 #include "voices/SpeechError.h"
 #include "voices/VoiceSelection.h"
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -11,20 +13,42 @@ namespace sermora {
 
 namespace {
 
-// A speech-dispatcher voice: its one attribute is its name.
+// The gender of a voice where its engine tells it: espeak-ng does, through its own library.
+std::string GenderOf(const std::string& module, const SynthesisVoice& voice)
+{
+    if (module != "espeak-ng")
+        return "";
+    const std::optional<EngineVoice> engineVoice = EspeakVoices::Installed().Find(voice);
+    if (!engineVoice || engineVoice->gender == VoiceGender::Unknown)
+        return "";
+    return engineVoice->gender == VoiceGender::Female ? "Female" : "Male";
+}
+
+// A speech-dispatcher voice, as TSpVoice describes its attributes.
 class VoiceToken : public ISpeechObjectToken {
 public:
-    explicit VoiceToken(std::string name) : name_(std::move(name)) {}
+    VoiceToken(SynthesisVoice voice, std::string module, std::string gender)
+        : voice_(std::move(voice)), module_(std::move(module)), gender_(std::move(gender))
+    {
+    }
 
     std::string GetAttribute(const std::string& attributeName) const override
     {
-        if (attributeName != "Name")
-            throw ESpeechError("Voice attribute not found: " + attributeName);
-        return name_;
+        if (attributeName == "Name")
+            return voice_.name;
+        if (attributeName == "Language")
+            return voice_.language;
+        if (attributeName == "Module")
+            return module_;
+        if (attributeName == "Gender" && !gender_.empty())
+            return gender_;
+        throw ESpeechError("Voice attribute not found: " + attributeName);
     }
 
 private:
-    std::string name_;
+    SynthesisVoice voice_;
+    std::string module_;
+    std::string gender_;
 };
 
 class VoiceTokens : public ISpeechObjectTokens {
@@ -74,8 +98,8 @@ std::unique_ptr<ISpeechObjectTokens> TSpVoice::GetVoices(const std::string& requ
     SpeechService& service = Service();
     auto tokens = std::make_unique<VoiceTokens>();
     for (const std::string& module : service.OutputModules())
-        for (SynthesisVoice& voice : CatalogueVoices(service.SynthesisVoices(module)))
-            tokens->Add(std::make_shared<VoiceToken>(std::move(voice.name)));
+        for (const SynthesisVoice& voice : CatalogueVoices(service.SynthesisVoices(module)))
+            tokens->Add(std::make_shared<VoiceToken>(voice, module, GenderOf(module, voice)));
     return tokens;
 }
 

@@ -12,10 +12,10 @@ namespace sermora {
 // The connection to the speech engine. It is not connected when created; its first call connects
 // and it stays connected until it is destroyed.
 //
-// Its voices are, for each output module in the service's order: first every voice whose
-// language is Russian, variants included (the variants are what give a Russian text two distinct
-// voices), then the base voice of every other language, each group in the module's order. A
-// voice's "Name" is the name speech-dispatcher selects it by.
+// Its voices are, for each output module in the service's order, those CatalogueVoices lists. A
+// voice's "Name" is the name speech-dispatcher selects it by, its "Language" and "Module" are as
+// the service lists it, and its "Gender", "Female" or "Male", is there where the engine tells it
+// (espeak-ng does).
 class TSpVoice : public ISpeechVoice {
 public:
     // Makes the connection; raises ESpeechError when it cannot.

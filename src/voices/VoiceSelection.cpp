@@ -1,7 +1,10 @@
 #include "voices/VoiceSelection.h"
 
+#include "voices/VoiceListOrder.h"
+
 #include <set>
 #include <string>
+#include <utility>
 
 namespace sermora {
 
@@ -42,7 +45,7 @@ std::vector<SynthesisVoice> CatalogueVoices(const std::vector<SynthesisVoice>& m
         if (listAsBase)
             listed.push_back(voice);
     }
-    return listed;
+    return RussianVoicesFirst(std::move(listed));
 }
 
 } // namespace sermora
