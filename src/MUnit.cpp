@@ -77,6 +77,9 @@ TMForm::TMForm(Sermora& program, ISpeechVoice& speechVoice, FileDialogs& fileDia
     connect(ui->ProcessAction, &QAction::triggered, this, &TMForm::BTnameClick);
     connect(ui->QuitAction, &QAction::triggered, this, &QWidget::close);
     connect(ui->AboutAction, &QAction::triggered, this, &TMForm::ShowAbout);
+    connect(ui->ListenAction, &QAction::triggered, this, [this] { voicePreview_.Start(*ui->Memo1, *ui->ComboBox1); });
+    connect(ui->StopAction, &QAction::triggered, &voicePreview_, &VoicePreviewRunner::Stop);
+    connect(&voicePreview_, &VoicePreviewRunner::Failed, this, [this](const QString& message) { errorBox_.Show(message); });
 
     const WindowChoices choices = ReadWindowChoices();
     ApplyChoices(choices);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/FileDialog.h"
+#include "app/VoicePreviewRunner.h"
 #include "document/TStringList.h"
 #include "speakable/SpeakableText.h"
 
@@ -103,6 +104,8 @@ private:
     std::optional<Processing> processed_;
     // Processed text that no save has written yet.
     bool unsaved_ = false;
+    // "Прослушать" reads the text box aloud on threads of its own.
+    VoicePreviewRunner voicePreview_;
 };
 
 } // namespace sermora

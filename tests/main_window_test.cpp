@@ -958,6 +958,25 @@ private slots:
         box->close();
     }
 
+    // "Прослушать" runs off the GUI thread and reports a service it cannot reach in the error box.
+    void listenReportsAnUnreachableServiceInTheErrorBox()
+    {
+        const QTemporaryDir runtime;
+        qputenv("SPEECHD_ADDRESS", ("unix_socket:" + runtime.filePath(QStringLiteral("none.sock"))).toUtf8());
+        ProgramRun run;
+        run.dialogs.answers.push_back(run.NovelFile("novel.txt"));
+        run.Start();
+        run.Trigger("ProcessAction");
+
+        run.Trigger("ListenAction");
+
+        QTRY_COMPARE(run.errorBox.texts.size(), 1);
+        QVERIFY2(run.errorBox.texts[0].startsWith(QStringLiteral("Cannot connect to speech-dispatcher")),
+                 qPrintable(run.errorBox.texts[0]));
+        run.Trigger("StopAction");
+        qunsetenv("SPEECHD_ADDRESS");
+    }
+
     void windowWithItsMenuOpen()
     {
         ProgramRun run;
