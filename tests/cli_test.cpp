@@ -162,25 +162,13 @@ INSTANTIATE_TEST_SUITE_P(Names, StandardStreamNames,
                              return "Output" + name;
                          });
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define SERMORA_ADDRESS_SANITIZER
-#endif
-#elif defined(__SANITIZE_ADDRESS__)
-#define SERMORA_ADDRESS_SANITIZER
-#endif
-#ifdef SERMORA_ADDRESS_SANITIZER
-constexpr bool kAddressSanitizer = true;
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-
 // The streams are used through the descriptors the shell opened, so they work where /proc, in
 // which their /dev names end, is missing.
 TEST_F(CliTest, StandardStreamsWorkWithoutProc)
 {
-    if (kAddressSanitizer)
-        GTEST_SKIP() << "the sanitizers' leak checker cannot run without /proc";
+#ifdef SERMORA_SANITIZED
+    GTEST_SKIP() << "the sanitizers' leak checker cannot run without /proc";
+#endif
     constexpr int kCannotRunHere = 125;
     const CliRun run = Run(WithVoices({"-o", "-", "-"}), kDialogue, {}, [] {
         if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
