@@ -1,5 +1,6 @@
 #pragma once
 
+#include "document/LineKind.h"
 #include "document/TStringList.h"
 #include "document/TextEncoding.h"
 #include "document/TextFile.h"
@@ -30,6 +31,7 @@ struct ForeignChar {
 // aside in document order, with a stand-in in their place. Windows-1251 text is its own bytes.
 struct DecodedText {
     TStringList lines;
+    std::vector<LineKind> kinds; // one for each line of a book that tells them; empty for plain text
     std::vector<ForeignChar> foreign;
     TextEncoding encoding = TextEncoding::Windows1251;
     bool byteOrderMark = false; // the file began with the byte-order mark of its encoding
