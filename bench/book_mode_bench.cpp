@@ -94,7 +94,7 @@ void BM_BookSwitchesDocument(benchmark::State& state)
     const TStringList document = DocumentOf(static_cast<std::size_t>(state.range(0)), textBytes);
     std::vector<sermora::VoiceSwitch> switches;
     for (auto _ : state) {
-        sermora::BookSwitchFinder findSwitches;
+        sermora::BookSwitchFinder findSwitches(document);
         for (TStringList::Index i = 0; i < document.Count(); ++i) {
             switches.clear();
             findSwitches(document[i], switches);

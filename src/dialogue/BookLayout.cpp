@@ -1,0 +1,102 @@
+#include "dialogue/BookLayout.h"
+
+#include "dialogue/BookText.h"
+
+#include <algorithm>
+#include <array>
+
+namespace sermora {
+
+namespace {
+
+constexpr std::size_t kNarrowest = 40;
+constexpr std::size_t kWidest = 160;
+// Lines longer than the width, such as tables, may be one in kOverlongShare.
+constexpr std::size_t kOverlongShare = 50;
+// A book is taken for hard-wrapped only on this much evidence: a few paragraphs at least.
+constexpr std::size_t kFewestContinuations = 2;
+
+// What the layout of a line is made of: its indent and where its text ends, trailing blanks
+// left out; both the line's length when it holds nothing but blanks.
+struct LineShape {
+    std::size_t indent;
+    std::size_t end;
+
+    bool HasText() const { return indent < end; }
+};
+
+LineShape ShapeOf(std::string_view line)
+{
+    const std::size_t indent = FirstNonBlank(line);
+    return {indent, std::max(indent, TextEnd(line))};
+}
+
+bool IsFull(const HardWrap& wrap, LineShape line)
+{
+    return line.HasText() && line.end >= wrap.shortest && line.end <= wrap.width;
+}
+
+// The width that all lines but one in kOverlongShare keep to, with the smallest indent of a line
+// with text; nothing when the lines are longer than any hard-wrapped text.
+std::optional<HardWrap> FindWidth(const TStringList& lines)
+{
+    std::array<std::size_t, kWidest + 2> ends{};
+    std::size_t textLines = 0;
+    std::size_t indent = kWidest;
+    for (TStringList::Index i = 0; i < lines.Count(); ++i) {
+        const LineShape shape = ShapeOf(lines[i]);
+        if (!shape.HasText())
+            continue;
+        ++textLines;
+        ++ends[std::min(shape.end, kWidest + 1)];
+        indent = std::min(indent, shape.indent);
+    }
+    std::size_t longer = ends[kWidest + 1];
+    std::size_t width = kWidest;
+    if (longer * kOverlongShare > textLines)
+        return std::nullopt;
+    while (width > 0 && (longer + ends[width]) * kOverlongShare <= textLines)
+        longer += ends[width--];
+    if (width < kNarrowest)
+        return std::nullopt;
+    return HardWrap{width, width - width / 4, indent};
+}
+
+} // namespace
+
+bool ContinuesParagraph(const HardWrap& wrap, std::string_view previous, std::string_view line)
+{
+    const LineShape shape = ShapeOf(line);
+    return shape.HasText() && shape.indent <= wrap.indent && IsFull(wrap, ShapeOf(previous));
+}
+
+std::optional<HardWrap> DetectHardWrap(const TStringList& lines)
+{
+    const std::optional<HardWrap> wrap = FindWidth(lines);
+    if (!wrap)
+        return std::nullopt;
+    // Lines that go on after a full line, how many of them open with a lowercase letter, and
+    // lines that follow a short one without an indent or a blank line between.
+    std::size_t continuations = 0;
+    std::size_t lowercase = 0;
+    std::size_t unmarked = 0;
+    LineShape previous{0, 0};
+    for (TStringList::Index i = 0; i < lines.Count(); ++i) {
+        const std::string_view line = lines[i];
+        const LineShape shape = ShapeOf(line);
+        if (shape.HasText() && shape.indent <= wrap->indent && previous.HasText()) {
+            if (IsFull(*wrap, previous)) {
+                ++continuations;
+                lowercase += IsIn(LowercaseLetters, line[shape.indent]) ? 1 : 0;
+            } else if (previous.end < wrap->shortest) {
+                ++unmarked;
+            }
+        }
+        previous = shape;
+    }
+    if (continuations < kFewestContinuations || lowercase * 2 < continuations || unmarked * 8 > continuations)
+        return std::nullopt;
+    return wrap;
+}
+
+} // namespace sermora
