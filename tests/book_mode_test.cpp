@@ -351,13 +351,37 @@ TEST(BookModeBookTest, AddsOnlyTags)
         EXPECT_EQ(WithoutTags(result[i]), kBookWithFootnotes[i]) << "line " << i;
 }
 
-// A tagged line no longer opens with a dash, nor the first line with text, so pressing the button
-// twice stacks no tags.
-TEST(BookModeBookTest, SecondRunChangesNothing)
+// A hard-wrapped book whose paragraphs open with an indent; its continuation lines open with
+// dashes, in speech and in narration.
+const std::vector<std::string> kIndentedWrappedBook{
+    "     Глава",
+    "     — Я давно хотел тебе сказать, Александр Давидыч, что жизнь моя",
+    "пошла не так, как я думал, — проговорил он, не глядя на друга. — Я",
+    "ничего не сделал.",
+    "     — Ты устал, голубчик, и больше ничего, я это вижу по твоему лицу,",
+    "— продолжал Самойленко, — поезжай на месяц в горы, подыши воздухом и",
+    "выспись.",
+    "     — Да.",
+    "     Лаевский усмехнулся. Он знал, что спорить с Самойленко бесполезно",
+    "— доктор всегда говорил одно и то же и оставался при своём мнении.",
+    "     «Пропадёт он, — думал доктор, — пропадёт ни за грош, если ему",
+    "никто не поможет», и отвернулся к морю.",
+};
+
+class BookModeSecondRunTest : public testing::TestWithParam<std::pair<const char*, const std::vector<std::string>*>> {};
+
+// A tagged line no longer opens with a dash, nor the first line with text, and a wrapped book
+// keeps its layout with the tags in, so pressing the button twice stacks no tags.
+TEST_P(BookModeSecondRunTest, ChangesNothing)
 {
-    const std::vector<std::string> once = RunBookMode(kBookWithFootnotes);
+    const std::vector<std::string> once = RunBookMode(*GetParam().second);
     EXPECT_EQ(RunBookMode(once), once);
 }
+
+INSTANTIATE_TEST_SUITE_P(Books, BookModeSecondRunTest,
+                         testing::Values(std::pair{"LinePerParagraph", &kBookWithFootnotes},
+                                         std::pair{"HardWrapped", &kIndentedWrappedBook}),
+                         [](const auto& info) { return std::string(info.param.first); });
 
 // Where the document-wide rule finds the right dash, both modes give the same text, but for the
 // author tag that opens the book mode's first line.
@@ -442,20 +466,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         DocumentCase{
             "IndentedParagraphs",
-            {
-                "     Глава",
-                "     — Я давно хотел тебе сказать, Александр Давидыч, что жизнь моя",
-                "пошла не так, как я думал, — проговорил он, не глядя на друга. — Я",
-                "ничего не сделал.",
-                "     — Ты устал, голубчик, и больше ничего, я это вижу по твоему лицу,",
-                "— продолжал Самойленко, — поезжай на месяц в горы, подыши воздухом и",
-                "выспись.",
-                "     — Да.",
-                "     Лаевский усмехнулся. Он знал, что спорить с Самойленко бесполезно",
-                "— доктор всегда говорил одно и то же и оставался при своём мнении.",
-                "     «Пропадёт он, — думал доктор, — пропадёт ни за грош, если ему",
-                "никто не поможет», и отвернулся к морю.",
-            },
+            kIndentedWrappedBook,
             {
                 "{A}     Глава",
                 "     {S}— Я давно хотел тебе сказать, Александр Давидыч, что жизнь моя{A}",

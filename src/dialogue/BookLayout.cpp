@@ -16,11 +16,16 @@ constexpr std::size_t kOverlongShare = 50;
 // A book is taken for hard-wrapped only on this much evidence: a few paragraphs at least.
 constexpr std::size_t kFewestContinuations = 2;
 
-// What the layout of a line is made of: its indent and where its text ends, trailing blanks
-// left out; both the line's length when it holds nothing but blanks.
+// What opens the voice tags that an earlier run put in: a text tagged before keeps its layout.
+constexpr std::string_view kVoiceTagHead = "<voice ";
+
+// What the layout of a line is made of: its indent, where its text ends, trailing blanks and
+// voice tags left out (both the line's length when it holds nothing but blanks), and where its
+// first character after the indent and the voice tags there stands.
 struct LineShape {
     std::size_t indent;
     std::size_t end;
+    std::size_t first;
 
     bool HasText() const { return indent < end; }
 };
@@ -28,7 +33,19 @@ struct LineShape {
 LineShape ShapeOf(std::string_view line)
 {
     const std::size_t indent = FirstNonBlank(line);
-    return {indent, std::max(indent, TextEnd(line))};
+    std::size_t end = TextEnd(line);
+    std::size_t first = indent;
+    for (std::size_t tag = line.find(kVoiceTagHead); tag != std::string_view::npos;
+         tag = line.find(kVoiceTagHead, tag + 1)) {
+        const std::size_t close = line.find('>', tag);
+        if (close == std::string_view::npos)
+            break;
+        end -= std::min(end, close + 1 - tag);
+        if (tag == first)
+            first = close + 1;
+        tag = close;
+    }
+    return {indent, std::max(indent, end), first};
 }
 
 bool IsFull(const HardWrap& wrap, LineShape line)
@@ -80,14 +97,14 @@ std::optional<HardWrap> DetectHardWrap(const TStringList& lines)
     std::size_t continuations = 0;
     std::size_t lowercase = 0;
     std::size_t unmarked = 0;
-    LineShape previous{0, 0};
+    LineShape previous{0, 0, 0};
     for (TStringList::Index i = 0; i < lines.Count(); ++i) {
         const std::string_view line = lines[i];
         const LineShape shape = ShapeOf(line);
         if (shape.HasText() && shape.indent <= wrap->indent && previous.HasText()) {
             if (IsFull(*wrap, previous)) {
                 ++continuations;
-                lowercase += IsIn(LowercaseLetters, line[shape.indent]) ? 1 : 0;
+                lowercase += shape.first < line.size() && IsIn(LowercaseLetters, line[shape.first]) ? 1 : 0;
             } else if (previous.end < wrap->shortest) {
                 ++unmarked;
             }
