@@ -49,7 +49,8 @@ std::vector<VoiceSwitch> BookSwitches(std::string_view line);
 // that continues it, which opens with the speech tag when it goes on with the speech.
 class BookSwitchFinder {
 public:
-    // Looks at the layout of the whole document, whose lines the finder is then handed in order.
+    // Looks at the layout of the whole document once. The finder is then handed its lines in
+    // order, and reads the ones after the line handed from `lines`, which must outlive it.
     explicit BookSwitchFinder(const TStringList& lines);
 
     void operator()(std::string_view line, std::vector<VoiceSwitch>& switches);
