@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <vector>
 
 namespace sermora {
 
@@ -48,25 +50,51 @@ LineShape ShapeOf(std::string_view line)
     return {indent, std::max(indent, end), first};
 }
 
-bool IsFull(const HardWrap& wrap, LineShape line)
+// Whether a line with text that ends at `end` is full.
+bool EndsFull(const HardWrap& wrap, std::size_t end)
 {
-    return line.HasText() && line.end >= wrap.shortest && line.end <= wrap.width;
+    return end >= wrap.shortest && end <= wrap.width;
+}
+
+// What the detection needs of a line, measured once: its indent and the end of its text, both
+// cut at kWidest + 1, and whether its first letter is a lowercase one.
+struct Measure {
+    std::uint8_t indent;
+    std::uint8_t end;
+    bool lowercase;
+
+    bool HasText() const { return indent < end; }
+};
+static_assert(kWidest + 1 <= UINT8_MAX);
+
+std::vector<Measure> MeasureLines(const TStringList& lines)
+{
+    std::vector<Measure> measures;
+    measures.reserve(static_cast<std::size_t>(lines.Count()));
+    for (TStringList::Index i = 0; i < lines.Count(); ++i) {
+        const std::string_view line = lines[i];
+        const LineShape shape = ShapeOf(line);
+        const std::size_t indent = std::min(shape.indent, kWidest + 1);
+        measures.push_back({static_cast<std::uint8_t>(indent),
+                            static_cast<std::uint8_t>(std::max(indent, std::min(shape.end, kWidest + 1))),
+                            shape.first < line.size() && IsIn(LowercaseLetters, line[shape.first])});
+    }
+    return measures;
 }
 
 // The width that all lines but one in kOverlongShare keep to, with the smallest indent of a line
 // with text; nothing when the lines are longer than any hard-wrapped text.
-std::optional<HardWrap> FindWidth(const TStringList& lines)
+std::optional<HardWrap> FindWidth(const std::vector<Measure>& measures)
 {
     std::array<std::size_t, kWidest + 2> ends{};
     std::size_t textLines = 0;
     std::size_t indent = kWidest;
-    for (TStringList::Index i = 0; i < lines.Count(); ++i) {
-        const LineShape shape = ShapeOf(lines[i]);
-        if (!shape.HasText())
+    for (const Measure& line : measures) {
+        if (!line.HasText())
             continue;
         ++textLines;
-        ++ends[std::min(shape.end, kWidest + 1)];
-        indent = std::min(indent, shape.indent);
+        ++ends[line.end];
+        indent = std::min<std::size_t>(indent, line.indent);
     }
     std::size_t longer = ends[kWidest + 1];
     std::size_t width = kWidest;
@@ -84,12 +112,14 @@ std::optional<HardWrap> FindWidth(const TStringList& lines)
 bool ContinuesParagraph(const HardWrap& wrap, std::string_view previous, std::string_view line)
 {
     const LineShape shape = ShapeOf(line);
-    return shape.HasText() && shape.indent <= wrap.indent && IsFull(wrap, ShapeOf(previous));
+    const LineShape before = ShapeOf(previous);
+    return shape.HasText() && shape.indent <= wrap.indent && before.HasText() && EndsFull(wrap, before.end);
 }
 
 std::optional<HardWrap> DetectHardWrap(const TStringList& lines)
 {
-    const std::optional<HardWrap> wrap = FindWidth(lines);
+    const std::vector<Measure> measures = MeasureLines(lines);
+    const std::optional<HardWrap> wrap = FindWidth(measures);
     if (!wrap)
         return std::nullopt;
     // Lines that go on after a full line, how many of them open with a lowercase letter, and
@@ -97,19 +127,17 @@ std::optional<HardWrap> DetectHardWrap(const TStringList& lines)
     std::size_t continuations = 0;
     std::size_t lowercase = 0;
     std::size_t unmarked = 0;
-    LineShape previous{0, 0, 0};
-    for (TStringList::Index i = 0; i < lines.Count(); ++i) {
-        const std::string_view line = lines[i];
-        const LineShape shape = ShapeOf(line);
-        if (shape.HasText() && shape.indent <= wrap->indent && previous.HasText()) {
-            if (IsFull(*wrap, previous)) {
+    Measure previous{0, 0, false};
+    for (const Measure& line : measures) {
+        if (line.HasText() && line.indent <= wrap->indent && previous.HasText()) {
+            if (EndsFull(*wrap, previous.end)) {
                 ++continuations;
-                lowercase += shape.first < line.size() && IsIn(LowercaseLetters, line[shape.first]) ? 1 : 0;
+                lowercase += line.lowercase ? 1 : 0;
             } else if (previous.end < wrap->shortest) {
                 ++unmarked;
             }
         }
-        previous = shape;
+        previous = line;
     }
     if (continuations < kFewestContinuations || lowercase * 2 < continuations || unmarked * 8 > continuations)
         return std::nullopt;
