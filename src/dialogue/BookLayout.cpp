@@ -111,9 +111,11 @@ std::optional<HardWrap> FindWidth(const std::vector<Measure>& measures)
 
 bool ContinuesParagraph(const HardWrap& wrap, std::string_view previous, std::string_view line)
 {
-    const LineShape shape = ShapeOf(line);
     const LineShape before = ShapeOf(previous);
-    return shape.HasText() && shape.indent <= wrap.indent && before.HasText() && EndsFull(wrap, before.end);
+    if (!before.HasText() || !EndsFull(wrap, before.end))
+        return false;
+    const LineShape shape = ShapeOf(line);
+    return shape.HasText() && shape.indent <= wrap.indent;
 }
 
 std::optional<HardWrap> DetectHardWrap(const TStringList& lines)

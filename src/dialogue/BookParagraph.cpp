@@ -4,7 +4,7 @@
 
 namespace sermora {
 
-std::string_view WrappedParagraph::Join(const TStringList& lines, TStringList::Index first, const HardWrap& wrap)
+bool WrappedParagraph::Join(const TStringList& lines, TStringList::Index first, const HardWrap& wrap)
 {
     text_.clear();
     pieces_.clear();
@@ -16,11 +16,13 @@ std::string_view WrappedParagraph::Join(const TStringList& lines, TStringList::I
         const std::string_view line = lines[i];
         const bool more = text_.size() + line.size() < kLongest && i + 1 < lines.Count() &&
                           ContinuesParagraph(wrap, line, lines[i + 1]);
+        if (!more && i == first)
+            return false;
         const std::size_t end = more ? TextEnd(line) : line.size();
         pieces_.push_back({text_.size(), start, line.size()});
         text_.append(line.substr(start, end - start));
         if (!more)
-            return text_;
+            return true;
         text_ += ' ';
         start = FirstNonBlank(lines[i + 1]);
     }

@@ -18,10 +18,13 @@ namespace sermora {
 class WrappedParagraph {
 public:
     // Joins line `first` of `lines` and the lines that continue its paragraph (ContinuesParagraph),
-    // at most kLongest bytes of them, and gives the joined text, valid until the next Join. A
-    // continuation line goes in without its indent; a line with one after it, without its
-    // trailing blanks.
-    std::string_view Join(const TStringList& lines, TStringList::Index first, const HardWrap& wrap);
+    // at most kLongest bytes of them, into Text(). A continuation line goes in without its
+    // indent; a line with one after it, without its trailing blanks. Tells whether any line
+    // continues the first one; joins nothing when none does.
+    bool Join(const TStringList& lines, TStringList::Index first, const HardWrap& wrap);
+
+    // The joined text, valid until the next Join.
+    std::string_view Text() const { return text_; }
 
     // Takes the switches found in the joined text, in the order of their positions. Each line of
     // the paragraph that starts in the speech voice opens with the speech tag, so that it reads

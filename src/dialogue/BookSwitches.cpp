@@ -127,9 +127,9 @@ void BookSwitchFinder::operator()(std::string_view line, std::vector<VoiceSwitch
     const TStringList::Index at = next_++;
     if (paragraph_.Pending()) {
         paragraph_.AppendNextLine(switches);
-    } else if (wrap_ && at + 1 < lines_->Count() && ContinuesParagraph(*wrap_, line, (*lines_)[at + 1])) {
+    } else if (wrap_ && paragraph_.Join(*lines_, at, *wrap_)) {
         found_.clear();
-        AppendParagraphSwitches(paragraph_.Join(*lines_, at, *wrap_), found_);
+        AppendParagraphSwitches(paragraph_.Text(), found_);
         paragraph_.Spread(found_);
         paragraph_.AppendNextLine(switches);
     } else {
