@@ -17,6 +17,8 @@ constexpr std::size_t kWidest = 160;
 constexpr std::size_t kOverlongShare = 50;
 // A book is taken for hard-wrapped only on this much evidence: a few paragraphs at least.
 constexpr std::size_t kFewestContinuations = 2;
+// A book's layout shows in its first thousand pages; measuring more lines would only cost time.
+constexpr TStringList::Index kMostMeasuredLines = 1 << 16;
 
 // What opens the voice tags that an earlier run put in: a text tagged before keeps its layout.
 constexpr std::string_view kVoiceTagHead = "<voice ";
@@ -69,9 +71,10 @@ static_assert(kWidest + 1 <= UINT8_MAX);
 
 std::vector<Measure> MeasureLines(const TStringList& lines)
 {
+    const TStringList::Index count = std::min(lines.Count(), kMostMeasuredLines);
     std::vector<Measure> measures;
-    measures.reserve(static_cast<std::size_t>(lines.Count()));
-    for (TStringList::Index i = 0; i < lines.Count(); ++i) {
+    measures.reserve(static_cast<std::size_t>(count));
+    for (TStringList::Index i = 0; i < count; ++i) {
         const std::string_view line = lines[i];
         const LineShape shape = ShapeOf(line);
         const std::size_t indent = std::min(shape.indent, kWidest + 1);
