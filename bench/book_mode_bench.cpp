@@ -8,6 +8,7 @@
 #include "document/TStringList.h"
 
 #include "CopyTiming.h"
+#include "HardWrappedBook.h"
 
 #include <benchmark/benchmark.h>
 
@@ -87,6 +88,40 @@ BENCHMARK_CAPTURE(BM_Document, ExactMode, sermora::ProcessDialogues, Memory::Reu
 BENCHMARK_CAPTURE(BM_Document, ExactModeFreshMemory, sermora::ProcessDialogues, Memory::Fresh)
     ->Arg(1 << 24)->Unit(benchmark::kMillisecond);
 
+std::size_t TextBytes(const TStringList& lines)
+{
+    std::size_t bytes = 0;
+    for (TStringList::Index i = 0; i < lines.Count(); ++i)
+        bytes += lines[i].size();
+    return bytes;
+}
+
+// The same document hard-wrapped at 70 characters, each paragraph opening with a five-space
+// indent: read by paragraphs.
+void BM_WrappedDocument(benchmark::State& state)
+{
+    std::size_t textBytes = 0;
+    const TStringList document =
+        sermora::test::HardWrapped(DocumentOf(static_cast<std::size_t>(state.range(0)), textBytes), 70, 5).lines;
+    RunOn(state, document, TextBytes(document));
+}
+BENCHMARK(BM_WrappedDocument)->RangeMultiplier(8)->Range(1 << 16, 1 << 24)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+// A single hard-wrapped paragraph of speech, state.range(0) bytes long, which is read in parts of
+// a bounded size.
+void BM_BookModeLongParagraph(benchmark::State& state)
+{
+    const std::string unit = sermora::Utf8ToProgramCodePage("я думаю, — сказал он, — что все мы устали и хотим домой, ");
+    std::string paragraph = sermora::Utf8ToProgramCodePage("— Да, ");
+    while (paragraph.size() < static_cast<std::size_t>(state.range(0)))
+        paragraph += unit;
+    TStringList book;
+    book.Add(paragraph);
+    const TStringList document = sermora::test::HardWrapped(book, 70, 5).lines;
+    RunOn(state, document, TextBytes(document));
+}
+BENCHMARK(BM_BookModeLongParagraph)->RangeMultiplier(8)->Range(1 << 12, 1 << 21)->Complexity(benchmark::oN);
+
 // Finding the switches alone, without building and storing the tagged lines.
 void BM_BookSwitchesDocument(benchmark::State& state)
 {
@@ -94,7 +129,7 @@ void BM_BookSwitchesDocument(benchmark::State& state)
     const TStringList document = DocumentOf(static_cast<std::size_t>(state.range(0)), textBytes);
     std::vector<sermora::VoiceSwitch> switches;
     for (auto _ : state) {
-        sermora::BookSwitchFinder findSwitches;
+        sermora::BookSwitchFinder findSwitches(document);
         for (TStringList::Index i = 0; i < document.Count(); ++i) {
             switches.clear();
             findSwitches(document[i], switches);

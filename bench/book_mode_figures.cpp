@@ -1,6 +1,6 @@
 // Measures how well the book mode tags the dialogue of Windows-1251 text files:
 //
-//   book_mode_figures FILE...
+//   book_mode_figures [--wrap WIDTH] FILE...
 //
 // For each file it runs the book mode and counts, by definitions of its own made from the text
 // alone, not from the mode's rules:
@@ -15,11 +15,23 @@
 // - resumed speech: the first dash after an author remark, in the same line, that follows such
 //   punctuation and a blank; resumed: a speech tag stands directly in front of it;
 // - plain narration: lines that open with no dash and hold no quotation mark; every tag in them is
-//   counted, speech tags apart, but an author tag in front of the line;
+//   counted, speech tags apart, but an author tag in front of the line (in a file that is
+//   hard-wrapped already, the lines that go on with a paragraph's speech count too: there the
+//   wrong lines tell);
 // - text kept: whether taking the tags out of the result gives the file's lines back;
 // - wrong lines: where FILE.voices exists (the file's lines, hand-checked, with {S} and {A} where
 //   the speech and the author voice begin), the lines in which any letter or digit is read by
 //   another voice than there, the voice carried from line to line (before the first tag: none).
+//
+// With --wrap, it also lays each file out hard-wrapped, its lines broken at spaces to at most WIDTH
+// characters, each paragraph opening with a five-space indent, runs the book mode on that too and
+// counts:
+// - same voice as unwrapped: the letters and digits read by the same voice in both books, each
+//   voice carried from line to line;
+// - wrapped plain narration tags: the tags in the lines of the paragraphs that are plain narration
+//   (as above), speech tags apart, but an author tag in front of the book's first line.
+
+#include "HardWrappedBook.h"
 
 #include "dialogue/BookMode.h"
 #include "dialogue/VoiceTags.h"
@@ -165,6 +177,7 @@ struct Figures {
     long resumes = 0, resumedSpeech = 0;
     long plainNarrationTags = 0, plainNarrationSpeechTags = 0;
     long checkedLines = 0, wrongLines = 0;
+    long letters = 0, sameVoiceLetters = 0, wrappedNarrationTags = 0, wrappedNarrationSpeechTags = 0;
     bool textKept = true;
 
     void Add(const Figures& other)
@@ -180,6 +193,10 @@ struct Figures {
         wrongLines += other.wrongLines;
         plainNarrationTags += other.plainNarrationTags;
         plainNarrationSpeechTags += other.plainNarrationSpeechTags;
+        letters += other.letters;
+        sameVoiceLetters += other.sameVoiceLetters;
+        wrappedNarrationTags += other.wrappedNarrationTags;
+        wrappedNarrationSpeechTags += other.wrappedNarrationSpeechTags;
         textKept = textKept && other.textKept;
     }
 };
@@ -192,10 +209,39 @@ bool HasTagAt(const std::vector<TagAt>& tags, std::size_t position, bool speech)
     return false;
 }
 
+bool IsPlainNarration(std::string_view line)
+{
+    return DashLength(line, IndentEnd(line)) == 0 && std::none_of(line.begin(), line.end(), IsQuoteMark);
+}
+
+// Counts the tags of a plain narration line into `all` and `speech`.
+void CountNarrationTags(const std::vector<TagAt>& tags, long& all, long& speech)
+{
+    for (const TagAt& tag : tags) {
+        // The author tag that opens a book's first line sets its voice; it switches nothing.
+        if (tag.position == 0 && !tag.speech)
+            continue;
+        ++all;
+        speech += tag.speech ? 1 : 0;
+    }
+}
+
+const std::string& AuthorTag()
+{
+    static const std::string tag = sermora::VoiceTag(kAuthorName);
+    return tag;
+}
+
+const std::string& SpeechTag()
+{
+    static const std::string tag = sermora::VoiceTag(kSpeechName);
+    return tag;
+}
+
 void Count(std::string_view line, std::string_view tagged, Figures& figures)
 {
-    static const std::string authorTag = sermora::VoiceTag(kAuthorName);
-    static const std::string speechTag = sermora::VoiceTag(kSpeechName);
+    const std::string& authorTag = AuthorTag();
+    const std::string& speechTag = SpeechTag();
     std::vector<TagAt> tags;
     figures.textKept = figures.textKept && Untag(tagged, authorTag, speechTag, tags) == line;
     ++figures.lines;
@@ -218,19 +264,8 @@ void Count(std::string_view line, std::string_view tagged, Figures& figures)
         }
         return;
     }
-    const bool opensWithDash = DashLength(line, IndentEnd(line)) != 0;
-    bool quotes = false;
-    for (char c : line)
-        quotes = quotes || IsQuoteMark(c);
-    if (opensWithDash || quotes)
-        return;
-    for (const TagAt& tag : tags) {
-        // The author tag that opens a book's first line sets its voice; it switches nothing.
-        if (tag.position == 0 && !tag.speech)
-            continue;
-        ++figures.plainNarrationTags;
-        figures.plainNarrationSpeechTags += tag.speech ? 1 : 0;
-    }
+    if (IsPlainNarration(line))
+        CountNarrationTags(tags, figures.plainNarrationTags, figures.plainNarrationSpeechTags);
 }
 
 enum class Heard : char { None = '-', Speech = 'S', Author = 'A' };
@@ -285,8 +320,8 @@ bool ReadLines(const char* fileName, TStringList& lines)
 // Compares the voices of `tagged` with the hand-checked `expected` lines ({S} and {A} for the tags).
 void CountWrongLines(const TStringList& tagged, const TStringList& expected, Figures& figures)
 {
-    static const std::string authorTag = sermora::VoiceTag(kAuthorName);
-    static const std::string speechTag = sermora::VoiceTag(kSpeechName);
+    const std::string& authorTag = AuthorTag();
+    const std::string& speechTag = SpeechTag();
     Heard taggedVoice = Heard::None;
     Heard expectedVoice = Heard::None;
     for (TStringList::Index i = 0; i < tagged.Count() && i < expected.Count(); ++i) {
@@ -302,17 +337,53 @@ void CountWrongLines(const TStringList& tagged, const TStringList& expected, Fig
     figures.wrongLines += std::abs(static_cast<long>(tagged.Count()) - static_cast<long>(expected.Count()));
 }
 
+// The voices of all letters and digits of a tagged book, the voice carried from line to line.
+std::string VoicesOfBook(const TStringList& tagged)
+{
+    Heard voice = Heard::None;
+    std::string voices;
+    for (TStringList::Index i = 0; i < tagged.Count(); ++i)
+        voices += VoicesOfLetters(tagged[i], AuthorTag(), SpeechTag(), voice);
+    return voices;
+}
+
+// Runs the book mode on `original` hard-wrapped at `width` and compares it with `tagged`, the
+// result on the book as it is.
+void CountWrapped(const TStringList& original, const TStringList& tagged, std::size_t width, Figures& figures)
+{
+    const sermora::test::HardWrappedBook wrapped = sermora::test::HardWrapped(original, width, 5);
+    TStringList wrappedTagged = wrapped.lines;
+    sermora::ProcessBookDialogues(wrappedTagged, kAuthorName, kSpeechName, {});
+    for (TStringList::Index i = 0; i < wrappedTagged.Count(); ++i) {
+        std::vector<TagAt> tags;
+        figures.textKept =
+            figures.textKept && Untag(wrappedTagged[i], AuthorTag(), SpeechTag(), tags) == wrapped.lines[i];
+        if (IsPlainNarration(original[wrapped.paragraphOf[static_cast<std::size_t>(i)]]))
+            CountNarrationTags(tags, figures.wrappedNarrationTags, figures.wrappedNarrationSpeechTags);
+    }
+    const std::string voices = VoicesOfBook(tagged);
+    const std::string wrappedVoices = VoicesOfBook(wrappedTagged);
+    // Wrapping moves no letter: the two books have the same ones, in the same order.
+    figures.textKept = figures.textKept && voices.size() == wrappedVoices.size();
+    figures.letters += static_cast<long>(voices.size());
+    for (std::size_t i = 0; i < voices.size() && i < wrappedVoices.size(); ++i)
+        figures.sameVoiceLetters += voices[i] == wrappedVoices[i] ? 1 : 0;
+}
+
 double Share(long part, long whole)
 {
     return whole == 0 ? 100.0 : 100.0 * static_cast<double>(part) / static_cast<double>(whole);
 }
 
-void Print(const char* name, const Figures& f)
+void Print(const char* name, const Figures& f, bool wrapped)
 {
     std::printf("%-30s %5ld %7ld/%-4ld %5ld/%-4ld %5.1f%% %5ld/%-4ld %5.1f%% %5ld (%ld sp.) %4s", name, f.lines,
                 f.taggedDialogueLines, f.dialogueLines, f.switchedRemarks, f.remarks, Share(f.switchedRemarks, f.remarks),
                 f.resumedSpeech, f.resumes, Share(f.resumedSpeech, f.resumes), f.plainNarrationTags,
                 f.plainNarrationSpeechTags, f.textKept ? "yes" : "NO");
+    if (wrapped)
+        std::printf(" %6.1f%% %5ld (%ld sp.)", Share(f.sameVoiceLetters, f.letters), f.wrappedNarrationTags,
+                    f.wrappedNarrationSpeechTags);
     if (f.checkedLines != 0)
         std::printf(" %4ld/%-4ld %5.1f%%", f.wrongLines, f.checkedLines, Share(f.wrongLines, f.checkedLines));
     std::printf("\n");
@@ -322,15 +393,25 @@ void Print(const char* name, const Figures& f)
 
 int main(int argc, char** argv)
 {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s FILE...\n", argv[0]);
+    int first = 1;
+    std::size_t wrapWidth = 0;
+    if (argc > 2 && std::string_view(argv[1]) == "--wrap") {
+        wrapWidth = std::strtoul(argv[2], nullptr, 10);
+        first = 3;
+    }
+    if (argc <= first || (first == 3 && wrapWidth == 0)) {
+        std::fprintf(stderr, "usage: %s [--wrap WIDTH] FILE...\n", argv[0]);
         return 2;
     }
-    std::printf("%-30s %5s %12s %16s %16s %15s %4s %16s\n", "file", "lines", "dial. tagged", "remarks switched",
-                "resumed speech", "plain narr. tags", "kept", "wrong lines");
+    const bool wrapped = wrapWidth != 0;
+    std::printf("%-30s %5s %12s %16s %16s %15s %4s", "file", "lines", "dial. tagged", "remarks switched",
+                "resumed speech", "plain narr. tags", "kept");
+    if (wrapped)
+        std::printf(" %7s %14s", "same v.", "wrapped narr.");
+    std::printf(" %16s\n", "wrong lines");
     Figures total;
     int status = 0;
-    for (int i = 1; i < argc; ++i) {
+    for (int i = first; i < argc; ++i) {
         TStringList lines;
         if (!ReadLines(argv[i], lines)) {
             std::fprintf(stderr, "%s: cannot be read\n", argv[i]);
@@ -342,15 +423,17 @@ int main(int argc, char** argv)
         Figures figures;
         for (TStringList::Index line = 0; line < lines.Count(); ++line)
             Count(original[line], lines[line], figures);
+        if (wrapped)
+            CountWrapped(original, lines, wrapWidth, figures);
         std::string_view name(argv[i]);
         std::string checked(name.substr(0, name.rfind('.')));
         checked += ".voices";
         if (TStringList expected; ReadLines(checked.c_str(), expected))
             CountWrongLines(lines, expected, figures);
-        Print(std::string(name.substr(name.find_last_of('/') + 1)).c_str(), figures);
+        Print(std::string(name.substr(name.find_last_of('/') + 1)).c_str(), figures, wrapped);
         total.Add(figures);
     }
-    if (argc > 2)
-        Print("all", total);
+    if (argc > first + 1)
+        Print("all", total, wrapped);
     return status;
 }

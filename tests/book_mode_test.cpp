@@ -1,8 +1,12 @@
 #include "DialogueText.h"
+#include "HardWrappedBook.h"
 
+#include "dialogue/BookLayout.h"
 #include "dialogue/BookMode.h"
 #include "dialogue/BookSwitches.h"
+#include "dialogue/BookText.h"
 #include "dialogue/VoiceTags.h"
+#include "document/TextFile.h"
 
 #include <gtest/gtest.h>
 
@@ -347,13 +351,37 @@ TEST(BookModeBookTest, AddsOnlyTags)
         EXPECT_EQ(WithoutTags(result[i]), kBookWithFootnotes[i]) << "line " << i;
 }
 
-// A tagged line no longer opens with a dash, nor the first line with text, so pressing the button
-// twice stacks no tags.
-TEST(BookModeBookTest, SecondRunChangesNothing)
+// A hard-wrapped book whose paragraphs open with an indent; its continuation lines open with
+// dashes, in speech and in narration.
+const std::vector<std::string> kIndentedWrappedBook{
+    "     Глава",
+    "     — Я давно хотел тебе сказать, Александр Давидыч, что жизнь моя",
+    "пошла не так, как я думал, — проговорил он, не глядя на друга. — Я",
+    "ничего не сделал.",
+    "     — Ты устал, голубчик, и больше ничего, я это вижу по твоему лицу,",
+    "— продолжал Самойленко, — поезжай на месяц в горы, подыши воздухом и",
+    "выспись.",
+    "     — Да.",
+    "     Лаевский усмехнулся. Он знал, что спорить с Самойленко бесполезно",
+    "— доктор всегда говорил одно и то же и оставался при своём мнении.",
+    "     «Пропадёт он, — думал доктор, — пропадёт ни за грош, если ему",
+    "никто не поможет», и отвернулся к морю.",
+};
+
+class BookModeSecondRunTest : public testing::TestWithParam<std::pair<const char*, const std::vector<std::string>*>> {};
+
+// A tagged line no longer opens with a dash, nor the first line with text, and a wrapped book
+// keeps its layout with the tags in, so pressing the button twice stacks no tags.
+TEST_P(BookModeSecondRunTest, ChangesNothing)
 {
-    const std::vector<std::string> once = RunBookMode(kBookWithFootnotes);
+    const std::vector<std::string> once = RunBookMode(*GetParam().second);
     EXPECT_EQ(RunBookMode(once), once);
 }
+
+INSTANTIATE_TEST_SUITE_P(Books, BookModeSecondRunTest,
+                         testing::Values(std::pair{"LinePerParagraph", &kBookWithFootnotes},
+                                         std::pair{"HardWrapped", &kIndentedWrappedBook}),
+                         [](const auto& info) { return std::string(info.param.first); });
 
 // Where the document-wide rule finds the right dash, both modes give the same text, but for the
 // author tag that opens the book mode's first line.
@@ -429,6 +457,213 @@ INSTANTIATE_TEST_SUITE_P(
                      {"Он", "Он читал «Зарю и", "«Правду» до утра."},
                      {"{A}Он", "Он читал «Зарю и", "«Правду» до утра."}}),
     CaseName<DocumentCase>);
+
+// A text broken into lines of one width: each paragraph is read whole, and each line that goes on
+// with its speech opens with the speech tag; a dash that opens such a line is read as it would be
+// inside the paragraph.
+INSTANTIATE_TEST_SUITE_P(
+    HardWrappedText, BookModeDocumentTest,
+    testing::Values(
+        DocumentCase{
+            "IndentedParagraphs",
+            kIndentedWrappedBook,
+            {
+                "{A}     Глава",
+                "     {S}— Я давно хотел тебе сказать, Александр Давидыч, что жизнь моя{A}",
+                "{S}пошла не так, как я думал, {A}— проговорил он, не глядя на друга. {S}— Я{A}",
+                "{S}ничего не сделал.{A}",
+                "     {S}— Ты устал, голубчик, и больше ничего, я это вижу по твоему лицу,{A}",
+                "{A}— продолжал Самойленко, {S}— поезжай на месяц в горы, подыши воздухом и{A}",
+                "{S}выспись.{A}",
+                "     {S}— Да.{A}",
+                "     Лаевский усмехнулся. Он знал, что спорить с Самойленко бесполезно",
+                "— доктор всегда говорил одно и то же и оставался при своём мнении.",
+                "     {S}«Пропадёт он, {A}— думал доктор, {S}— пропадёт ни за грош, если ему{A}",
+                "{S}никто не поможет»{A}, и отвернулся к морю.{A}",
+            }},
+        DocumentCase{
+            "BlankLinesBetweenParagraphs",
+            {
+                "Глава",
+                "",
+                "— Я давно хотел тебе сказать, Александр Давидыч, что жизнь моя пошла",
+                "не так, как я думал, — проговорил он, не глядя на друга. — Я ничего",
+                "не сделал.",
+                "",
+                "— Да.",
+                "",
+                "Лаевский усмехнулся. Он знал, что спорить с Самойленко бесполезно —",
+                "доктор всегда говорил одно и то же и оставался при своём мнении.",
+            },
+            {
+                "{A}Глава",
+                "",
+                "{S}— Я давно хотел тебе сказать, Александр Давидыч, что жизнь моя пошла{A}",
+                "{S}не так, как я думал, {A}— проговорил он, не глядя на друга. {S}— Я ничего{A}",
+                "{S}не сделал.{A}",
+                "",
+                "{S}— Да.{A}",
+                "",
+                "Лаевский усмехнулся. Он знал, что спорить с Самойленко бесполезно —",
+                "доктор всегда говорил одно и то же и оставался при своём мнении.",
+            }},
+        // The paragraphs of a letter, each opening with «, keep the speech voice over their lines.
+        DocumentCase{
+            "LongQuotationOverLines",
+            {
+                "     Письмо было такое: «Милая Анна! Пишу тебе из Твери, где мы стоим",
+                "уже неделю, и всё у нас хорошо, только дожди идут не переставая.",
+                "     «Кланяйся тётушке и не скучай без меня, я скоро вернусь домой,",
+                "и мы поедем к морю. Твой брат Николай».",
+                "     Анна сложила письмо.",
+            },
+            {
+                "{A}     Письмо было такое: {S}«Милая Анна! Пишу тебе из Твери, где мы стоим{A}",
+                "{S}уже неделю, и всё у нас хорошо, только дожди идут не переставая.{A}",
+                "     {S}«Кланяйся тётушке и не скучай без меня, я скоро вернусь домой,{A}",
+                "{S}и мы поедем к морю. Твой брат Николай».{A}",
+                "     Анна сложила письмо.",
+            }}),
+    CaseName<DocumentCase>);
+
+struct LayoutCase {
+    const char* name;
+    std::vector<std::string> book;
+    std::size_t width; // 0: not hard-wrapped
+};
+
+void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
+
+class HardWrapDetectionTest : public testing::TestWithParam<LayoutCase> {};
+
+TEST_P(HardWrapDetectionTest, FindsTheWidthOfWrappedTextOnly)
+{
+    const std::optional<HardWrap> wrap = DetectHardWrap(ToDocument(GetParam().book));
+    EXPECT_EQ(wrap ? wrap->width : 0, GetParam().width);
+}
+
+// Only text that most lines show broken at one width is read by paragraphs; anything else keeps
+// its lines as they were read.
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, HardWrapDetectionTest,
+    testing::Values(
+        LayoutCase{"IndentedParagraphs",
+                   {"     Лаевский усмехнулся. Он знал, что спорить с Самойленко бесполезно",
+                    "— доктор всегда говорил одно и то же и оставался при своём мнении,",
+                    "каким бы нелепым оно ни казалось другим.", "     Самойленко молчал."},
+                   70},
+        LayoutCase{"BlankLinesBetweenParagraphs",
+                   {"Лаевский усмехнулся. Он знал, что спорить с Самойленко бесполезно —",
+                    "доктор всегда говорил одно и то же и оставался при своём мнении,",
+                    "каким бы нелепым оно ни казалось другим.", "", "Самойленко молчал."},
+                   67},
+        // A paragraph that goes on in the next line only now and then is no evidence.
+        LayoutCase{"OneLinePerParagraph",
+                   {"Лаевский усмехнулся. Он знал, что спорить с Самойленко бесполезно, и молчал.",
+                    "Доктор говорил одно и то же.", "— Работа, — сказал он.",
+                    "Он встал и прошёлся по веранде из угла в угол, потом сел опять в кресло."},
+                   0},
+        LayoutCase{"IndentedLinePerParagraph",
+                   {"     Лаевский усмехнулся. Он знал, что спорить с Самойленко бесполезно,",
+                    "     и молчал, глядя на море, где один за другим зажигались огни лодок.",
+                    "     Доктор говорил одно и то же.", "     — Работа, — сказал он."},
+                   0},
+        // Lines of one width that open with capitals are verse, not broken sentences.
+        LayoutCase{"Poem",
+                   {"Над тёмною рекою поднимается туман, и светит месяц,",
+                    "Рыбак идёт по берегу, усталый, с мокрой сетью на плече,",
+                    "И где-то за горой поют, и песня тянется, как нить,",
+                    "Которую никто не в силах ни порвать, ни сохранить.", "",
+                    "Я слушаю её и думаю о том, что было много лет назад,",
+                    "Когда и мы с тобою пели так же, не жалея сил,"},
+                   0},
+        // Full lines followed by lowercase, but short lines followed by text with no paragraph mark.
+        LayoutCase{"ShortDialogueLines",
+                   {"Поезд пришёл в город поздно вечером, когда фонари уже горели и было",
+                    "тихо.", "— Приехали, — сказал проводник.", "— Спасибо, — ответила Анна.",
+                    "Она взяла чемодан, тяжёлый и неудобный, и пошла к выходу, где стоял",
+                    "сторож.", "— Вам куда?", "— На Садовую."},
+                   0},
+        LayoutCase{"NarrowLines",
+                   {"Он шёл домой и думал о том, что", "было и что будет, и о том, что",
+                    "никто не знает, как это будет."},
+                   0},
+        LayoutCase{"Empty", {}, 0}),
+    CaseName<LayoutCase>);
+
+// The books of tests/data as they are, with a line per paragraph, and hard-wrapped at 70
+// characters with five-space indents.
+class DataBookTest : public testing::TestWithParam<const char*> {
+protected:
+    TStringList Book() const
+    {
+        TStringList lines;
+        ReadTextLines(lines, std::string(SERMORA_TEST_DATA "/") + GetParam() + ".txt");
+        return lines;
+    }
+};
+
+std::string BookName(const testing::TestParamInfo<const char*>& info) { return info.param; }
+
+using UnwrappedBookTest = DataBookTest;
+
+TEST_P(UnwrappedBookTest, IsReadLineByLine)
+{
+    EXPECT_FALSE(DetectHardWrap(Book()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DataBooks, UnwrappedBookTest,
+    testing::Values("book_bracket_notes", "book_double_hyphen_indent3", "book_em_dash", "book_en_dash_nbsp",
+                    "book_footnotes", "book_hyphen_indent5", "book_inner_dashes", "book_long_letter",
+                    "book_long_paragraphs", "book_mixed_styles", "book_quoted_thoughts", "book_trailing_separator"),
+    BookName);
+
+// The voice of each letter and digit of a tagged document, carried from line to line: S, A, or -
+// before the first tag.
+std::string LetterVoices(const TStringList& tagged)
+{
+    const std::string speechTag = VoiceTag(kSpeech);
+    const std::string authorTag = VoiceTag(kAuthor);
+    std::string voices;
+    char voice = '-';
+    for (TStringList::Index i = 0; i < tagged.Count(); ++i) {
+        const std::string_view line = tagged[i];
+        for (std::size_t at = 0; at < line.size();) {
+            const std::string_view rest = line.substr(at);
+            if (rest.starts_with(speechTag)) {
+                voice = 'S';
+                at += speechTag.size();
+            } else if (rest.starts_with(authorTag)) {
+                voice = 'A';
+                at += authorTag.size();
+            } else {
+                if (FirstLetterOrDigit(rest.substr(0, 1)) == 0)
+                    voices += voice;
+                ++at;
+            }
+        }
+    }
+    return voices;
+}
+
+using WrappedBookTest = DataBookTest;
+
+TEST_P(WrappedBookTest, ReadsAsUnwrapped)
+{
+    TStringList book = Book();
+    const test::HardWrappedBook wrapped = test::HardWrapped(book, 70, 5);
+    TStringList lines = wrapped.lines;
+    ASSERT_TRUE(DetectHardWrap(lines));
+    ProcessBookDialogues(book, kAuthor, kSpeech, {});
+    ProcessBookDialogues(lines, kAuthor, kSpeech, {});
+    EXPECT_EQ(LetterVoices(lines), LetterVoices(book));
+}
+
+// The books in which enough paragraphs run over more than one line to tell the layout.
+INSTANTIATE_TEST_SUITE_P(DataBooks, WrappedBookTest,
+                         testing::Values("book_em_dash", "book_footnotes", "book_long_letter", "book_long_paragraphs"),
+                         BookName);
 
 TEST(BookModeBookTest, RunsWithoutReceiverAndOnEmptyDocument)
 {

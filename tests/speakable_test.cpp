@@ -80,6 +80,14 @@ const std::vector<TextCase> kTexts = {
     // Tag text in the book itself is only text.
     {"TagTextInTheBook", {"<voice required=\"name = X\">— Да, — сказал он.", "</voice> & <speak>"}},
     {"ControlBytes", {"a\x0c" "b\x1a" "c\x01", "— Да\x7f."}},
+    // Read by paragraphs: the lines after the first carry its voice.
+    {"HardWrappedParagraphs",
+     {"     — Я давно хотел тебе сказать, Александр Давидыч, что жизнь моя",
+      "пошла не так, как я думал, — проговорил он, не глядя на друга. — Я",
+      "ничего не сделал.",
+      "     — Ты устал, голубчик, и больше ничего, я это вижу по твоему лицу,",
+      "— продолжал Самойленко, — поезжай на месяц в горы, подыши воздухом и",
+      "выспись."}},
 };
 
 struct RunCase {

@@ -119,15 +119,40 @@ QuotationEnd AppendBookSwitches(std::string_view line, std::vector<VoiceSwitch>&
     return EndNarration(line, lineSwitches, AppendQuotationSwitches(line, switches), switches);
 }
 
+BookSwitchFinder::BookSwitchFinder(const TStringList& lines) : lines_(&lines), wrap_(DetectHardWrap(lines)) {}
+
 void BookSwitchFinder::operator()(std::string_view line, std::vector<VoiceSwitch>& switches)
 {
     const std::size_t lineSwitches = switches.size();
-    const std::size_t text = FirstLetterOrDigit(line);
+    const TStringList::Index at = next_++;
+    if (paragraph_.Pending()) {
+        paragraph_.AppendNextLine(switches);
+    } else if (wrap_ && paragraph_.Join(*lines_, at, *wrap_)) {
+        found_.clear();
+        AppendParagraphSwitches(paragraph_.Text(), found_);
+        paragraph_.Spread(found_);
+        paragraph_.AppendNextLine(switches);
+    } else {
+        AppendParagraphSwitches(line, switches);
+    }
+    OpenFirstText(line, lineSwitches, switches);
+}
+
+void BookSwitchFinder::AppendParagraphSwitches(std::string_view paragraph, std::vector<VoiceSwitch>& switches)
+{
+    const std::size_t lineSwitches = switches.size();
     // Lines without text between the paragraphs of a long quotation leave it open.
-    if (quotation_ == QuotationEnd::Open && ContinuesQuotation(line))
-        quotation_ = EndNarration(line, lineSwitches, AppendContinuedQuotation(line, switches), switches);
-    else if (text != line.size() || quotation_ == QuotationEnd::Closed)
-        quotation_ = AppendBookSwitches(line, switches);
+    if (quotation_ == QuotationEnd::Open && ContinuesQuotation(paragraph))
+        quotation_ =
+            EndNarration(paragraph, lineSwitches, AppendContinuedQuotation(paragraph, switches), switches);
+    else if (FirstLetterOrDigit(paragraph) != paragraph.size() || quotation_ == QuotationEnd::Closed)
+        quotation_ = AppendBookSwitches(paragraph, switches);
+}
+
+void BookSwitchFinder::OpenFirstText(std::string_view line, std::size_t lineSwitches,
+                                     std::vector<VoiceSwitch>& switches)
+{
+    const std::size_t text = FirstLetterOrDigit(line);
     if (textSeen_ || text == line.size())
         return;
     textSeen_ = true;

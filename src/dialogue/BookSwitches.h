@@ -1,8 +1,12 @@
 #pragma once
 
+#include "dialogue/BookLayout.h"
+#include "dialogue/BookParagraph.h"
 #include "dialogue/BookQuotes.h"
 #include "dialogue/VoiceSwitch.h"
+#include "document/TStringList.h"
 
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -39,11 +43,30 @@ std::vector<VoiceSwitch> BookSwitches(std::string_view line);
 // holds a letter or a digit opens with the tag of its own voice, so that the title and the
 // opening narration are read by the author voice, not by whatever voice the reader starts with.
 // A quotation left open keeps the speech voice in the paragraphs that continue it.
+//
+// In a hard-wrapped text (DetectHardWrap) the rules go by paragraphs instead of lines: a
+// paragraph's lines are read as one (WrappedParagraph), and its voice is carried over each line
+// that continues it, which opens with the speech tag when it goes on with the speech.
 class BookSwitchFinder {
 public:
+    // Looks at the layout of the whole document once. The finder is then handed its lines in
+    // order, and reads the ones after the line handed from `lines`, which must outlive it.
+    explicit BookSwitchFinder(const TStringList& lines);
+
     void operator()(std::string_view line, std::vector<VoiceSwitch>& switches);
 
 private:
+    // The rules for a line, or for the joined lines of a paragraph.
+    void AppendParagraphSwitches(std::string_view paragraph, std::vector<VoiceSwitch>& switches);
+    // Opens the first line with text with the tag of its voice; `lineSwitches` is where the
+    // line's switches begin.
+    void OpenFirstText(std::string_view line, std::size_t lineSwitches, std::vector<VoiceSwitch>& switches);
+
+    const TStringList* lines_;
+    std::optional<HardWrap> wrap_;
+    TStringList::Index next_ = 0; // the line the finder is handed next
+    WrappedParagraph paragraph_;
+    std::vector<VoiceSwitch> found_; // the switches of a joined paragraph
     bool textSeen_ = false;
     QuotationEnd quotation_ = QuotationEnd::Closed;
 };

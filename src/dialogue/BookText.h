@@ -114,6 +114,15 @@ inline std::size_t FirstNonBlank(std::string_view line)
     return at;
 }
 
+// Where the line's text ends: its length without the trailing blanks and tabs.
+inline std::size_t TextEnd(std::string_view line)
+{
+    std::size_t end = line.size();
+    while (end > 0 && IsIn(IndentChars, line[end - 1]))
+        --end;
+    return end;
+}
+
 // Where the line's first letter or digit stands; the line's length when it has none.
 inline std::size_t FirstLetterOrDigit(std::string_view line)
 {

@@ -38,10 +38,10 @@ void WriteLines(const DecodedText& text, const SwitchFinder& findSwitches, Write
     }
 }
 
-SwitchFinder SwitchFinderOf(DialogueMode mode)
+SwitchFinder SwitchFinderOf(DialogueMode mode, const TStringList& lines)
 {
     // The book mode carries what it found from line to line: a fresh finder for each run.
-    return mode == DialogueMode::Exact ? SwitchFinder(AppendMarkerSwitches) : SwitchFinder(BookSwitchFinder());
+    return mode == DialogueMode::Exact ? SwitchFinder(AppendMarkerSwitches) : SwitchFinder(BookSwitchFinder(lines));
 }
 
 // Finds no switch: the lines as they were read.
@@ -123,7 +123,7 @@ void MakeSpeakable(DecodedText& text, const SpeakableOptions& options, const Lin
             MarkDecodedDialogue(text);
         for (std::string_view line : SsmlWriter::Head())
             receiver(line);
-        WriteLines(text, SwitchFinderOf(options.mode), writer, receiver);
+        WriteLines(text, SwitchFinderOf(options.mode, text.lines), writer, receiver);
         receiver(SsmlWriter::Tail());
         return;
     }
@@ -134,7 +134,7 @@ void MakeSpeakable(DecodedText& text, const SpeakableOptions& options, const Lin
     SapiWriter writer(target, options.authorVoice, options.speechVoice);
     if (options.mode == DialogueMode::Exact)
         MarkDecodedDialogue(text);
-    WriteLines(text, SwitchFinderOf(options.mode), writer, receiver, KeptByteOrderMark(text, target));
+    WriteLines(text, SwitchFinderOf(options.mode, text.lines), writer, receiver, KeptByteOrderMark(text, target));
 }
 
 InputText ReadInputText(const FileRef& file, std::optional<TextEncoding> encoding)
