@@ -123,6 +123,15 @@ void BookSwitchFinder::operator()(std::string_view line, std::vector<VoiceSwitch
 {
     const std::size_t lineSwitches = switches.size();
     const std::size_t text = FirstLetterOrDigit(line);
+    const bool heading = line_ < kinds_.size() && kinds_[line_] == LineKind::Heading;
+    ++line_;
+    if (heading) {
+        if (!textSeen_ && text != line.size())
+            switches.push_back({0, Voice::Author});
+        textSeen_ = textSeen_ || text != line.size();
+        quotation_ = QuotationEnd::Closed;
+        return;
+    }
     // Lines without text between the paragraphs of a long quotation leave it open.
     if (quotation_ == QuotationEnd::Open && ContinuesQuotation(line))
         quotation_ = EndNarration(line, lineSwitches, AppendContinuedQuotation(line, switches), switches);

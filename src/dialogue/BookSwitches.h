@@ -2,7 +2,10 @@
 
 #include "dialogue/BookQuotes.h"
 #include "dialogue/VoiceSwitch.h"
+#include "document/LineKind.h"
 
+#include <cstddef>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -39,11 +42,19 @@ std::vector<VoiceSwitch> BookSwitches(std::string_view line);
 // holds a letter or a digit opens with the tag of its own voice, so that the title and the
 // opening narration are read by the author voice, not by whatever voice the reader starts with.
 // A quotation left open keeps the speech voice in the paragraphs that continue it.
+//
+// With the kinds of the lines that a book's markup gives, one for each line, a heading is never
+// dialogue and ends a quotation left open: it is read by the author voice, in which every line
+// before it ends.
 class BookSwitchFinder {
 public:
+    explicit BookSwitchFinder(std::span<const LineKind> kinds = {}) : kinds_(kinds) {}
+
     void operator()(std::string_view line, std::vector<VoiceSwitch>& switches);
 
 private:
+    std::span<const LineKind> kinds_;
+    std::size_t line_ = 0; // the index of the next line
     bool textSeen_ = false;
     QuotationEnd quotation_ = QuotationEnd::Closed;
 };
