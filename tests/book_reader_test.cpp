@@ -169,6 +169,17 @@ TEST(Fb2Malformed, IsMendedWithWarningsAndNothingOnStandardError)
     EXPECT_EQ(book.warnings.front(), "line 3: Opening and ending tag mismatch: emphasis line 3 and p");
 }
 
+TEST(Fb2Malformed, BytesThatAreNoUtf8BecomeReplacementCharacters)
+{
+    const BookText book =
+        ReadBook("<?xml version=\"1.0\"?>\n<FictionBook><body><p>Да\xD0\xD0 \xB7нет</p></body></FictionBook>",
+                 BookFormat::Fb2);
+    ASSERT_EQ(book.text.lines.Count(), 1);
+    EXPECT_TRUE(LinesOf(book).front().first.starts_with("Да\uFFFD")) << LinesOf(book).front().first;
+    ASSERT_FALSE(book.warnings.empty());
+    EXPECT_EQ(book.warnings.front(), "line 2: Input is not proper UTF-8, indicate encoding ! Bytes: 0xD0 0xD0 0x20 0xB7");
+}
+
 TEST(Fb2Malformed, ManyProblemsAreCountedNotListed)
 {
     std::string paragraphs;

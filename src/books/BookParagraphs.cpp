@@ -1,11 +1,25 @@
 #include "books/BookParagraphs.h"
 
+#include "document/Utf8.h"
+
 #include <cstring>
 #include <memory>
 
 namespace sermora {
 
 void BookLines::AppendText(std::string_view utf8)
+{
+    // A parser mending a malformed document may pass on bytes that are no UTF-8: each becomes
+    // U+FFFD, the replacement character.
+    for (std::size_t invalid; (invalid = FindInvalidUtf8(utf8)) != std::string_view::npos;) {
+        AppendValidText(utf8.substr(0, invalid));
+        AppendValidText("\xEF\xBF\xBD");
+        utf8.remove_prefix(invalid + 1);
+    }
+    AppendValidText(utf8);
+}
+
+void BookLines::AppendValidText(std::string_view utf8)
 {
     for (const char c : utf8) {
         // Control characters cannot stand in a line, and line breaks would end it.

@@ -31,6 +31,8 @@ public:
     DecodedText TakeText();
 
 private:
+    void AppendValidText(std::string_view utf8);
+
     std::string text_; // the lines so far, each ended by a line feed, and the paragraph being built
     std::size_t paragraphStart_ = 0;
     bool blank_ = false; // a blank is due before the next text of the paragraph
