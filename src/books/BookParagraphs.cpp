@@ -21,16 +21,21 @@ void BookLines::AppendText(std::string_view utf8)
 
 void BookLines::AppendValidText(std::string_view utf8)
 {
-    for (const char c : utf8) {
+    for (std::size_t at = 0; at < utf8.size();) {
         // Control characters cannot stand in a line, and line breaks would end it.
-        if (static_cast<unsigned char>(c) <= ' ') {
+        if (static_cast<unsigned char>(utf8[at]) <= ' ') {
             blank_ = text_.size() > paragraphStart_;
+            ++at;
             continue;
         }
+        std::size_t end = at + 1;
+        while (end < utf8.size() && static_cast<unsigned char>(utf8[end]) > ' ')
+            ++end;
         if (blank_)
             text_ += ' ';
         blank_ = false;
-        text_ += c;
+        text_.append(utf8, at, end - at);
+        at = end;
     }
 }
 

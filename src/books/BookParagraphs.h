@@ -17,6 +17,10 @@ namespace sermora {
 // Runs of blanks and line breaks in the markup become one space; a paragraph is trimmed.
 class BookLines {
 public:
+    // Room for `expectedBytes` of text is made at once, so that a long book is not copied as it
+    // grows; pages left unused take no memory.
+    explicit BookLines(std::size_t expectedBytes = 0) { text_.reserve(expectedBytes); }
+
     void AppendText(std::string_view utf8);
     // A line break inside a paragraph, which reads as a blank.
     void AppendBreak();

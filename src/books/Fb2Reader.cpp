@@ -78,7 +78,7 @@ BookText ReadFb2Document(std::string_view bytes, const BookLimits& limits, const
 {
     if (bytes.size() > limits.maxBytes)
         throw EBookContentError("it is larger than the " + SizeText(limits.maxBytes) + " a book may have");
-    BookLines lines;
+    BookLines lines(bytes.size());
     ParagraphReader reader(lines, Fb2Rules());
     const MarkupReport report = StreamXml(bytes, reader, limits);
     reader.Finish();
