@@ -292,6 +292,10 @@ INSTANTIATE_TEST_SUITE_P(
         DetectionCase{"FictionBook", Fb2Of("<section><p>Да</p></section>"), BookFormat::Fb2},
         DetectionCase{"FictionBookAfterAByteOrderMark", "\xEF\xBB\xBF" + Fb2Of("<p>Да</p>"), BookFormat::Fb2},
         DetectionCase{"FictionBookInWindows1251", Fb2Of("<p>Да</p>", "", "windows-1251"), BookFormat::Fb2},
+        // Reading it then says what is wrong, instead of tagging its markup as text.
+        DetectionCase{"FictionBookInAnEncodingNotKnown",
+                      "<?xml version=\"1.0\" encoding=\"x-unknown\"?><FictionBook><body><p>Да</p></body></FictionBook>",
+                      BookFormat::Fb2},
         DetectionCase{"Epub", EpubOf({{"ch.xhtml", XhtmlOf("<p>Да</p>")}}), BookFormat::Epub}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -359,6 +363,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "its root element is <speak>, not <FictionBook>"},
         FailureCase{"TextGivenAsFictionBook", "Просто текст", BookFormat::Fb2,
                     "no text could be read: line 1: Document is empty"},
+        FailureCase{"FictionBookInAnEncodingNotKnown",
+                    "<?xml version=\"1.0\" encoding=\"x-unknown\"?><FictionBook><body><p>Да</p></body></FictionBook>",
+                    BookFormat::Fb2, "no text could be read: line 1: Unsupported encoding x-unknown"},
         FailureCase{"FictionBookWithoutText", Fb2Of("<section><p> </p><empty-line/></section>"), BookFormat::Fb2,
                     "it holds no text"},
         FailureCase{"ExternalEntity",

@@ -13,17 +13,6 @@ namespace sermora {
 
 namespace {
 
-// The name of the root element, and nothing more of the document.
-class RootElement final : public MarkupHandler {
-public:
-    void StartElement(std::string_view elementName, const MarkupAttributes&) override { name = elementName; }
-    void EndElement(std::string_view) override {}
-    void Text(std::string_view) override {}
-    bool WantsMore() const override { return name.empty(); }
-
-    std::string name;
-};
-
 bool IsEpubArchive(ZipArchive& archive)
 {
     if (archive.Contains("META-INF/container.xml"))
@@ -49,9 +38,7 @@ BookFormat DetectBookFormat(std::string_view bytes, const BookLimits& limits)
         ZipArchive archive(bytes, limits);
         return IsEpubArchive(archive) ? BookFormat::Epub : BookFormat::Fb2;
     }
-    RootElement root;
-    StreamXml(bytes, root, limits);
-    return root.name == "FictionBook" ? BookFormat::Fb2 : BookFormat::Text;
+    return XmlRootElement(bytes, limits) == "FictionBook" ? BookFormat::Fb2 : BookFormat::Text;
 }
 
 BookText ReadBook(std::string_view bytes, BookFormat format, const BookLimits& limits)

@@ -214,7 +214,9 @@ std::string_view MarkupAttributes::Value(std::string_view name) const
     return {};
 }
 
-MarkupReport StreamXml(std::string_view bytes, MarkupHandler& handler, const BookLimits& limits)
+namespace {
+
+MarkupReport StreamXmlWith(std::string_view bytes, MarkupHandler& handler, const BookLimits& limits, int options)
 {
     xmlInitParser();
     Stream stream(handler, limits);
@@ -225,7 +227,7 @@ MarkupReport StreamXml(std::string_view bytes, MarkupHandler& handler, const Boo
     if (!context)
         throw std::bad_alloc();
     stream.context = context.get();
-    xmlCtxtUseOptions(context.get(), XML_PARSE_NONET | XML_PARSE_RECOVER);
+    xmlCtxtUseOptions(context.get(), XML_PARSE_NONET | XML_PARSE_RECOVER | options);
     do {
         const std::size_t size = std::min(bytes.size(), kChunkSize);
         xmlParseChunk(context.get(), bytes.data(), static_cast<int>(size), size == bytes.size());
@@ -236,6 +238,31 @@ MarkupReport StreamXml(std::string_view bytes, MarkupHandler& handler, const Boo
     if (context->myDoc)
         xmlFreeDoc(context->myDoc);
     return Finish(stream);
+}
+
+// The name of the root element, and nothing more of the document.
+class RootElement final : public MarkupHandler {
+public:
+    void StartElement(std::string_view elementName, const MarkupAttributes&) override { name = elementName; }
+    void EndElement(std::string_view) override {}
+    void Text(std::string_view) override {}
+    bool WantsMore() const override { return name.empty(); }
+
+    std::string name;
+};
+
+} // namespace
+
+MarkupReport StreamXml(std::string_view bytes, MarkupHandler& handler, const BookLimits& limits)
+{
+    return StreamXmlWith(bytes, handler, limits, 0);
+}
+
+std::string XmlRootElement(std::string_view bytes, const BookLimits& limits)
+{
+    RootElement root;
+    StreamXmlWith(bytes, root, limits, XML_PARSE_IGNORE_ENC);
+    return root.name;
 }
 
 MarkupReport StreamHtml(std::string_view bytes, MarkupHandler& handler, const BookLimits& limits)

@@ -50,6 +50,11 @@ struct MarkupReport {
 // than the limits allow. libxml2 prints nothing: its reports end up in the returned report.
 MarkupReport StreamXml(std::string_view bytes, MarkupHandler& handler, const BookLimits& limits);
 
+// The name of the root element of an XML document, read up to it and no further; empty when
+// there is none. The encoding the document declares is not needed for it, and not looked up: the
+// markup before the root element is ASCII.
+std::string XmlRootElement(std::string_view bytes, const BookLimits& limits);
+
 // Streams an HTML or sloppy XHTML document with libxml2's HTML parser, which knows HTML's named
 // entities (&nbsp;) and mends unclosed elements. Bytes are UTF-8 unless a byte-order mark or a
 // <meta> charset says otherwise. Nesting is bounded as in StreamXml.
