@@ -1,5 +1,5 @@
-// Large inputs through sermora-cli: one long line, very many empty lines, and a novel of up to
-// 1 GB. The time per byte must stay the same as the input grows (each family reports the fitted
+// Large inputs through sermora-cli: one long line, very many empty lines, a novel of up to
+// 1 GB, and a FictionBook novel made speakable in the book mode as SSML. The time per byte must stay the same as the input grows (each family reports the fitted
 // complexity), and the peak memory of a run is shown against the input's size and its number of
 // lines.
 //
@@ -7,6 +7,8 @@
 // 2.3 GB of disk with its output.
 
 #include "RussianText.h"
+
+#include "document/CodePage.h"
 
 #include <benchmark/benchmark.h>
 
@@ -72,6 +74,8 @@ struct InputKind {
     const char* name;
     // The text for an argument of `n` (bytes for a line or a novel, lines for empty lines).
     std::function<std::string(std::int64_t n)> make;
+    // The options sermora-cli runs with besides the voices and the files.
+    std::vector<std::string> options{};
 };
 
 // A paragraph as long as a novel: the novel's lines joined by spaces, opening with a dialogue
@@ -99,6 +103,30 @@ const InputKind kEmptyLines{"EmptyLines",
 const InputKind kNovel{"Novel", [](std::int64_t bytes) {
                            return bench::RussianText(3).Generate(static_cast<std::size_t>(bytes));
                        }};
+
+// The novel as a FictionBook of `bytes` in UTF-8: a section with its title every 40 paragraphs.
+// The prose holds no markup characters to escape.
+std::string FictionBookNovel(std::int64_t bytes)
+{
+    const std::string text = bench::RussianText(3).Generate(static_cast<std::size_t>(bytes));
+    std::string book = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<FictionBook "
+                       "xmlns=\"http://www.gribuser.ru/xml/fictionbook/2.0\"><body>\n";
+    int paragraphs = 0;
+    for (std::size_t at = 0; at < text.size() && book.size() < static_cast<std::size_t>(bytes);) {
+        const std::size_t end = text.find("\r\n", at);
+        if (end == std::string::npos)
+            break;
+        const std::string line = ProgramCodePageToUtf8(text.substr(at, end - at));
+        at = end + 2;
+        if (paragraphs++ % 40 == 0)
+            book += (paragraphs > 1 ? "</section>\n" : "") + std::string("<section><title><p>Глава ")
+                    + std::to_string(paragraphs / 40 + 1) + "</p></title>\n";
+        book += "<p>" + line + "</p>\n";
+    }
+    return book + "</section>\n</body>\n</FictionBook>\n";
+}
+
+const InputKind kFictionBook{"FictionBookBookModeSsml", FictionBookNovel, {"--mode", "book", "--format", "ssml"}};
 
 // The input file of `kind` at `n`, made once, in a process of its own so that this one never
 // holds the text and its peak memory stays that of the runs alone.
@@ -128,20 +156,27 @@ std::string InputFile(const InputKind& kind, std::int64_t n)
     return path;
 }
 
-// Runs sermora-cli on `input`, with voice names of the length real ones have; its peak resident
-// size in KB.
-long RunCli(const std::string& input, bool work = true)
+// Runs sermora-cli on `input` with `options`, with voice names of the length real ones have; its
+// peak resident size in KB.
+long RunCli(const std::string& input, const std::vector<std::string>& options, bool work = true)
 {
     const std::string output = Folder().Path() + "/out.txt";
+    std::vector<std::string> args{SERMORA_CLI};
+    if (work) {
+        args.insert(args.end(), options.begin(), options.end());
+        args.insert(args.end(), {"-a", "Microsoft Irina", "-s", "Microsoft Pavel", "-o", output, input});
+    } else {
+        args.emplace_back("--version");
+    }
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
     const pid_t child = fork();
     if (child == 0) {
         if (!std::freopen("/dev/null", "w", stdout))
             _exit(127);
-        if (work)
-            execl(SERMORA_CLI, SERMORA_CLI, "-a", "Microsoft Irina", "-s", "Microsoft Pavel", "-o",
-                  output.c_str(), input.c_str(), static_cast<char*>(nullptr));
-        else
-            execl(SERMORA_CLI, SERMORA_CLI, "--version", static_cast<char*>(nullptr));
+        execv(SERMORA_CLI, argv.data());
         _exit(127);
     }
     int status = 0;
@@ -171,8 +206,8 @@ void CliRun(benchmark::State& state, const InputKind& kind)
     const auto bytes = static_cast<std::int64_t>(std::filesystem::file_size(input));
     long peakKb = 0;
     for (auto _ : state)
-        peakKb = RunCli(input);
-    const long baselineKb = RunCli(input, false);
+        peakKb = RunCli(input, kind.options);
+    const long baselineKb = RunCli(input, kind.options, false);
     const double inputMb = static_cast<double>(bytes) / 1e6;
     const double peakMb = static_cast<double>(peakKb - baselineKb) * 1024 / 1e6;
     const auto lines = static_cast<double>(LineCount(input));
@@ -201,6 +236,7 @@ const bool kRegistered = [] {
     Register(kLongLine, 1 * kMegabyte, 100 * kMegabyte);
     Register(kEmptyLines, 100'000, 10'000'000);
     Register(kNovel, 10 * kMegabyte, 1000 * kMegabyte);
+    Register(kFictionBook, 5 * kMegabyte, 50 * kMegabyte);
     return true;
 }();
 

@@ -51,7 +51,8 @@ TMForm::TMForm(Sermora& program, ISpeechVoice& speechVoice, FileDialogs& fileDia
     : QMainWindow(parent),
       ui(std::make_unique<Ui::TMForm>()),
       SpVoice1(speechVoice),
-      OpenDialog1(fileDialogs, FileDialog::Purpose::Open, QStringLiteral("Выбирете файл для обработки")),
+      OpenDialog1(fileDialogs, FileDialog::Purpose::Open, QStringLiteral("Выбирете файл для обработки"),
+                  {QStringLiteral("Книги (*.txt *.fb2 *.fb2.zip *.epub)"), QStringLiteral("Все файлы (*)")}),
       SaveDialog1(fileDialogs, FileDialog::Purpose::Save, QString(), SaveFileTypes()),
       program_(program),
       errorBox_(errorBox),
@@ -157,8 +158,13 @@ bool TMForm::SaveDocument()
 {
     // The command is disabled while there is no document; a shortcut pressed before it is
     // disabled still finds nothing to write.
-    if (!program_.TextLines || !SaveDialog1.Execute(this))
+    if (!program_.TextLines)
         return false;
+    if (offerBookName_)
+        SaveDialog1.Offer(SaveNameOfBook(documentFile_, SaveDialog1.SelectedFileType()));
+    if (!SaveDialog1.Execute(this))
+        return false;
+    offerBookName_ = false;
     const SaveTarget target = SaveTargetOf(SaveDialog1.FileName(), SaveDialog1.SelectedFileType());
     RememberFolderOf(target.fileName);
     const BusyCursor busy;
@@ -219,6 +225,7 @@ void TMForm::LoadTextFile(const QString& fileName)
     processed_.reset();
     unsaved_ = false;
     documentFile_.clear();
+    offerBookName_ = false;
     MaleNames = std::make_unique<TStringList>();
     FemaleNames = std::make_unique<TStringList>();
     NoSortedNames = std::make_unique<TStringList>();
@@ -232,6 +239,8 @@ void TMForm::LoadTextFile(const QString& fileName)
     program_.TextLines = std::make_unique<DecodedText>(std::move(input.text));
     documentFile_ = fileName;
     encodingDetected_ = !encoding;
+    bookFormat_ = input.format;
+    offerBookName_ = input.format != BookFormat::Text;
     EnableDocumentCommands();
     ShowDocumentStatus();
 }
@@ -315,8 +324,10 @@ void TMForm::ShowDocumentStatus()
         return;
     }
     const DecodedText& text = *program_.TextLines;
-    QString encoding = QString::fromUtf8(DisplayName(text.encoding));
-    if (encodingDetected_)
+    // A book is read in the encoding it declares: its format says more.
+    QString encoding = QString::fromUtf8(bookFormat_ == BookFormat::Text ? DisplayName(text.encoding)
+                                                                         : DisplayName(bookFormat_));
+    if (encodingDetected_ && bookFormat_ == BookFormat::Text)
         encoding += QStringLiteral(" (определена)");
     const QString mode = (ChosenMode() == DialogueMode::Book ? ui->BookModeAction : ui->ExactModeAction)->text();
     documentStatus_->setText(QStringLiteral("%1 — %2 — %3 — строк: %4")

@@ -97,9 +97,13 @@ private:
     SaveQuestion& saveQuestion_;
     QLabel* documentStatus_;
 
-    // The loaded document's file and whether its encoding was told from its bytes.
+    // The loaded document's file, its format and whether its encoding was told from its bytes.
     QString documentFile_;
+    BookFormat bookFormat_ = BookFormat::Text;
     bool encodingDetected_ = false;
+    // The save dialog offers a book's own name until a name is confirmed for it; a text file's
+    // name would replace the text itself.
+    bool offerBookName_ = false;
     // The last processing of the document, which a save writes; nothing before the first.
     std::optional<Processing> processed_;
     // Processed text that no save has written yet.

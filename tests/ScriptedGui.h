@@ -29,6 +29,7 @@ struct FileDialogRequest {
     QString offeredFileType;
     QString folder;
     bool parentVisible;
+    QStringList fileTypes;
 };
 
 // Answers every file dialog with the next of `answers`: a full path confirms it, an empty text
@@ -45,7 +46,7 @@ public:
     std::optional<FileChoice> Run(const FileDialog& dialog, QWidget* parent) override
     {
         requests.push_back({dialog.purpose(), dialog.Title(), dialog.FileName(), dialog.SelectedFileType(),
-                            dialog.Folder(), parent != nullptr && parent->isVisible()});
+                            dialog.Folder(), parent != nullptr && parent->isVisible(), dialog.FileTypes()});
         if (whileOpen)
             whileOpen();
         const QString answer = answers.isEmpty() ? QString() : answers.takeFirst();

@@ -4,6 +4,7 @@
 // file of the row's folder keeps its content and no file appears but the one saved. How the core
 // itself reads, saves and fails is tested with the text files.
 
+#include "BookFixtures.h"
 #include "FileFixtures.h"
 #include "ScopedEnv.h"
 #include "ScriptedSsipService.h"
@@ -414,6 +415,26 @@ const LongLineBytes& LongLine()
     return bytes;
 }
 
+// A hostile or broken book in the folder, and an earlier result under the name the row saves to.
+Scenario BadBook(const TempFolder& folder, const std::string& name, const std::string& bytes)
+{
+    WriteBytes(folder / name, bytes);
+    WriteBytes(folder / "out.txt", "old result\r\n");
+    return {.input = folder / name, .output = folder / "out.txt"};
+}
+
+std::string CannotRead(const std::string& path, const std::string& reason)
+{
+    return "Cannot read book \"" + path + "\": " + reason + ".";
+}
+
+// A FictionBook of 1 GB of zeros, zipped into about 1 MB: made once, it takes a few seconds.
+const std::string& ZipBomb()
+{
+    static const std::string bytes = test::ZipBuilder().AddZeros("book.fb2", std::uint64_t{1} << 30).Bytes();
+    return bytes;
+}
+
 Outcome Failure(std::string message)
 {
     return {std::move(message), {}, {}};
@@ -629,6 +650,54 @@ const std::vector<BadInput> kBadInputs{
          for (int i = 0; i < 1'000'000; ++i)
              saved += "\r\n";
          return Saved(saved);
+     }},
+
+    // Books that must not be read: each fails before anything is written.
+    {"BookWithAnExternalEntity",
+     [](const TempFolder& folder) {
+         return BadBook(folder, "book.fb2",
+                        "<?xml version=\"1.0\"?>\n<!DOCTYPE FictionBook [<!ENTITY xxe SYSTEM \"file:///etc/passwd\">]>\n"
+                        "<FictionBook><body><p>&xxe;</p></body></FictionBook>\n");
+     },
+     [](const TempFolder& folder) {
+         return Failure(CannotRead(folder / "book.fb2", "it declares the entity \"xxe\"; a book's own entities are not read"));
+     }},
+    {"BookOfABillionLaughs",
+     [](const TempFolder& folder) {
+         std::string entities = "<!ENTITY lol0 \"lol\">\n";
+         for (int i = 1; i < 10; ++i)
+             entities += "<!ENTITY lol" + std::to_string(i) + " \"" + [&] {
+                 std::string value;
+                 for (int k = 0; k < 10; ++k)
+                     value += "&lol" + std::to_string(i - 1) + ";";
+                 return value;
+             }() + "\">\n";
+         return BadBook(folder, "book.fb2", "<?xml version=\"1.0\"?>\n<!DOCTYPE FictionBook [\n" + entities
+                                                + "]>\n<FictionBook><body><p>&lol9;</p></body></FictionBook>\n");
+     },
+     [](const TempFolder& folder) {
+         return Failure(CannotRead(folder / "book.fb2", "it declares the entity \"lol0\"; a book's own entities are not read"));
+     }},
+    {"ZipBombOfAGigabyte",
+     [](const TempFolder& folder) { return BadBook(folder, "book.fb2.zip", ZipBomb()); },
+     [](const TempFolder& folder) {
+         return Failure(CannotRead(folder / "book.fb2.zip", "\"book.fb2\" unpacks to more than the 256 MiB a book may have"));
+     }},
+    {"TruncatedZip",
+     [](const TempFolder& folder) {
+         const std::string zip = test::ZipBuilder().Add("book.fb2", test::Fb2Of("<p>Да</p>")).Bytes();
+         return BadBook(folder, "book.fb2.zip", zip.substr(0, zip.size() / 2));
+     },
+     [](const TempFolder& folder) {
+         return Failure(CannotRead(folder / "book.fb2.zip", "it is not a readable zip archive: Not a zip archive"));
+     }},
+    {"EpubWhoseSpineNamesAMissingFile",
+     [](const TempFolder& folder) {
+         return BadBook(folder, "book.epub",
+                        test::EpubOf({{"one.xhtml", test::XhtmlOf("<p>Да</p>")}, {"two.xhtml", std::nullopt}}));
+     },
+     [](const TempFolder& folder) {
+         return Failure(CannotRead(folder / "book.epub", "its spine names \"OEBPS/two.xhtml\", which its archive lacks"));
      }},
 
     // The voice names' markup characters go into the tags as character references.

@@ -665,6 +665,25 @@ INSTANTIATE_TEST_SUITE_P(DataBooks, WrappedBookTest,
                          testing::Values("book_em_dash", "book_footnotes", "book_long_letter", "book_long_paragraphs"),
                          BookName);
 
+// A book whose markup gives its paragraphs has one line per paragraph, however its lines look:
+// with kinds, a layout that looks hard-wrapped is still read line by line.
+TEST(BookModeBookTest, LinesWithKindsAreNeverReadAsWrapped)
+{
+    TStringList book;
+    ReadTextLines(book, SERMORA_TEST_DATA "/book_long_paragraphs.txt");
+    const TStringList lines = test::HardWrapped(book, 70, 5).lines;
+    ASSERT_TRUE(DetectHardWrap(lines));
+    const std::vector<LineKind> kinds(static_cast<std::size_t>(lines.Count()), LineKind::Paragraph);
+    BookSwitchFinder withKinds(lines, kinds);
+    BookSwitchFinder lineByLine(TStringList{});
+    for (TStringList::Index i = 0; i < lines.Count(); ++i) {
+        std::vector<VoiceSwitch> found, expected;
+        withKinds(lines[i], found);
+        lineByLine(lines[i], expected);
+        EXPECT_EQ(found, expected) << "line " << i;
+    }
+}
+
 TEST(BookModeBookTest, RunsWithoutReceiverAndOnEmptyDocument)
 {
     EXPECT_EQ(RunBookMode({}), std::vector<std::string>{});

@@ -1,5 +1,6 @@
 // sermora-cli as a user runs it: a real process with its arguments, standard streams and exit code.
 
+#include "BookFixtures.h"
 #include "EncodedText.h"
 #include "ScriptedSsipService.h"
 
@@ -277,6 +278,8 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"InvalidUtf8VoiceName", {"--speech", "\xff\xfe", "-o", "out.txt", "book.txt"},
                   "the voice name of --speech is not valid UTF-8"},
         UsageCase{"UnknownFormat", {"--format", "html"}, "invalid format 'html' (use sapi or ssml)"},
+        UsageCase{"UnknownInputFormat", {"--input-format=pdf"},
+                  "invalid input format 'pdf' (use text, fb2, epub or auto)"},
         UsageCase{"UnknownEncoding", {"--encoding=latin1"}, "invalid encoding 'latin1' (use cp1251, utf-8, koi8-r or auto)"},
         UsageCase{"AutoOutputEncoding", {"--output-encoding=auto"},
                   "invalid output encoding 'auto' (use cp1251, utf-8 or koi8-r)"},
@@ -345,6 +348,50 @@ TEST_F(CliTest, WritesSsml)
               "<voice name=\"Author\">Он вошёл.</voice>\r\n"
               "<voice name=\"Speech\">— Привет, </voice><voice name=\"Author\">— сказал он.</voice>\r\n"
               "</speak>\r\n");
+}
+
+// A FictionBook in Windows-1251, zipped, whose title opens with a dash.
+const std::string kZippedBook = sermora::test::ZipBuilder()
+                                    .Add("book.fb2", sermora::test::Fb2Of("<section><title><p>— Глава —</p></title>"
+                                                                          "<p>— Да, — сказал он.</p></section>",
+                                                                          "", "windows-1251"))
+                                    .Bytes();
+
+TEST_F(CliTest, ReadsABookFromStandardInputTellingItsFormat)
+{
+    const CliRun run = Run(WithVoices({"--mode=book", "-v", "-"}), kZippedBook);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, Utf8Text("{A}— Глава —\r\n{S}— Да, {A}— сказал он.{A}\r\n"));
+    EXPECT_EQ(run.err, "sermora-cli: input encoding: UTF-8 (FictionBook 2 in windows-1251 in a zip archive)\n"
+                       "sermora-cli: output encoding: UTF-8\n");
+}
+
+TEST_F(CliTest, InputFormatOverridesWhatTheContentTells)
+{
+    WriteFile(dir_ / "book.txt", kZippedBook);
+    const CliRun asEpub = Run(WithVoices({"--input-format=epub", "-o", "out.txt", "book.txt"}));
+    EXPECT_EQ(asEpub.status, 1);
+    EXPECT_EQ(asEpub.err, "sermora-cli: Cannot read book \"" + (dir_ / "book.txt").string()
+                              + "\": its archive holds no META-INF/container.xml.\n");
+    EXPECT_FALSE(fs::exists(dir_ / "out.txt"));
+
+    const std::string fb2 = sermora::test::Fb2Of("<p>Да</p>");
+    WriteFile(dir_ / "book.fb2", fb2);
+    const CliRun asText = Run(WithVoices({"--input-format=text", "--mode=book", "--encoding=utf-8", "book.fb2"}));
+    EXPECT_EQ(asText.status, 0) << asText.err;
+    EXPECT_EQ(asText.out.substr(0, fb2.find('\n')), fb2.substr(0, fb2.find('\n')));
+}
+
+TEST_F(CliTest, WarnsOfWhatItMendedInABook)
+{
+    WriteFile(dir_ / "book.fb2", "<FictionBook><body><p>Раз <emphasis>два</p></body></FictionBook>");
+    const CliRun run = Run(WithVoices({"--mode=book", "book.fb2"}));
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, Utf8Text("{A}Раз два\r\n"));
+    EXPECT_EQ(run.err, "sermora-cli: warning: line 1: Opening and ending tag mismatch: emphasis line 1 and p\n"
+                       "sermora-cli: warning: line 1: Opening and ending tag mismatch: p line 1 and body\n"
+                       "sermora-cli: warning: line 1: Opening and ending tag mismatch: body line 1 and FictionBook\n"
+                       "sermora-cli: warning: line 1: Extra content at the end of the document\n");
 }
 
 TEST_F(CliTest, TextNotInTheGivenEncodingFailsAndWritesNothing)

@@ -2,6 +2,7 @@
 // recording error box and a scripted speech engine: start-up, open, process, save, the menus,
 // encodings, modes and file types, remembered choices, failures, layout and focus.
 
+#include "BookFixtures.h"
 #include "MUnit.h"
 #include "NameSel.h"
 #include "ScriptedGui.h"
@@ -630,6 +631,49 @@ private slots:
         // The open dialog keeps its own name.
         run.Press("Button3", kCancel);
         QCOMPARE(run.dialogs.requests.back().offeredName, novel);
+        QVERIFY(run.errorBox.texts.isEmpty());
+    }
+
+    // A book opens through the reader sermora-cli uses, in the encoding it declares whatever the
+    // window's choice; its title is no dialogue, and the save offers the book's own name with the
+    // suffix of the type selected.
+    void booksOpenFromTheirMarkupAndSaveAsSsml()
+    {
+        ProgramRun run;
+        run.speech.names = {"Russian", "Russian+female1"};
+        const QString book = run.Path("book.fb2.zip");
+        WriteBytes(book, QByteArray::fromStdString(
+                             test::ZipBuilder()
+                                 .Add("book.fb2", test::Fb2Of("<section><title><p>— Глава первая —</p></title>"
+                                                              "<p>— Да, — сказал он.</p></section>",
+                                                              "", "windows-1251"))
+                                 .Bytes()));
+        run.Start();
+        run.Trigger("EncodingKoi8RAction");
+        run.Control<QComboBox>("ComboBox2").setCurrentIndex(1);
+
+        run.Press("Button3", book);
+        QCOMPARE(run.dialogs.requests.back().fileTypes,
+                 (QStringList{"Книги (*.txt *.fb2 *.fb2.zip *.epub)", "Все файлы (*)"}));
+        QCOMPARE(run.Document(), (QStringList{"— Глава первая —", "— Да, — сказал он."}));
+        QVERIFY2(run.Status().startsWith(QStringLiteral("book.fb2.zip — FictionBook 2 — ")), qPrintable(run.Status()));
+        run.Click("BTname");
+        QVERIFY2(run.Memo().startsWith(QStringLiteral("— Глава первая —\n<voice required=\"name = Russian+female1\">")),
+                 qPrintable(run.Memo()));
+        run.dialogs.fileTypes = {kSsmlFileType};
+        run.Press("Button2", run.Path("book.ssml"));
+
+        QCOMPARE(run.dialogs.requests.back().offeredName, run.Path("book.txt"));
+        QVERIFY(run.errorBox.texts.isEmpty());
+        QCOMPARE(ReadBytes(run.Path("book.ssml")),
+                 CliOutput({"--author=Russian", "--speech=Russian+female1", "--format=ssml", book}, run.Path("cli")));
+
+        // The next book's name, with the suffix of the type chosen last.
+        const QString story = run.Path("Story.EPUB");
+        WriteBytes(story, QByteArray::fromStdString(test::EpubOf({{"one.xhtml", test::XhtmlOf("<p>Да</p>")}})));
+        run.Press("Button3", story);
+        run.Press("Button2", kCancel);
+        QCOMPARE(run.dialogs.requests.back().offeredName, run.Path("Story.ssml"));
         QVERIFY(run.errorBox.texts.isEmpty());
     }
 

@@ -1,6 +1,8 @@
 // The processed document in every encoding and mode, with SAPI tags: the same bytes as the
-// Windows-1251 run, re-encoded, and the characters Windows-1251 lacks in their places.
+// Windows-1251 run, re-encoded, and the characters Windows-1251 lacks in their places; and books,
+// read by ReadInputText, whose markup changes which lines may be dialogue, nothing else.
 
+#include "BookFixtures.h"
 #include "DialogueText.h"
 #include "EncodedText.h"
 #include "FileFixtures.h"
@@ -14,6 +16,7 @@
 
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace sermora {
@@ -340,6 +343,139 @@ TEST(SpeakableFile, IsNotWrittenWhenTheTextCannotBe)
     options.outputEncoding = TextEncoding::Koi8R;
     EXPECT_THROW(SaveSpeakable(input.text, options, out), EConvertError);
     EXPECT_EQ(test::ReadBytes(out), "old");
+}
+
+// ---- Books ---------------------------------------------------------------------------------
+
+using Lines = std::vector<std::string>;
+using test::Fb2Of;
+
+// The paragraphs of the story, as a text file has them one a line (UTF-8).
+const Lines kStory = {
+    "Глава первая",
+    "Вечером пришёл Иван.",
+    "— Здравствуй, — сказал он. — Не ждали?",
+    "— Ждали, — ответила она.",
+    "Он подумал: «Поздно, — думал он, — слишком поздно».",
+    "— …",
+};
+
+std::string StoryAsText()
+{
+    std::string text;
+    for (const std::string& line : kStory)
+        text += line + "\n";
+    return text;
+}
+
+// The story as FictionBook paragraphs, `title` first.
+std::string StoryAsFb2(const std::string& title)
+{
+    std::string section = title;
+    for (std::size_t i = 1; i < kStory.size(); ++i)
+        section += "<p>" + kStory[i] + "</p>";
+    return Fb2Of("<section>" + section + "</section>");
+}
+
+// The file as both front ends read it, its format told from the content.
+DecodedText Read(const test::TempFolder& folder, const std::string& name, const std::string& bytes)
+{
+    test::WriteBytes(folder / name, bytes);
+    return ReadInputText(folder / name, TextEncoding::Utf8).text;
+}
+
+class SameStory : public ::testing::TestWithParam<std::tuple<DialogueMode, OutputFormat>> {};
+
+TEST_P(SameStory, AsTextAndAsFictionBookGivesTheSameTaggedParagraphs)
+{
+    const auto [mode, format] = GetParam();
+    const test::TempFolder folder;
+    const DecodedText text = Read(folder, "story.txt", StoryAsText());
+    const DecodedText book = Read(folder, "story.fb2", StoryAsFb2("<p>" + kStory[0] + "</p>"));
+    ASSERT_TRUE(text.kinds.empty());
+    ASSERT_EQ(book.kinds.size(), kStory.size());
+    EXPECT_EQ(SpeakableLines(book, Options(mode, format)), SpeakableLines(text, Options(mode, format)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, SameStory,
+                         ::testing::Combine(::testing::Values(DialogueMode::Exact, DialogueMode::Book),
+                                            ::testing::Values(OutputFormat::Sapi, OutputFormat::Ssml)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param) == DialogueMode::Exact ? "Exact" : "Book")
+                                    + (std::get<1>(info.param) == OutputFormat::Sapi ? "Sapi" : "Ssml");
+                         });
+
+class BookHeadings : public ::testing::TestWithParam<DialogueMode> {};
+
+// A title set as dialogue would be: in the book's markup it is a heading, which neither it nor
+// the dialogue found in the paragraphs after it can change.
+TEST_P(BookHeadings, AreNeverDialogueAndChangeNoOtherLine)
+{
+    const test::TempFolder folder;
+    const SpeakableOptions options = Options(GetParam(), OutputFormat::Ssml);
+    const std::string title = "— Ну, — сказал он. — Пошли!";
+    Lines titled = SpeakableLines(
+        Read(folder, "titled.fb2", StoryAsFb2("<title><p>" + title + "</p><p>% Часть %% первая</p></title>")), options);
+    const Lines untitled = SpeakableLines(Read(folder, "untitled.fb2", StoryAsFb2("")), options);
+    const std::string author = "<voice name=\"" + std::string(test::kAuthorVoice) + "\">";
+    ASSERT_EQ(titled.size(), untitled.size() + 2);
+    EXPECT_EQ(titled[2], author + title + "</voice>");
+    EXPECT_EQ(titled[3], author + "% Часть %% первая</voice>");
+    titled.erase(titled.begin() + 2, titled.begin() + 4);
+    EXPECT_EQ(titled, untitled);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, BookHeadings, ::testing::Values(DialogueMode::Exact, DialogueMode::Book),
+                         [](const auto& info) { return info.param == DialogueMode::Exact ? "Exact" : "Book"; });
+
+TEST(BookHeadings, EndAQuotationLeftOpenInTheBookMode)
+{
+    const test::TempFolder folder;
+    // The quotation goes on into the next paragraph, as a letter does; the next chapter's title
+    // is the author's.
+    const DecodedText book = Read(
+        folder, "letter.fb2",
+        Fb2Of("<section><p>Он прочёл: «Дорогой друг,</p></section><section><title><p>* * *</p></title>"
+              "<p>Утром он уехал.</p></section>"));
+    EXPECT_EQ(SpeakableLines(book, Options(DialogueMode::Book, OutputFormat::Sapi)),
+              (Lines{test::ExpandTags("{A}Он прочёл: {S}«Дорогой друг,{A}"), "* * *", "Утром он уехал."}));
+}
+
+TEST(BookInput, IsReadInTheDeclaredEncodingWhateverIsGiven)
+{
+    const test::TempFolder folder;
+    test::WriteBytes(folder / "book.fb2", Fb2Of("<p>Ёлка</p>", "", "windows-1251"));
+    for (const std::optional<TextEncoding> given : {std::optional(TextEncoding::Koi8R), std::optional<TextEncoding>()}) {
+        const InputText input = ReadInputText(folder / "book.fb2", given);
+        EXPECT_EQ(input.format, BookFormat::Fb2);
+        EXPECT_EQ(input.text.encoding, TextEncoding::Utf8) << "the output of a book defaults to UTF-8";
+        EXPECT_EQ(input.encodingReason, "FictionBook 2 in windows-1251");
+        EXPECT_EQ(SpeakableLines(input.text, Options(DialogueMode::Book, OutputFormat::Sapi)),
+                  Lines{test::ExpandTags("{A}Ёлка")});
+    }
+}
+
+TEST(BookInput, GivenAsTextIsReadAsText)
+{
+    const test::TempFolder folder;
+    const std::string fb2 = Fb2Of("<p>Да</p>");
+    test::WriteBytes(folder / "book.fb2", fb2);
+    const InputText input = ReadInputText(folder / "book.fb2", TextEncoding::Utf8, BookFormat::Text);
+    EXPECT_EQ(input.format, BookFormat::Text);
+    EXPECT_EQ(input.text.lines[0], "<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+}
+
+TEST(BookInput, ThatCannotBeReadNamesTheFileAndTheReason)
+{
+    const test::TempFolder folder;
+    test::WriteBytes(folder / "book.epub", test::EpubOf({{"one.xhtml", std::nullopt}}));
+    try {
+        ReadInputText(folder / "book.epub", std::nullopt);
+        ADD_FAILURE() << "the book was read";
+    } catch (const EBookError& failure) {
+        EXPECT_EQ(failure.what(), "Cannot read book \"" + folder / "book.epub"
+                                      + "\": its spine names \"OEBPS/one.xhtml\", which its archive lacks");
+    }
 }
 
 } // namespace

@@ -31,6 +31,8 @@ public:
     Purpose purpose() const { return purpose_; }
     const QString& Title() const { return title_; }
     const QString& FileName() const { return fileName_; }
+    // The full path the dialog offers the next time it opens, until one is confirmed.
+    void Offer(QString fileName) { fileName_ = std::move(fileName); }
     const QStringList& FileTypes() const { return fileTypes_; }
     const QString& SelectedFileType() const { return selectedFileType_; }
 

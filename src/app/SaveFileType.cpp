@@ -1,5 +1,7 @@
 #include "app/SaveFileType.h"
 
+#include "app/FileDialog.h"
+
 #include <QFileInfo>
 
 namespace sermora {
@@ -23,6 +25,19 @@ SaveTarget SaveTargetOf(const QString& fileName, const QString& fileType)
     if (HasSuffix(target, QStringLiteral("txt")))
         target.replace(target.size() - 3, 3, QStringLiteral("ssml"));
     return {target, OutputFormat::Ssml};
+}
+
+QString SaveNameOfBook(const QString& bookName, const QString& fileType)
+{
+    QString name = bookName;
+    for (const QString& suffix : {QStringLiteral(".fb2.zip"), QStringLiteral(".fb2"), QStringLiteral(".epub"),
+                                  QStringLiteral(".zip"), QStringLiteral(".txt")}) {
+        if (name.endsWith(suffix, Qt::CaseInsensitive)) {
+            name.chop(suffix.size());
+            break;
+        }
+    }
+    return name + QLatin1Char('.') + FileDialog::DefaultSuffixOf(fileType);
 }
 
 } // namespace sermora

@@ -28,4 +28,9 @@ struct SaveTarget {
 // suffix the type's.
 SaveTarget SaveTargetOf(const QString& fileName, const QString& fileType);
 
+// The name the save dialog offers for the result of the book `bookName`: the book's own name,
+// without the suffix of its format, with the suffix of `fileType` (book.fb2.zip: book.txt or
+// book.ssml).
+QString SaveNameOfBook(const QString& bookName, const QString& fileType);
+
 } // namespace sermora

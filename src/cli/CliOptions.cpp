@@ -20,6 +20,7 @@ enum OptionCode : int {
     kMode,
     kFormat,
     kEncoding,
+    kInputFormat,
     kOutputEncoding,
     kVersion,
 };
@@ -31,6 +32,7 @@ constexpr option kLongOptions[] = {
     {"mode", required_argument, nullptr, kMode},
     {"format", required_argument, nullptr, kFormat},
     {"encoding", required_argument, nullptr, kEncoding},
+    {"input-format", required_argument, nullptr, kInputFormat},
     {"output-encoding", required_argument, nullptr, kOutputEncoding},
     {"verbose", no_argument, nullptr, kVerbose},
     {"list-voices", no_argument, nullptr, kListVoices},
@@ -68,6 +70,20 @@ OutputFormat FormatArgument(std::string_view value)
     if (value == "ssml")
         return OutputFormat::Ssml;
     throw UsageError("invalid format '" + std::string(value) + "' (use sapi or ssml)");
+}
+
+// The format of the input, or "auto" (nothing) to tell it from the content.
+std::optional<BookFormat> InputFormatArgument(std::string_view value)
+{
+    if (value == "auto")
+        return std::nullopt;
+    if (value == "text")
+        return BookFormat::Text;
+    if (value == "fb2")
+        return BookFormat::Fb2;
+    if (value == "epub")
+        return BookFormat::Epub;
+    throw UsageError("invalid input format '" + std::string(value) + "' (use text, fb2, epub or auto)");
 }
 
 // An encoding of the input: one EncodingNamed knows, or "auto" (nothing) to tell it from the text.
@@ -158,6 +174,9 @@ CliOptions ParseCliOptions(int argc, char* argv[])
         case kEncoding:
             options.inputEncoding = InputEncodingArgument(optarg);
             break;
+        case kInputFormat:
+            options.inputFormat = InputFormatArgument(optarg);
+            break;
         case kOutputEncoding:
             options.outputEncoding = OutputEncodingArgument(optarg);
             break;
@@ -194,9 +213,14 @@ std::string CliHelpText()
            "Put voice-switch tags before the direct speech of a Russian text, so that a speech\n"
            "reader speaks the narration with one voice and the characters' words with another.\n"
            "\n"
-           "FILE is read as Windows-1251 text unless --encoding says otherwise; with no FILE,\n"
-           "or when FILE is -, standard input. Lines end at CR LF, CR or LF and are written\n"
-           "with CR LF. A NUL character ends the text, with a warning.\n"
+           "FILE is a text file, a FictionBook 2 book (.fb2, or the one .fb2 file of a zip\n"
+           "archive such as .fb2.zip) or an EPUB book, told from its content; with no FILE,\n"
+           "or when FILE is -, standard input, read whole first. A text is read as\n"
+           "Windows-1251 unless --encoding says otherwise; its lines end at CR LF, CR or LF,\n"
+           "and a NUL character ends it, with a warning. A book is read in the encoding it\n"
+           "declares, one line a paragraph; its titles are never taken for dialogue, and\n"
+           "what is mended of malformed markup is told in warnings. Lines are written with\n"
+           "CR LF.\n"
            "\n"
            "  -a, --author=NAME   voice for the narration (default: the first installed voice)\n"
            "  -s, --speech=NAME   voice for the direct speech (default: the first installed voice)\n"
@@ -209,13 +233,18 @@ std::string CliHelpText()
            "      --format=FORMAT what the voice switches are written as: sapi (default),\n"
            "                      SAPI 5 XML voice tags; ssml, an SSML 1.1 document in\n"
            "                      UTF-8, each stretch of text in a voice element of its own\n"
-           "      --encoding=ENC  the encoding of FILE: cp1251 (default), utf-8, koi8-r, or\n"
-           "                      auto to tell it from a byte-order mark (UTF-8, UTF-16 or\n"
-           "                      UTF-32), from where its NUL bytes fall (UTF-16 or UTF-32),\n"
-           "                      from its being UTF-8, or from its Russian letters\n"
+           "      --encoding=ENC  the encoding of a text FILE: cp1251 (default), utf-8,\n"
+           "                      koi8-r, or auto to tell it from a byte-order mark\n"
+           "                      (UTF-8, UTF-16 or UTF-32), from where its NUL bytes fall\n"
+           "                      (UTF-16 or UTF-32), from its being UTF-8, or from its\n"
+           "                      Russian letters\n"
+           "      --input-format=FORMAT\n"
+           "                      read FILE as text, fb2 or epub; auto (default) tells\n"
+           "                      the format from the content\n"
            "      --output-encoding=ENC\n"
            "                      the encoding of the result: cp1251, utf-8 or koi8-r\n"
-           "                      (default: that of FILE; SSML is always UTF-8)\n"
+           "                      (default: that of FILE, UTF-8 for a book; SSML is\n"
+           "                      always UTF-8)\n"
            "  -v, --verbose       tell on standard error the encodings read and written\n"
            "      --list-voices   print the names of the installed voices, one a line\n"
            "  -h, --help          display this help and exit\n"

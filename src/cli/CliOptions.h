@@ -23,6 +23,7 @@ struct CliOptions {
     // How dialogue is found: with one dialogue dash for the whole text, or line by line.
     DialogueMode mode = DialogueMode::Exact;
     OutputFormat format = OutputFormat::Sapi;
+    std::optional<BookFormat> inputFormat;                                  // nothing: told from the bytes
     std::optional<TextEncoding> inputEncoding = TextEncoding::Windows1251; // nothing: told from the bytes
     std::optional<TextEncoding> outputEncoding;                             // nothing: the input's
     bool verbose = false;

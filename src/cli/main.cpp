@@ -84,9 +84,12 @@ void WarnOfCut(const sermora::TextCut& cut)
 
 void Process(CliOptions& options)
 {
-    sermora::InputText input = sermora::ReadInputText(FileName(options.input, STDIN_FILENO, "/dev/stdin"), options.inputEncoding);
+    sermora::InputText input = sermora::ReadInputText(FileName(options.input, STDIN_FILENO, "/dev/stdin"),
+                                                      options.inputEncoding, options.inputFormat);
     if (input.cut)
         WarnOfCut(*input.cut);
+    for (const std::string& warning : input.warnings)
+        std::fprintf(stderr, "%s: warning: %s\n", kProgram, warning.c_str());
     ChooseVoices(options);
     const sermora::SpeakableOptions speakable = sermora::SpeakableOptionsFor(
         options.mode, options.format, options.outputEncoding, *options.authorVoice, *options.speechVoice);

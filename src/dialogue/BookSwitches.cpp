@@ -119,13 +119,18 @@ QuotationEnd AppendBookSwitches(std::string_view line, std::vector<VoiceSwitch>&
     return EndNarration(line, lineSwitches, AppendQuotationSwitches(line, switches), switches);
 }
 
-BookSwitchFinder::BookSwitchFinder(const TStringList& lines) : lines_(&lines), wrap_(DetectHardWrap(lines)) {}
+BookSwitchFinder::BookSwitchFinder(const TStringList& lines, std::span<const LineKind> kinds)
+    : lines_(&lines), kinds_(kinds), wrap_(kinds.empty() ? DetectHardWrap(lines) : std::nullopt)
+{
+}
 
 void BookSwitchFinder::operator()(std::string_view line, std::vector<VoiceSwitch>& switches)
 {
     const std::size_t lineSwitches = switches.size();
     const TStringList::Index at = next_++;
-    if (paragraph_.Pending()) {
+    if (const auto index = static_cast<std::size_t>(at); index < kinds_.size() && kinds_[index] == LineKind::Heading) {
+        quotation_ = QuotationEnd::Closed;
+    } else if (paragraph_.Pending()) {
         paragraph_.AppendNextLine(switches);
     } else if (wrap_ && paragraph_.Join(*lines_, at, *wrap_)) {
         found_.clear();

@@ -4,9 +4,11 @@
 #include "dialogue/BookParagraph.h"
 #include "dialogue/BookQuotes.h"
 #include "dialogue/VoiceSwitch.h"
+#include "document/LineKind.h"
 #include "document/TStringList.h"
 
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -44,6 +46,10 @@ std::vector<VoiceSwitch> BookSwitches(std::string_view line);
 // opening narration are read by the author voice, not by whatever voice the reader starts with.
 // A quotation left open keeps the speech voice in the paragraphs that continue it.
 //
+// With the kinds of the lines that a book's markup gives, one for each line, a heading is never
+// dialogue and ends a quotation left open: it is read by the author voice, in which every line
+// before it ends. Such a book is never taken for hard-wrapped text.
+//
 // In a hard-wrapped text (DetectHardWrap) the rules go by paragraphs instead of lines: a
 // paragraph's lines are read as one (WrappedParagraph), and its voice is carried over each line
 // that continues it, which opens with the speech tag when it goes on with the speech.
@@ -51,7 +57,7 @@ class BookSwitchFinder {
 public:
     // Looks at the layout of the whole document once. The finder is then handed its lines in
     // order, and reads the ones after the line handed from `lines`, which must outlive it.
-    explicit BookSwitchFinder(const TStringList& lines);
+    explicit BookSwitchFinder(const TStringList& lines, std::span<const LineKind> kinds = {});
 
     void operator()(std::string_view line, std::vector<VoiceSwitch>& switches);
 
@@ -63,6 +69,7 @@ private:
     void OpenFirstText(std::string_view line, std::size_t lineSwitches, std::vector<VoiceSwitch>& switches);
 
     const TStringList* lines_;
+    std::span<const LineKind> kinds_;
     std::optional<HardWrap> wrap_;
     TStringList::Index next_ = 0; // the line the finder is handed next
     WrappedParagraph paragraph_;

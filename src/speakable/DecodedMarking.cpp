@@ -4,7 +4,10 @@
 #include "dialogue/Marking.h"
 
 #include <algorithm>
+#include <string>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 namespace sermora {
 
@@ -41,6 +44,19 @@ bool IsForeignCharAt(const std::vector<ForeignChar>& foreign, TStringList::Index
 
 void MarkDecodedDialogue(DecodedText& text)
 {
+    // Headings take no part: set aside, each is an empty line, which tells the passes nothing.
+    std::vector<std::pair<TStringList::Index, std::string>> headings;
+    for (std::size_t i = 0; i < text.kinds.size(); ++i) {
+        const auto line = static_cast<TStringList::Index>(i);
+        if (text.kinds[i] == LineKind::Heading) {
+            headings.emplace_back(line, text.lines.Get(line));
+            text.lines.Replace(line, "");
+        }
+    }
+    const auto isHeading = [&](TStringList::Index line) {
+        return !text.kinds.empty() && text.kinds[static_cast<std::size_t>(line)] == LineKind::Heading;
+    };
+
     const DashChar dashChar = FindDashChar(text.lines);
     IsDashAt isDash;
     // The stand-in holds the place of every foreign character; only the dash's own are the dash.
@@ -51,8 +67,12 @@ void MarkDecodedDialogue(DecodedText& text)
     }
     MarkDialogue(text.lines, dashChar, isDash);
     // A character that became a marker is the marker's now.
-    std::erase_if(text.foreign, [&](const ForeignChar& c) { return text.lines[c.line][c.position] == kMarker; });
+    std::erase_if(text.foreign, [&](const ForeignChar& c) {
+        return !isHeading(c.line) && text.lines[c.line][c.position] == kMarker;
+    });
     CollapseMarkers(text.lines);
+    for (const auto& [line, heading] : headings)
+        text.lines.Replace(line, heading);
 }
 
 } // namespace sermora

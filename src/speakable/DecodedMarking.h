@@ -9,7 +9,8 @@ namespace sermora {
 // that is not a space, and as itself: when it is the dialogue dash, only the same character
 // elsewhere is one. One that the passes turn into a marker, as they turn every character before
 // a line's first word, is a marker from then on and leaves the foreign characters; every other
-// one stays in its place and order.
+// one stays in its place and order. The headings of a book are left out of the passes and
+// stay as they are.
 void MarkDecodedDialogue(DecodedText& text);
 
 } // namespace sermora

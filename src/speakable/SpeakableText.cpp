@@ -1,17 +1,20 @@
 #include "speakable/SpeakableText.h"
 
+#include "books/BookErrors.h"
 #include "dialogue/BookMode.h"
 #include "dialogue/BookSwitches.h"
 #include "dialogue/VoiceTags.h"
 #include "document/CodePage.h"
 #include "document/EncodingDetection.h"
 #include "document/Errors.h"
+#include "document/FileErrors.h"
 #include "document/LargeBuffer.h"
 #include "document/TextFile.h"
 #include "speakable/DecodedMarking.h"
 #include "speakable/SapiWriter.h"
 #include "speakable/SsmlWriter.h"
 
+#include <span>
 #include <vector>
 
 namespace sermora {
@@ -38,10 +41,23 @@ void WriteLines(const DecodedText& text, const SwitchFinder& findSwitches, Write
     }
 }
 
-SwitchFinder SwitchFinderOf(DialogueMode mode, const TStringList& lines)
+// The switches of the marked lines, none in a book's headings.
+SwitchFinder MarkerSwitchFinder(std::span<const LineKind> kinds)
+{
+    if (kinds.empty())
+        return AppendMarkerSwitches;
+    return [kinds, next = std::size_t{0}](std::string_view line, std::vector<VoiceSwitch>& switches) mutable {
+        if (next >= kinds.size() || kinds[next++] != LineKind::Heading)
+            AppendMarkerSwitches(line, switches);
+    };
+}
+
+SwitchFinder SwitchFinderOf(DialogueMode mode, const DecodedText& text)
 {
     // The book mode carries what it found from line to line: a fresh finder for each run.
-    return mode == DialogueMode::Exact ? SwitchFinder(AppendMarkerSwitches) : SwitchFinder(BookSwitchFinder(lines));
+    if (mode == DialogueMode::Exact)
+        return MarkerSwitchFinder(text.kinds);
+    return BookSwitchFinder(text.lines, text.kinds);
 }
 
 // Finds no switch: the lines as they were read.
@@ -123,7 +139,7 @@ void MakeSpeakable(DecodedText& text, const SpeakableOptions& options, const Lin
             MarkDecodedDialogue(text);
         for (std::string_view line : SsmlWriter::Head())
             receiver(line);
-        WriteLines(text, SwitchFinderOf(options.mode, text.lines), writer, receiver);
+        WriteLines(text, SwitchFinderOf(options.mode, text), writer, receiver);
         receiver(SsmlWriter::Tail());
         return;
     }
@@ -134,14 +150,26 @@ void MakeSpeakable(DecodedText& text, const SpeakableOptions& options, const Lin
     SapiWriter writer(target, options.authorVoice, options.speechVoice);
     if (options.mode == DialogueMode::Exact)
         MarkDecodedDialogue(text);
-    WriteLines(text, SwitchFinderOf(options.mode, text.lines), writer, receiver, KeptByteOrderMark(text, target));
+    WriteLines(text, SwitchFinderOf(options.mode, text), writer, receiver, KeptByteOrderMark(text, target));
 }
 
-InputText ReadInputText(const FileRef& file, std::optional<TextEncoding> encoding)
+InputText ReadInputText(const FileRef& file, std::optional<TextEncoding> encoding, std::optional<BookFormat> format)
 {
     FileContent content = ReadFileContent(file);
     const std::string_view bytes(content.data.get(), content.size);
     InputText input;
+    try {
+        input.format = format ? *format : DetectBookFormat(bytes);
+        if (input.format != BookFormat::Text) {
+            BookText book = ReadBook(bytes, input.format);
+            input.text = std::move(book.text);
+            input.encodingReason = std::move(book.source);
+            input.warnings = std::move(book.warnings);
+            return input;
+        }
+    } catch (const EBookContentError& failure) {
+        throw EBookError("Cannot read book \"" + AbsoluteFileName(file.name) + "\": " + failure.what());
+    }
     input.encodingReason = "given";
     if (!encoding) {
         DetectedEncoding detected = DetectEncoding(bytes);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "books/BookReader.h"
 #include "dialogue/VoiceTags.h"
 #include "document/DecodedText.h"
 #include "document/TextFile.h"
@@ -8,6 +9,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace sermora {
 
@@ -36,11 +38,14 @@ struct TextCut {
     std::optional<TextEncoding> lookAlike;
 };
 
-// A text file read to be made speakable, why it was read in its encoding, and where it was cut.
+// A text file or a book read to be made speakable, why it was read in its encoding, and where
+// it was cut.
 struct InputText {
     DecodedText text;
-    std::string encodingReason; // "given", or what DetectEncoding found
+    std::string encodingReason; // "given", what DetectEncoding found, or the book's format and encoding
     std::optional<TextCut> cut; // nothing when the text goes on to the end of the file
+    BookFormat format = BookFormat::Text;
+    std::vector<std::string> warnings; // what a book's reader mended
 };
 
 // The encoding of the output for a text read in `input`. Raises EConvertError for SSML in any
@@ -55,10 +60,13 @@ TextEncoding OutputEncodingOf(const SpeakableOptions& options, TextEncoding inpu
 // output encoding lacks.
 void MakeSpeakable(DecodedText& text, const SpeakableOptions& options, const LineReceiver& receiver);
 
-// Reads the file in `encoding`, or in the one DetectEncoding tells from its bytes when
-// nothing is given, and tells where a NUL ended its text. Raises the errors of ReadFileContent
-// and DecodeText.
-InputText ReadInputText(const FileRef& file, std::optional<TextEncoding> encoding);
+// Reads the file, whole before anything else, as `format` or, when nothing is given, as the
+// format DetectBookFormat tells from its bytes. A text is read in `encoding`, or in the one
+// DetectEncoding tells when nothing is given, and where a NUL ended it is told; a book is read in
+// the encoding it declares, whatever `encoding` says, into UTF-8 lines with their kinds. Raises
+// the errors of ReadFileContent and DecodeText, and EBookError for a book that cannot be read.
+InputText ReadInputText(const FileRef& file, std::optional<TextEncoding> encoding,
+                        std::optional<BookFormat> format = std::nullopt);
 
 // Saves the output to `file` as WriteTextFile does, with CR LF in the output encoding, which it
 // returns; nothing is written when anything fails before.

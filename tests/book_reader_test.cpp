@@ -1,0 +1,409 @@
+// The readers of books with markup: what lines and kinds a FictionBook or EPUB book gives, in
+// which encodings, and how hostile or broken books fail.
+
+#include "BookFixtures.h"
+
+#include "books/BookErrors.h"
+#include "books/BookReader.h"
+#include "document/TextEncoder.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace sermora {
+
+void PrintTo(LineKind kind, std::ostream* os)
+{
+    constexpr const char* names[] = {"Paragraph", "Heading", "Verse", "Epigraph"};
+    *os << names[static_cast<int>(kind)];
+}
+
+namespace {
+
+using test::EpubDocument;
+using test::EpubOf;
+using test::Fb2Of;
+using test::XhtmlOf;
+using test::ZipBuilder;
+using Line = std::pair<std::string, LineKind>;
+using Lines = std::vector<Line>;
+
+constexpr LineKind P = LineKind::Paragraph;
+constexpr LineKind H = LineKind::Heading;
+constexpr LineKind V = LineKind::Verse;
+constexpr LineKind E = LineKind::Epigraph;
+
+// The lines of a book as UTF-8, the characters outside the program's code page in their places.
+Lines LinesOf(const BookText& book)
+{
+    EXPECT_EQ(book.text.kinds.size(), static_cast<std::size_t>(book.text.lines.Count()));
+    EXPECT_EQ(book.text.encoding, TextEncoding::Utf8);
+    TextEncoder utf8(TextEncoding::Utf8);
+    ForeignCursor cursor(book.text.foreign);
+    Lines lines;
+    for (TStringList::Index i = 0; i < book.text.lines.Count(); ++i) {
+        cursor.StartLine(i);
+        std::string line;
+        utf8.Append(book.text.lines[i], cursor, line);
+        lines.emplace_back(line, book.text.kinds[static_cast<std::size_t>(i)]);
+    }
+    return lines;
+}
+
+struct Fb2Case {
+    const char* name;
+    std::string body;
+    std::string after;
+    Lines lines;
+};
+
+void PrintTo(const Fb2Case& c, std::ostream* os) { *os << c.name; }
+
+class Fb2Structure : public ::testing::TestWithParam<Fb2Case> {};
+
+TEST_P(Fb2Structure, GivesTheLinesAndKindsOfTheMainBody)
+{
+    const Fb2Case& c = GetParam();
+    EXPECT_EQ(LinesOf(ReadBook(Fb2Of(c.body, c.after), BookFormat::Fb2)), c.lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Fb2Structure,
+    ::testing::Values(
+        Fb2Case{"ParagraphsInDocumentOrderThroughNestedSections",
+                "<section><p>Один</p><section><p>Два</p></section><p>Три</p></section><section><p>Четыре</p></section>",
+                "",
+                {{"Один", P}, {"Два", P}, {"Три", P}, {"Четыре", P}}},
+        Fb2Case{"TitlesAreHeadingsKeptTogetherInOrder",
+                "<title><p>Автор</p><p>Книга</p></title>"
+                "<section><title><p>Глава 1</p><empty-line/><p>— Начало —</p></title><p>Текст</p></section>",
+                "",
+                {{"Автор", H}, {"Книга", H}, {"Глава 1", H}, {"", H}, {"— Начало —", H}, {"Текст", P}}},
+        Fb2Case{"SubtitleIsAHeading",
+                "<section><p>А</p><subtitle>* * *</subtitle><p>Б</p></section>",
+                "",
+                {{"А", P}, {"* * *", H}, {"Б", P}}},
+        Fb2Case{"PoemIsVerseTitleAndAuthorIncluded",
+                "<section><poem><title><p>Песня</p></title><stanza><v>Раз</v><v>— Два</v></stanza>"
+                "<text-author>Поэт</text-author></poem><p>Проза</p></section>",
+                "",
+                {{"Песня", V}, {"Раз", V}, {"— Два", V}, {"Поэт", V}, {"Проза", P}}},
+        Fb2Case{"EpigraphWithItsAuthorAndVerse",
+                "<section><epigraph><p>Слово</p><poem><stanza><v>Стих</v></stanza></poem>"
+                "<text-author>Мудрец</text-author></epigraph><p>Текст</p></section>",
+                "",
+                {{"Слово", E}, {"Стих", E}, {"Мудрец", E}, {"Текст", P}}},
+        Fb2Case{"InlineMarkupKeepsItsText",
+                "<section><p>Он <emphasis>тихо</emphasis> <strong>сказал</strong>: <a l:href=\"http://x\">«да»</a>, "
+                "<style name=\"s\">и</style> <emphasis><strong>ушёл</strong></emphasis>.</p></section>",
+                "",
+                {{"Он тихо сказал: «да», и ушёл.", P}}},
+        Fb2Case{"FootnoteReferencesAndTheNotesBodyLeftOut",
+                "<section><p>Текст<a l:href=\"#n1\" type=\"note\">[1]</a>.</p></section>",
+                "<body name=\"notes\"><section id=\"n1\"><p>Примечание</p></section></body>",
+                {{"Текст.", P}}},
+        Fb2Case{"EmptyLinesBetweenParagraphsOnly",
+                "<section><empty-line/><p>А</p><empty-line/><p>Б</p><empty-line/></section>",
+                "",
+                {{"А", P}, {"", P}, {"Б", P}}},
+        Fb2Case{"BlanksCollapseAndNoBreakSpacesStay",
+                "<section><p>  Раз,\n\t два&#160;— <emphasis> три </emphasis> </p><p>\n</p></section>",
+                "",
+                {{"Раз, два\u00A0— три", P}}},
+        Fb2Case{"CitationsAndTableCells",
+                "<section><cite><p>Цитата</p><text-author>Кто</text-author></cite>"
+                "<table><tr><th>Шапка</th><td>Ячейка</td></tr></table></section>",
+                "",
+                {{"Цитата", P}, {"Кто", P}, {"Шапка", P}, {"Ячейка", P}}},
+        Fb2Case{"ImagesAndBinariesLeftOut",
+                "<image l:href=\"#i\"/><section><p>Текст</p><image l:href=\"#i\"/></section>",
+                "<binary id=\"i\" content-type=\"image/png\">iVBORw0KGgoAAAANSUhEUg==</binary>",
+                {{"Текст", P}}},
+        Fb2Case{"CharactersTheCodePageLacksKept",
+                "<section><p>Café — 😀</p></section>",
+                "",
+                {{"Café — 😀", P}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class Fb2Encoding : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(Fb2Encoding, IsReadInTheEncodingItDeclares)
+{
+    const BookText book = ReadBook(Fb2Of("<section><p>Ёлка, ёж и щи.</p></section>", "", GetParam()), BookFormat::Fb2);
+    EXPECT_EQ(LinesOf(book), (Lines{{"Ёлка, ёж и щи.", P}}));
+    EXPECT_EQ(book.source, "FictionBook 2 in " + std::string(GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Encodings, Fb2Encoding, ::testing::Values("UTF-8", "windows-1251", "KOI8-R"),
+                         [](const auto& info) {
+                             std::string name = info.param;
+                             std::erase(name, '-');
+                             return name;
+                         });
+
+TEST(Fb2InZip, ReadsTheOneFictionBookOfTheArchive)
+{
+    const std::string fb2 = Fb2Of("<section><p>Один</p><p>Два</p></section>");
+    // A Mac puts the resource fork of each file beside it, with the same suffix.
+    const std::string zipped =
+        ZipBuilder().Add("__MACOSX/._book.fb2", "junk").Add("Book.FB2", fb2).Add("cover.jpg", "jpeg").Bytes();
+    EXPECT_EQ(DetectBookFormat(zipped), BookFormat::Fb2);
+    const BookText book = ReadBook(zipped, BookFormat::Fb2);
+    EXPECT_EQ(LinesOf(book), LinesOf(ReadBook(fb2, BookFormat::Fb2)));
+    EXPECT_EQ(book.source, "FictionBook 2 in UTF-8 in a zip archive");
+}
+
+TEST(Fb2Malformed, IsMendedWithWarningsAndNothingOnStandardError)
+{
+    const std::string broken = "<?xml version=\"1.0\"?>\n<FictionBook><body><section>\n"
+                               "<p>Раз <emphasis>два</p>\n<p>Три &nbsp; четыре</p></section><p>Пять</body>";
+    ::testing::internal::CaptureStderr();
+    const BookText book = ReadBook(broken, BookFormat::Fb2);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << "libxml2 must not print on its own";
+    EXPECT_EQ(LinesOf(book), (Lines{{"Раз два", P}, {"Три четыре", P}, {"Пять", P}}));
+    ASSERT_FALSE(book.warnings.empty());
+    EXPECT_EQ(book.warnings.front(), "line 3: Opening and ending tag mismatch: emphasis line 3 and p");
+}
+
+TEST(Fb2Malformed, BytesThatAreNoUtf8BecomeReplacementCharacters)
+{
+    const BookText book =
+        ReadBook("<?xml version=\"1.0\"?>\n<FictionBook><body><p>Да\xD0\xD0 \xB7нет</p></body></FictionBook>",
+                 BookFormat::Fb2);
+    ASSERT_EQ(book.text.lines.Count(), 1);
+    EXPECT_TRUE(LinesOf(book).front().first.starts_with("Да\uFFFD")) << LinesOf(book).front().first;
+    ASSERT_FALSE(book.warnings.empty());
+    EXPECT_EQ(book.warnings.front(), "line 2: Input is not proper UTF-8, indicate encoding ! Bytes: 0xD0 0xD0 0x20 0xB7");
+}
+
+TEST(Fb2Malformed, ManyProblemsAreCountedNotListed)
+{
+    std::string paragraphs;
+    for (int i = 0; i < 50; ++i)
+        paragraphs += "<p>Слово &x" + std::to_string(i) + ";</p>\n";
+    const BookText book = ReadBook(Fb2Of(paragraphs), BookFormat::Fb2);
+    EXPECT_EQ(book.text.lines.Count(), 50);
+    ASSERT_EQ(book.warnings.size(), 11u);
+    EXPECT_EQ(book.warnings.back(), "40 more problems of the markup");
+}
+
+struct XhtmlCase {
+    const char* name;
+    std::string body;
+    Lines lines;
+};
+
+void PrintTo(const XhtmlCase& c, std::ostream* os) { *os << c.name; }
+
+class EpubDocumentLines : public ::testing::TestWithParam<XhtmlCase> {};
+
+TEST_P(EpubDocumentLines, GiveTheBlocksAsLines)
+{
+    const XhtmlCase& c = GetParam();
+    EXPECT_EQ(LinesOf(ReadBook(EpubOf({{"ch.xhtml", XhtmlOf(c.body)}}), BookFormat::Epub)), c.lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EpubDocumentLines,
+    ::testing::Values(
+        XhtmlCase{"HeadingsAndParagraphs",
+                  "<h1>Глава 1</h1><h2>— Вступление —</h2><p>Текст <em>один</em>.</p><p>Два</p>",
+                  {{"Глава 1", H}, {"— Вступление —", H}, {"Текст один.", P}, {"Два", P}}},
+        XhtmlCase{"NamedEntitiesOfHtml",
+                  "<p>Раз&nbsp;&mdash; два&hellip; &laquo;три&raquo;</p>",
+                  {{"Раз\u00A0— два… «три»", P}}},
+        XhtmlCase{"UnclosedParagraphsEachALine",
+                  "<p>Без конца<p>Следом<div>Блок</div>",
+                  {{"Без конца", P}, {"Следом", P}, {"Блок", P}}},
+        XhtmlCase{"TextOfADivAroundOtherBlocks",
+                  "<div>Начало<p>Внутри</p>конец</div>",
+                  {{"Начало", P}, {"Внутри", P}, {"конец", P}}},
+        XhtmlCase{"ListItemsAndQuotations",
+                  "<ul><li>Пункт</li><li>Ещё</li></ul><blockquote>Цитата</blockquote>",
+                  {{"Пункт", P}, {"Ещё", P}, {"Цитата", P}}},
+        XhtmlCase{"EpigraphsByClassOrType",
+                  "<blockquote class=\"right epigraph\"><p>Эпиграф</p></blockquote>"
+                  "<section epub:type=\"epigraph\"><p>Второй</p></section><p>Текст</p>",
+                  {{"Эпиграф", E}, {"Второй", E}, {"Текст", P}}},
+        XhtmlCase{"FootnotesAndTheirReferencesLeftOut",
+                  "<p>Текст<a epub:type=\"noteref\" href=\"#n1\">1</a>.</p>"
+                  "<aside epub:type=\"footnote\" id=\"n1\"><p>Сноска</p></aside>"
+                  "<p>Ещё<sup><a role=\"doc-noteref\" href=\"#n2\">2</a></sup></p>",
+                  {{"Текст.", P}, {"Ещё", P}}},
+        XhtmlCase{"ScriptsStylesAndNavigationLeftOut",
+                  "<script>var x = 1;</script><style>p{}</style><nav><ol><li>Оглавление</li></ol></nav><p>Текст</p>",
+                  {{"Текст", P}}},
+        XhtmlCase{"LineBreakInsideAParagraphIsABlank",
+                  "<p>Строка<br/>вторая</p>",
+                  {{"Строка вторая", P}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(EpubSpine, IsReadInItsOrderWithoutNavigationOrNonLinearDocuments)
+{
+    const std::string book = EpubOf({
+        {"Text/one.xhtml", XhtmlOf("<p>Один</p>")},
+        {"nav.xhtml", XhtmlOf("<nav epub:type=\"toc\"><ol><li>Один</li></ol></nav><p>Оглавление</p>"), "nav"},
+        {"notes.xhtml", XhtmlOf("<p>Примечания</p>"), "", false},
+        // Hrefs are URLs, relative to the package document.
+        {"Text/two%20and%20more.xhtml", XhtmlOf("<p>Два</p>"), "", true, "OEBPS/Text/two and more.xhtml"},
+        {"../Top.xhtml#start", XhtmlOf("<p>Три</p>"), "", true, "Top.xhtml"},
+    });
+    EXPECT_EQ(DetectBookFormat(book), BookFormat::Epub);
+    EXPECT_EQ(LinesOf(ReadBook(book, BookFormat::Epub)), (Lines{{"Один", P}, {"Два", P}, {"Три", P}}));
+}
+
+TEST(EpubSpine, IsFoundThroughTheContainerWithoutTheMimetype)
+{
+    const std::string book = EpubOf({{"ch.xhtml", XhtmlOf("<p>Текст</p>")}}, false);
+    EXPECT_EQ(DetectBookFormat(book), BookFormat::Epub);
+    EXPECT_EQ(LinesOf(ReadBook(book, BookFormat::Epub)), (Lines{{"Текст", P}}));
+}
+
+struct DetectionCase {
+    const char* name;
+    std::string bytes;
+    BookFormat format;
+};
+
+void PrintTo(const DetectionCase& c, std::ostream* os) { *os << c.name; }
+
+class Detection : public ::testing::TestWithParam<DetectionCase> {};
+
+TEST_P(Detection, TellsTheFormatFromTheContent)
+{
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(DetectBookFormat(GetParam().bytes), GetParam().format);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Detection,
+    ::testing::Values(
+        DetectionCase{"Windows1251Text", test::FromUtf8("— Привет, — сказал он.\r\n", TextEncoding::Windows1251),
+                      BookFormat::Text},
+        DetectionCase{"Utf8Text", "— Привет, — сказал он.\n", BookFormat::Text},
+        DetectionCase{"EmptyFile", "", BookFormat::Text},
+        DetectionCase{"TextOpeningWithMarkup", "<voice required=\"name = A\">— Да.\r\n", BookFormat::Text},
+        DetectionCase{"XmlOfAnotherKind", "<?xml version=\"1.0\"?><speak><p>Да</p></speak>", BookFormat::Text},
+        DetectionCase{"FictionBook", Fb2Of("<section><p>Да</p></section>"), BookFormat::Fb2},
+        DetectionCase{"FictionBookAfterAByteOrderMark", "\xEF\xBB\xBF" + Fb2Of("<p>Да</p>"), BookFormat::Fb2},
+        DetectionCase{"FictionBookInWindows1251", Fb2Of("<p>Да</p>", "", "windows-1251"), BookFormat::Fb2},
+        // Reading it then says what is wrong, instead of tagging its markup as text.
+        DetectionCase{"FictionBookInAnEncodingNotKnown",
+                      "<?xml version=\"1.0\" encoding=\"x-unknown\"?><FictionBook><body><p>Да</p></body></FictionBook>",
+                      BookFormat::Fb2},
+        DetectionCase{"Epub", EpubOf({{"ch.xhtml", XhtmlOf("<p>Да</p>")}}), BookFormat::Epub}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A zip whose only entry claims fewer bytes than it unpacks to: its sizes in the local header and
+// the central directory (both after the CRC) say 100.
+std::string LyingZipBomb()
+{
+    std::string zip = ZipBuilder().AddZeros("book.fb2", 1 << 20).Bytes();
+    const std::string_view signatures[] = {std::string_view("PK\x03\x04", 4), std::string_view("PK\x01\x02", 4)};
+    const std::size_t sizeOffsets[] = {22, 24};
+    for (int i = 0; i < 2; ++i) {
+        const std::size_t header = zip.find(signatures[i]);
+        const char claimed[4] = {100, 0, 0, 0};
+        zip.replace(header + sizeOffsets[i], 4, claimed, 4);
+    }
+    return zip;
+}
+
+std::string DeepBook(int depth)
+{
+    std::string body;
+    for (int i = 0; i < depth; ++i)
+        body += "<section>";
+    body += "<p>Глубоко</p>";
+    for (int i = 0; i < depth; ++i)
+        body += "</section>";
+    return Fb2Of(body);
+}
+
+struct FailureCase {
+    const char* name;
+    std::string bytes;
+    BookFormat format;
+    std::string reason;
+};
+
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+
+class BookFailure : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(BookFailure, SaysWhyTheBookCannotBeRead)
+{
+    const FailureCase& c = GetParam();
+    const BookLimits limits{.maxBytes = 64 * 1024, .maxEntries = 5, .maxDepth = 16};
+    ::testing::internal::CaptureStderr();
+    try {
+        ReadBook(c.bytes, c.format, limits);
+        ADD_FAILURE() << "the book was read";
+    } catch (const EBookContentError& failure) {
+        EXPECT_EQ(failure.what(), c.reason);
+    }
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+}
+
+const std::string kLaughs = "<?xml version=\"1.0\"?>\n<!DOCTYPE FictionBook [\n"
+                            "<!ENTITY lol \"lol\">\n"
+                            "<!ENTITY lol1 \"&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;\">\n"
+                            "<!ENTITY lol2 \"&lol1;&lol1;&lol1;&lol1;&lol1;&lol1;&lol1;&lol1;&lol1;&lol1;\">\n"
+                            "]>\n<FictionBook><body><p>&lol2;</p></body></FictionBook>\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BookFailure,
+    ::testing::Values(
+        FailureCase{"AnotherKindOfXml", "<speak><p>Да</p></speak>", BookFormat::Fb2,
+                    "its root element is <speak>, not <FictionBook>"},
+        FailureCase{"TextGivenAsFictionBook", "Просто текст", BookFormat::Fb2,
+                    "no text could be read: line 1: Document is empty"},
+        FailureCase{"FictionBookInAnEncodingNotKnown",
+                    "<?xml version=\"1.0\" encoding=\"x-unknown\"?><FictionBook><body><p>Да</p></body></FictionBook>",
+                    BookFormat::Fb2, "no text could be read: line 1: Unsupported encoding x-unknown"},
+        FailureCase{"FictionBookWithoutText", Fb2Of("<section><p> </p><empty-line/></section>"), BookFormat::Fb2,
+                    "it holds no text"},
+        FailureCase{"ExternalEntity",
+                    "<?xml version=\"1.0\"?>\n<!DOCTYPE FictionBook [<!ENTITY xxe SYSTEM \"file:///etc/passwd\">]>\n"
+                    "<FictionBook><body><p>&xxe;</p></body></FictionBook>",
+                    BookFormat::Fb2, "it declares the entity \"xxe\"; a book's own entities are not read"},
+        FailureCase{"ExternalParameterEntity",
+                    "<?xml version=\"1.0\"?>\n<!DOCTYPE FictionBook [<!ENTITY % pe SYSTEM \"file:///etc/passwd\"> %pe;]>\n"
+                    "<FictionBook><body><p>Да</p></body></FictionBook>",
+                    BookFormat::Fb2, "it declares the entity \"pe\"; a book's own entities are not read"},
+        FailureCase{"BillionLaughs", kLaughs, BookFormat::Fb2,
+                    "it declares the entity \"lol\"; a book's own entities are not read"},
+        FailureCase{"NestedTooDeep", DeepBook(20), BookFormat::Fb2, "its elements are nested more than 16 deep"},
+        FailureCase{"FictionBookTooLarge", Fb2Of("<p>" + std::string(70'000, 'a') + "</p>"), BookFormat::Fb2,
+                    "it is larger than the 65536 bytes a book may have"},
+        FailureCase{"ZipBomb", ZipBuilder().AddZeros("book.fb2", 1 << 20).Bytes(), BookFormat::Fb2,
+                    "\"book.fb2\" unpacks to more than the 65536 bytes a book may have"},
+        FailureCase{"ZipBombThatUnderstatesItsSize", LyingZipBomb(), BookFormat::Fb2,
+                    "\"book.fb2\" unpacks to more than the 65536 bytes a book may have"},
+        FailureCase{"TruncatedZip", ZipBuilder().Add("book.fb2", Fb2Of("<p>Да</p>")).Bytes().substr(0, 100),
+                    BookFormat::Fb2, "it is not a readable zip archive: Not a zip archive"},
+        FailureCase{"TooManyEntries",
+                    ZipBuilder().Add("a.fb2", "a").Add("b", "b").Add("c", "c").Add("d", "d").Add("e", "e").Add("f", "f").Bytes(),
+                    BookFormat::Fb2, "its archive lists 6 entries, more than the 5 a book may have"},
+        FailureCase{"TwoFictionBooksInAZip", ZipBuilder().Add("a.fb2", "a").Add("b.fb2", "b").Bytes(), BookFormat::Fb2,
+                    "its archive holds 2 .fb2 files; a book in a zip archive is one"},
+        FailureCase{"ZipWithoutABook", ZipBuilder().Add("readme.txt", "Да").Bytes(), BookFormat::Fb2,
+                    "its archive holds 0 .fb2 files; a book in a zip archive is one"},
+        FailureCase{"EpubThatIsNoZip", Fb2Of("<p>Да</p>"), BookFormat::Epub,
+                    "it is not a zip archive, as an EPUB book is"},
+        FailureCase{"EpubWithoutContainer", ZipBuilder().Add("mimetype", "application/epub+zip").Bytes(),
+                    BookFormat::Epub, "its archive holds no META-INF/container.xml"},
+        FailureCase{"EpubSpineNamesAMissingFile",
+                    EpubOf({{"one.xhtml", XhtmlOf("<p>Да</p>")}, {"two.xhtml", std::nullopt}}), BookFormat::Epub,
+                    "its spine names \"OEBPS/two.xhtml\", which its archive lacks"},
+        FailureCase{"EpubWithoutText", EpubOf({{"one.xhtml", XhtmlOf("<p> </p><img src=\"a.png\"/>")}}),
+                    BookFormat::Epub, "its spine holds no text"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace sermora
