@@ -355,6 +355,18 @@ private:
 
 } // namespace
 
+ProgressFigures FiguresOf(const RenderProgress& progress, double elapsedSeconds)
+{
+    ProgressFigures figures;
+    figures.share = progress.totalBytes == 0 ? 1.0 : double(progress.doneBytes) / double(progress.totalBytes);
+    figures.elapsedSeconds = elapsedSeconds;
+    if (figures.share > 0)
+        figures.leftSeconds = elapsedSeconds * (1 - figures.share) / figures.share;
+    if (elapsedSeconds > 0 && progress.sampleRate > 0)
+        figures.realTimeFactor = double(progress.samples) / progress.sampleRate / elapsedSeconds;
+    return figures;
+}
+
 void RenderInWorkers(SpeechEngine& engine, const std::vector<SoundJob>& jobs, int workers, const SampleSink& sink,
                      const RenderControl& control)
 {

@@ -34,6 +34,17 @@ struct RenderProgress {
     int sampleRate = 0;
 };
 
+// What RenderProgress tells after `elapsed` of wall time: the share done (0 to 1), the time left
+// if the rest goes as fast, and the real-time factor, seconds of sound per second.
+struct ProgressFigures {
+    double share = 0;
+    double elapsedSeconds = 0;
+    std::optional<double> leftSeconds; // nothing before anything is done
+    std::optional<double> realTimeFactor; // nothing before any time has passed
+};
+
+ProgressFigures FiguresOf(const RenderProgress& progress, double elapsedSeconds);
+
 // What the caller watches a rendering with; either may be empty.
 struct RenderControl {
     std::function<void(const RenderProgress&)> progress; // after each rendered document

@@ -20,14 +20,12 @@ std::string Clock(double seconds)
 
 std::string ProgressText(const RenderProgress& progress, std::chrono::duration<double> elapsed)
 {
-    const double share = progress.totalBytes == 0 ? 1.0 : double(progress.doneBytes) / double(progress.totalBytes);
-    const double seconds = elapsed.count();
-    const double audio = progress.sampleRate > 0 ? double(progress.samples) / progress.sampleRate : 0.0;
+    const ProgressFigures figures = FiguresOf(progress, elapsed.count());
+    const std::string left = figures.leftSeconds ? Clock(*figures.leftSeconds) : "?";
+    const std::string factor = figures.realTimeFactor ? std::to_string(std::lround(*figures.realTimeFactor)) : "?";
     char text[160];
-    const std::string left = share > 0 ? Clock(seconds * (1 - share) / share) : "?";
-    const std::string factor = seconds > 0 ? std::to_string(std::lround(audio / seconds)) : "?";
-    std::snprintf(text, sizeof text, "%3d%%  %s elapsed, %s left, %s x real time", static_cast<int>(share * 100),
-                  Clock(seconds).c_str(), left.c_str(), factor.c_str());
+    std::snprintf(text, sizeof text, "%3d%%  %s elapsed, %s left, %s x real time", static_cast<int>(figures.share * 100),
+                  Clock(figures.elapsedSeconds).c_str(), left.c_str(), factor.c_str());
     return text;
 }
 
