@@ -5,6 +5,7 @@
 #include <sndfile.h>
 #include <soxr.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,8 +31,10 @@ std::string FormatFailure(SoundFormat format, const std::string& why)
     return "Cannot write " + std::string(SoundFormatName(format)) + " sound: " + why;
 }
 
-// Samples go to the encoder in blocks of this many, whatever size they arrive in.
-constexpr std::size_t kResampledBlock = 1 << 14;
+// Samples go to the encoder in blocks of at most this many, whatever size they arrive in: the
+// Vorbis encoder moves what it holds down after each of its own blocks, so that a large write
+// costs time in the square of its size.
+constexpr std::size_t kEncoderBlock = 1 << 12;
 
 } // namespace
 
@@ -67,9 +70,13 @@ public:
 
     void Write(std::span<const std::int16_t> samples)
     {
-        const auto count = static_cast<sf_count_t>(samples.size());
-        if (count > 0 && sf_write_short(file_, samples.data(), count) != count)
-            throw EWriteError();
+        while (!samples.empty()) {
+            const std::span<const std::int16_t> block = samples.first(std::min(samples.size(), kEncoderBlock));
+            const auto count = static_cast<sf_count_t>(block.size());
+            if (sf_write_short(file_, block.data(), count) != count)
+                throw EWriteError();
+            samples = samples.subspan(block.size());
+        }
     }
 
     void Close()
@@ -101,7 +108,7 @@ public:
         soxr_ = soxr_create(from, to, 1, &error, &io, &quality, nullptr);
         if (error != nullptr)
             throw ESoundError(std::string("Cannot resample the sound: ") + error);
-        out_.resize(kResampledBlock);
+        out_.resize(kEncoderBlock);
     }
 
     ~Resampler() { soxr_delete(soxr_); }
