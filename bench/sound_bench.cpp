@@ -3,6 +3,7 @@
 // processes. Each run reports its real-time factor, seconds of sound per second of wall time
 // ("x_real_time"). The novel is a slice of 300 KB, with a chapter heading every 30 KB.
 
+#include "FileFixtures.h"
 #include "RussianText.h"
 
 #include "audio/EspeakEngine.h"
@@ -12,9 +13,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <stdexcept>
 #include <string>
 
 namespace sermora {
@@ -43,30 +41,10 @@ DecodedText Novel()
     return novel;
 }
 
-class BenchFolder {
-public:
-    BenchFolder()
-    {
-        char name[] = "/tmp/sermora-sound-bench-XXXXXX";
-        if (mkdtemp(name) == nullptr)
-            throw std::runtime_error("mkdtemp failed");
-        path_ = name;
-    }
-    ~BenchFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    const std::string& Path() const { return path_; }
-
-private:
-    std::string path_;
-};
-
 void RenderNovel(benchmark::State& state, SoundFormat format, bool split)
 {
     static const DecodedText novel = Novel();
-    const BenchFolder folder;
+    const test::TempFolder folder;
     EspeakEngine engine;
     SpeakableOptions speakable;
     speakable.mode = DialogueMode::Book;
