@@ -13,7 +13,7 @@
 namespace sermora {
 
 // A file a worker writes a job's sound to by itself.
-struct SoundFileSpec {
+struct JobSoundFile {
     std::string path;
     SoundFormat format = SoundFormat::Wav;
     SoundTags tags;
@@ -23,7 +23,7 @@ struct SoundFileSpec {
 // the caller or, with `file`, encoded by the worker into a file of their own.
 struct SoundJob {
     std::vector<std::string> documents;
-    std::optional<SoundFileSpec> file;
+    std::optional<JobSoundFile> file;
 };
 
 // How far a rendering has come: SSML bytes rendered of all there are, and the samples made.
