@@ -8,9 +8,14 @@
 #include "app/ErrorBox.h"
 #include "app/SaveFileType.h"
 #include "app/SaveQuestion.h"
+#include "app/SoundProgress.h"
+#include "app/SoundSaveDialog.h"
 #include "app/Sermora.h"
 #include "app/TextBoxLines.h"
 #include "app/WindowSettings.h"
+#include "audio/EspeakEngine.h"
+#include "audio/SoundBook.h"
+#include "audio/SoundError.h"
 #include "voices/SpeakableVoices.h"
 #include "voices/VoiceCatalogue.h"
 
@@ -19,6 +24,8 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
+
+#include <thread>
 
 namespace sermora {
 
@@ -54,6 +61,7 @@ TMForm::TMForm(Sermora& program, ISpeechVoice& speechVoice, FileDialogs& fileDia
       OpenDialog1(fileDialogs, FileDialog::Purpose::Open, QStringLiteral("Выбирете файл для обработки"),
                   {QStringLiteral("Книги (*.txt *.fb2 *.fb2.zip *.epub)"), QStringLiteral("Все файлы (*)")}),
       SaveDialog1(fileDialogs, FileDialog::Purpose::Save, QString(), SaveFileTypes()),
+      SoundDialog1(fileDialogs, FileDialog::Purpose::Save, QStringLiteral("Сохранить аудио"), SoundFileTypes()),
       program_(program),
       errorBox_(errorBox),
       saveQuestion_(saveQuestion),
@@ -75,6 +83,7 @@ TMForm::TMForm(Sermora& program, ISpeechVoice& speechVoice, FileDialogs& fileDia
     connect(ui->Button3, &QPushButton::clicked, this, &TMForm::Button3Click);
     connect(ui->OpenAction, &QAction::triggered, this, &TMForm::Button3Click);
     connect(ui->SaveAction, &QAction::triggered, this, &TMForm::Button2Click);
+    connect(ui->SaveSoundAction, &QAction::triggered, this, &TMForm::SaveSoundClick);
     connect(ui->ProcessAction, &QAction::triggered, this, &TMForm::BTnameClick);
     connect(ui->QuitAction, &QAction::triggered, this, &QWidget::close);
     connect(ui->AboutAction, &QAction::triggered, this, &TMForm::ShowAbout);
@@ -185,6 +194,39 @@ bool TMForm::SaveDocument()
     return true;
 }
 
+void TMForm::SaveSoundClick()
+{
+    RunGuarded(errorBox_, [this] {
+        if (!program_.TextLines)
+            return;
+        SoundSaveDialog layout(this);
+        if (layout.exec() != QDialog::Accepted || !SoundDialog1.Execute(this))
+            return;
+        const SoundTarget target =
+            SoundTargetOf(SoundDialog1.FileName(), SoundDialog1.SelectedFileType(), layout.SplitChapters());
+        RememberFolderOf(target.path);
+        // The voices as the window's SSML names them, so that the sound switches where it does.
+        const Processing processing = processed_.value_or(ChosenProcessing());
+        const SpeakableOptions speakable = SpeakableOptionsFor(processing.mode, OutputFormat::Ssml, std::nullopt,
+                                                               processing.authorVoice, processing.speechVoice);
+        const SoundOptions sound{target.format, layout.SplitChapters(),
+                                 std::max(1, static_cast<int>(std::thread::hardware_concurrency())),
+                                 QFileInfo(documentFile_).completeBaseName().toStdString()};
+        DecodedText text = *program_.TextLines;
+        const std::string path = LocalFileName(target.path);
+        try {
+            RunWithSoundProgress(this, [&](const RenderControl& control) {
+                EspeakEngine engine;
+                SaveSound(text, speakable, engine, sound, path, control);
+            });
+        } catch (const ESoundCancelled&) {
+            statusBar()->showMessage(QStringLiteral("Запись аудио отменена"));
+            return;
+        }
+        statusBar()->showMessage(QStringLiteral("Сохранено: ") + target.path);
+    });
+}
+
 bool TMForm::MayDropWork()
 {
     if (!unsaved_)
@@ -271,6 +313,7 @@ void TMForm::ApplyChoices(const WindowChoices& choices)
     (choices.mode == DialogueMode::Book ? ui->BookModeAction : ui->ExactModeAction)->setChecked(true);
     OpenDialog1.SetFolder(choices.folder);
     SaveDialog1.SetFolder(choices.folder);
+    SoundDialog1.SetFolder(choices.folder);
 }
 
 void TMForm::RememberChoices() const
@@ -285,6 +328,7 @@ void TMForm::RememberFolderOf(const QString& fileName)
     const QString folder = QFileInfo(fileName).absolutePath();
     OpenDialog1.SetFolder(folder);
     SaveDialog1.SetFolder(folder);
+    SoundDialog1.SetFolder(folder);
     RememberChoices();
 }
 
@@ -314,6 +358,7 @@ void TMForm::EnableDocumentCommands()
     const bool document = program_.TextLines != nullptr;
     ui->Button2->setEnabled(document);
     ui->SaveAction->setEnabled(document);
+    ui->SaveSoundAction->setEnabled(document);
 }
 
 void TMForm::ShowDocumentStatus()

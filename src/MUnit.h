@@ -48,6 +48,8 @@ public slots:
     void BTnameClick();
     void Button2Click();
     void Button3Click();
+    // "Сохранить аудио…": the book spoken into one sound file or one per chapter.
+    void SaveSoundClick();
 
 protected:
     // Asks before processed text that was never saved is dropped; a cancel keeps the window.
@@ -86,6 +88,7 @@ private:
     ISpeechVoice& SpVoice1;
     FileDialog OpenDialog1;
     FileDialog SaveDialog1;
+    FileDialog SoundDialog1;
 
     // The document's name lists, none until the first load; every load gives fresh empty ones.
     std::unique_ptr<TStringList> MaleNames;

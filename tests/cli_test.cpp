@@ -10,14 +10,23 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
+#include <set>
 #include <ostream>
+#include <poll.h>
+#include <pty.h>
 #include <sched.h>
+#include <sndfile.h>
+#include <sys/resource.h>
 #include <string>
+#include <thread>
 #include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -66,6 +75,14 @@ protected:
                const std::vector<std::string>& environment = {},
                const std::function<void()>& inChild = {})
     {
+        return Finish(Start(args, input, environment, inChild));
+    }
+
+    // Starts sermora-cli as Run does, without waiting for it.
+    pid_t Start(const std::vector<std::string>& args, const std::string& input = {},
+                const std::vector<std::string>& environment = {},
+                const std::function<void()>& inChild = {})
+    {
         WriteFile(dir_ / ".stdin", input);
         const pid_t pid = fork();
         if (pid == 0) {
@@ -78,6 +95,8 @@ protected:
             std::freopen(".stderr", "wb", stderr);
             if (closeStandardOutput_)
                 close(STDOUT_FILENO);
+            for (const int stream : terminalStreams_)
+                dup2(terminal_.slave, stream);
             for (const std::string& entry : environment)
                 putenv(const_cast<char*>(entry.c_str()));
             std::vector<char*> argv{const_cast<char*>(SERMORA_CLI)};
@@ -87,6 +106,12 @@ protected:
             execv(SERMORA_CLI, argv.data());
             _exit(127);
         }
+        return pid;
+    }
+
+    // Waits for the run Start began and takes what it wrote.
+    CliRun Finish(pid_t pid)
+    {
         CliRun run;
         int status = 0;
         waitpid(pid, &status, 0);
@@ -98,8 +123,41 @@ protected:
         return run;
     }
 
+    // Gives the runs a terminal on the standard streams `streams` (STDOUT_FILENO, STDERR_FILENO).
+    void UseTerminal(std::vector<int> streams)
+    {
+        ASSERT_EQ(openpty(&terminal_.master, &terminal_.slave, nullptr, nullptr, nullptr), 0);
+        terminalStreams_ = std::move(streams);
+    }
+
+    // What the runs wrote to the terminal so far.
+    std::string TerminalText() const
+    {
+        std::string text;
+        char buffer[4096];
+        pollfd ready{terminal_.master, POLLIN, 0};
+        while (poll(&ready, 1, 0) > 0 && (ready.revents & POLLIN) != 0) {
+            const ssize_t got = read(terminal_.master, buffer, sizeof buffer);
+            if (got <= 0)
+                break;
+            text.append(buffer, static_cast<std::size_t>(got));
+        }
+        return text;
+    }
+
     fs::path dir_;
     bool closeStandardOutput_ = false; // start the runs as ">&-" does
+    struct Terminal {
+        int master = -1;
+        int slave = -1;
+        ~Terminal()
+        {
+            for (const int fd : {master, slave})
+                if (fd >= 0)
+                    close(fd);
+        }
+    } terminal_;
+    std::vector<int> terminalStreams_;
 };
 
 // Windows-1251 bytes of a UTF-8 literal, with {S} and {A} standing for the tags of the voices
@@ -277,7 +335,16 @@ INSTANTIATE_TEST_SUITE_P(
                   "the voice name of --author holds a control character"},
         UsageCase{"InvalidUtf8VoiceName", {"--speech", "\xff\xfe", "-o", "out.txt", "book.txt"},
                   "the voice name of --speech is not valid UTF-8"},
-        UsageCase{"UnknownFormat", {"--format", "html"}, "invalid format 'html' (use sapi or ssml)"},
+        UsageCase{"UnknownFormat", {"--format", "html"},
+                  "invalid format 'html' (use sapi, ssml, wav, flac, ogg, opus or mp3)"},
+        UsageCase{"UnknownSplit", {"--format=ogg", "--split=pages", "-o", "out"},
+                  "invalid split 'pages' (use chapters or none)"},
+        UsageCase{"SplitOfText", {"--format=ssml", "--split=chapters", "-o", "out"},
+                  "--split=chapters goes with a sound --format (wav, flac, ogg, opus or mp3)"},
+        UsageCase{"SplitWithoutFolder", {"--format=ogg", "--split=chapters"},
+                  "--split=chapters writes into a folder: name it with --output"},
+        UsageCase{"NoJobs", {"--jobs=0"}, "invalid number of jobs '0' (use 1 to 1000)"},
+        UsageCase{"JobsNotANumber", {"-j", "2x"}, "invalid number of jobs '2x'"},
         UsageCase{"UnknownInputFormat", {"--input-format=pdf"},
                   "invalid input format 'pdf' (use text, fb2, epub or auto)"},
         UsageCase{"UnknownEncoding", {"--encoding=latin1"}, "invalid encoding 'latin1' (use cp1251, utf-8, koi8-r or auto)"},
@@ -567,5 +634,152 @@ TEST_F(CliTest, ListVoicesWithNoneInstalledSaysSoAndSucceeds)
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "sermora-cli: speech-dispatcher has no installed voice\n");
 }
+
+// ---- Sound --------------------------------------------------------------------------------
+
+const std::vector<std::string> kSoundVoices{"--author", "ru", "--speech", "ru+f5", "--mode=book"};
+
+std::vector<std::string> WithSoundVoices(std::vector<std::string> args)
+{
+    args.insert(args.begin(), kSoundVoices.begin(), kSoundVoices.end());
+    return args;
+}
+
+// The sample rate and length of a sound file as libsndfile reads it; nothing when it cannot.
+std::optional<std::pair<int, sf_count_t>> SoundOf(const fs::path& path)
+{
+    SF_INFO info{};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    if (file == nullptr)
+        return std::nullopt;
+    sf_close(file);
+    return std::pair{info.samplerate, info.frames};
+}
+
+std::set<std::string> NamesIn(const fs::path& folder)
+{
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+// A dialogue long enough to take a good while to speak.
+std::string LongDialogue()
+{
+    std::string text;
+    for (int i = 0; i < 20000; ++i)
+        text += kDialogue;
+    return text;
+}
+
+TEST_F(CliTest, SpeaksTheBookIntoASoundFile)
+{
+    WriteFile(dir_ / "book.txt", kDialogue);
+    for (const char* format : {"opus", "flac"}) {
+        const std::string name = std::string("book.") + format;
+        const CliRun run = Run(WithSoundVoices({"--format", format, "-o", name, "book.txt"}));
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        const auto sound = SoundOf(dir_ / name);
+        ASSERT_TRUE(sound) << name;
+        EXPECT_EQ(sound->first, format == std::string("opus") ? 24000 : 22050);
+        // Some seconds of speech.
+        EXPECT_GT(sound->second, sound->first * 2) << name;
+    }
+}
+
+TEST_F(CliTest, SplitsTheBookIntoChapterFiles)
+{
+    WriteFile(dir_ / "book.txt", Text("Глава 1\r\n") + kDialogue + Text("Глава 2. Ночь\r\n") + kDialogue);
+    const CliRun run = Run(WithSoundVoices({"--format=ogg", "--split=chapters", "-j", "2", "-o", "out", "book.txt"}));
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(NamesIn(dir_ / "out"), (std::set<std::string>{"001 - Глава 1.ogg", "002 - Глава 2. Ночь.ogg"}));
+    EXPECT_TRUE(SoundOf(dir_ / "out" / "002 - Глава 2. Ночь.ogg"));
+}
+
+TEST_F(CliTest, RefusesToWriteSoundToATerminal)
+{
+    UseTerminal({STDOUT_FILENO});
+    const CliRun run = Run(WithSoundVoices({"--format=wav"}), kDialogue);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "sermora-cli: Sound is not written to a terminal: name a file with --output.\n");
+    EXPECT_EQ(TerminalText(), "");
+}
+
+TEST_F(CliTest, ShowsProgressOnATerminalUnlessQuiet)
+{
+    UseTerminal({STDERR_FILENO});
+    WriteFile(dir_ / "book.txt", kDialogue);
+    const CliRun shown = Run(WithSoundVoices({"--format=flac", "-o", "book.flac", "book.txt"}));
+    EXPECT_EQ(shown.status, 0);
+    const std::string line = TerminalText();
+    EXPECT_NE(line.find("100%  0:00:0"), std::string::npos) << line;
+    EXPECT_NE(line.find(" left, "), std::string::npos) << line;
+    EXPECT_NE(line.find(" x real time"), std::string::npos) << line;
+
+    const CliRun quiet = Run(WithSoundVoices({"--format=flac", "--quiet", "-o", "book.flac", "book.txt"}));
+    EXPECT_EQ(quiet.status, 0);
+    EXPECT_EQ(TerminalText(), "");
+}
+
+// Ctrl+C: what was being written is dropped, an older file of its name kept, and what was
+// finished before stays.
+TEST_F(CliTest, InterruptLeavesNoPartialFile)
+{
+    WriteFile(dir_ / "book.txt", LongDialogue());
+    WriteFile(dir_ / "book.ogg", "old");
+    const pid_t whole = Start(WithSoundVoices({"--format=ogg", "-j", "1", "-o", "book.ogg", "book.txt"}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    kill(whole, SIGINT);
+    const CliRun stopped = Finish(whole);
+    EXPECT_EQ(stopped.status, 130);
+    EXPECT_EQ(stopped.err, "sermora-cli: interrupted\n");
+    EXPECT_EQ(ReadFile(dir_ / "book.ogg"), "old");
+    EXPECT_EQ(NamesIn(dir_), (std::set<std::string>{"book.ogg", "book.txt"}));
+
+    WriteFile(dir_ / "chapters.txt", Text("Глава 1\r\n") + kDialogue + Text("Глава 2\r\n") + LongDialogue());
+    const pid_t split = Start(WithSoundVoices({"--format=ogg", "--split=chapters", "-o", "out", "chapters.txt"}));
+    const fs::path first = dir_ / "out" / "001 - Глава 1.ogg";
+    for (int wait = 0; wait < 3000 && !fs::exists(first); ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    kill(split, SIGTERM);
+    const CliRun cut = Finish(split);
+    EXPECT_EQ(cut.status, 130);
+    EXPECT_EQ(NamesIn(dir_ / "out"), std::set<std::string>{"001 - Глава 1.ogg"});
+    EXPECT_TRUE(SoundOf(first));
+}
+
+struct FullDiskCase {
+    const char* name;
+    std::vector<std::string> args;
+    const char* folder; // where nothing may be left but the book
+};
+
+class CliFullDiskTest : public CliTest, public ::testing::WithParamInterface<FullDiskCase> {};
+
+TEST_P(CliFullDiskTest, FailsCleanly)
+{
+    WriteFile(dir_ / "book.txt", kDialogue + kDialogue + kDialogue);
+    const CliRun run = Run(WithSoundVoices(GetParam().args), {}, {}, [] {
+        const rlimit limit{64 * 1024, RLIM_INFINITY};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    EXPECT_EQ(run.status, 1);
+    // libespeak-ng 1.51 opens an audio device as it starts, even to render into memory, and the
+    // sound server's client library tells of its own failure under the limit first.
+    EXPECT_TRUE(run.err.ends_with("\nsermora-cli: Stream write error.\n") || run.err == "sermora-cli: Stream write error.\n")
+        << run.err;
+    std::set<std::string> left = NamesIn(dir_ / GetParam().folder);
+    left.erase("book.txt");
+    left.erase("out");
+    EXPECT_EQ(left, std::set<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CliFullDiskTest,
+    ::testing::Values(FullDiskCase{"OneFile", {"--format=wav", "-o", "book.wav", "book.txt"}, "."},
+                      FullDiskCase{"Chapters", {"--format=wav", "--split=chapters", "-o", "out", "book.txt"}, "out"}),
+    [](const auto& info) { return info.param.name; });
 
 } // namespace

@@ -27,7 +27,9 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -36,6 +38,8 @@
 #include <QTimer>
 #include <QTest>
 #include <QToolTip>
+
+#include <sndfile.h>
 
 using namespace sermora;
 using namespace sermora::testing;
@@ -879,6 +883,130 @@ private slots:
         QCOMPARE(run.dialogs.requests.back().offeredFileType, fileType);
     }
 
+    // ---- sound ---------------------------------------------------------------------------
+
+    // Answers the layout question of "Сохранить аудио…" as soon as it is open.
+    static void AnswerSoundLayout(bool splitChapters, bool accept = true)
+    {
+        QTimer::singleShot(0, [=] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog != nullptr && dialog->objectName() == "SoundSaveDialog");
+            dialog->findChild<QRadioButton*>(splitChapters ? "ChaptersButton" : "OneFileButton")->setChecked(true);
+            accept ? dialog->accept() : dialog->reject();
+        });
+    }
+
+    // The sound of the book: one file in the format of the type selected or of the suffix typed,
+    // or one file per chapter in the folder named as the file.
+    void saveSoundWritesTheChosenFiles_data()
+    {
+        QTest::addColumn<bool>("split");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("fileType");
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<int>("sampleRate");
+        QTest::newRow("one Ogg file") << false << "book.ogg" << "Ogg Vorbis (*.ogg)" << "" << QStringList{"book.ogg"}
+                                      << 22050;
+        QTest::newRow("suffix before type") << false << "book.opus" << "WAV (*.wav)" << ""
+                                            << QStringList{"book.opus"} << 24000;
+        QTest::newRow("chapters into a folder")
+            << true << "book.flac" << "FLAC (*.flac)" << "book"
+            << QStringList{"001 - Глава первая.flac", "002 - Глава вторая.flac"} << 22050;
+    }
+
+    void saveSoundWritesTheChosenFiles()
+    {
+        QFETCH(bool, split);
+        QFETCH(QString, typed);
+        QFETCH(QString, fileType);
+        QFETCH(QString, folder);
+        QFETCH(QStringList, files);
+        QFETCH(int, sampleRate);
+        ProgramRun run;
+        run.speech.names = {"Russian", "Russian+Alicia"};
+        run.dialogs.answers.push_back(
+            run.NovelFile("novel.txt", QStringList{"Глава первая"} + kNovel + QStringList{"Глава вторая"} + kNovel));
+        run.Start();
+        QDir(run.folder.path()).mkdir("out");
+
+        AnswerSoundLayout(split);
+        run.dialogs.fileTypes = {fileType};
+        run.dialogs.answers.push_back(run.Path("out/" + typed));
+        run.Trigger("SaveSoundAction");
+
+        QCOMPARE(run.errorBox.texts, QStringList());
+        const QString where = run.Path(folder.isEmpty() ? "out" : "out/" + folder);
+        QCOMPARE(QDir(where).entryList(QDir::Files), files);
+        SF_INFO info{};
+        SNDFILE* sound = sf_open(QFile::encodeName(where + "/" + files.front()).constData(), SFM_READ, &info);
+        QVERIFY(sound != nullptr);
+        sf_close(sound);
+        QCOMPARE(info.samplerate, sampleRate);
+        QVERIFY(info.frames > sampleRate);
+        QCOMPARE(run.dialogs.requests.back().title, QStringLiteral("Сохранить аудио"));
+        QCOMPARE(run.program.MForm->statusBar()->currentMessage(),
+                 "Сохранено: " + (split ? where : where + "/" + files.front()));
+    }
+
+    void saveSoundCancelledAtEitherQuestionWritesNothing()
+    {
+        ProgramRun run;
+        run.speech.names = {"Russian"};
+        run.dialogs.answers.push_back(run.NovelFile("novel.txt"));
+        run.Start();
+        AnswerSoundLayout(false, false);
+        run.dialogs.answers.push_back(run.Path("book.ogg"));
+        run.Trigger("SaveSoundAction");
+        QCOMPARE(run.dialogs.requests.size(), 1u); // only the open dialog of the start
+        AnswerSoundLayout(false);
+        run.dialogs.answers = {kCancel};
+        run.Trigger("SaveSoundAction");
+        QCOMPARE(QDir(run.folder.path()).entryList(QDir::Files), QStringList{"novel.txt"});
+    }
+
+    // The progress dialog's cancel stops the rendering, which runs while the window's events go
+    // on; the file being written is dropped.
+    void saveSoundCancelledWhileRenderingLeavesNoFile()
+    {
+        ProgramRun run;
+        run.speech.names = {"Russian", "Russian+Alicia"};
+        QStringList longNovel;
+        for (int i = 0; i < 3000; ++i)
+            longNovel += kNovel;
+        run.dialogs.answers.push_back(run.NovelFile("novel.txt", longNovel));
+        run.Start();
+
+        AnswerSoundLayout(false);
+        run.dialogs.answers.push_back(run.Path("book.ogg"));
+        QTimer canceller;
+        int looks = 0;
+        connect(&canceller, &QTimer::timeout, [&] {
+            auto* progress = run.program.MForm->findChild<QProgressDialog*>("soundProgress");
+            if (progress != nullptr && progress->isVisible() && ++looks == 3)
+                QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton);
+        });
+        canceller.start(50);
+        run.Trigger("SaveSoundAction");
+
+        QVERIFY(looks >= 3);
+        QCOMPARE(run.errorBox.texts, QStringList());
+        QCOMPARE(run.program.MForm->statusBar()->currentMessage(), QStringLiteral("Запись аудио отменена"));
+        QCOMPARE(QDir(run.folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"novel.txt"});
+    }
+
+    void saveSoundWithAVoiceEspeakLacksShowsTheErrorBox()
+    {
+        ProgramRun run; // voices that espeak-ng does not have
+        run.dialogs.answers.push_back(run.NovelFile("novel.txt"));
+        run.Start();
+        AnswerSoundLayout(false);
+        run.dialogs.answers.push_back(run.Path("book.ogg"));
+        run.Trigger("SaveSoundAction");
+        QCOMPARE(run.errorBox.texts, QStringList{"espeak-ng has no voice \"Anna\""});
+        QCOMPARE(QDir(run.folder.path()).entryList(QDir::Files), QStringList{"novel.txt"});
+    }
+
     // Saving before processing writes the lines as they were read, in their own encoding.
     void saveBeforeProcessingWritesTheTextAsRead_data()
     {
@@ -913,7 +1041,8 @@ private slots:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QStringList>("entries");
         QTest::newRow("Файл") << "menuFile" << "Файл"
-                              << QStringList{"Открыть… Ctrl+O", "Сохранить… Ctrl+S", "-", "Выход Ctrl+Q"};
+                              << QStringList{"Открыть… Ctrl+O", "Сохранить… Ctrl+S", "Сохранить аудио…", "-",
+                                             "Выход Ctrl+Q"};
         QTest::newRow("Текст") << "menuText" << "Текст"
                                << QStringList{"Обработать Ctrl+R", "-", "Определять автоматически", "Windows-1251",
                                               "UTF-8", "KOI8-R", "-", "Точный", "Как в книге"};

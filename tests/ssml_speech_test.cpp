@@ -5,6 +5,7 @@
 
 #include "EncodedText.h"
 #include "FileFixtures.h"
+#include "PitchTrack.h"
 
 #include "speakable/SpeakableText.h"
 
@@ -20,10 +21,9 @@
 namespace sermora {
 namespace {
 
-struct Recording {
-    int sampleRate = 0;
-    std::vector<std::int16_t> samples;
-};
+using test::PitchTrack;
+using test::Recording;
+using test::VoiceOrder;
 
 // The samples of a mono 16-bit PCM WAV file, as espeak-ng writes it.
 Recording ReadWav(const std::string& path)
@@ -47,58 +47,6 @@ Recording ReadWav(const std::string& path)
         }
     }
     return recording;
-}
-
-// The pitch of the voice through the recording, in frames of 40 ms every 10 ms: 'L' for a voiced
-// frame below 150 Hz (a man's voice), 'H' above, nothing for silence and noise. The pitch is the
-// lag of the strongest autocorrelation between 70 and 400 Hz.
-std::string PitchTrack(const Recording& recording)
-{
-    const int rate = recording.sampleRate;
-    const std::size_t frame = static_cast<std::size_t>(rate / 25), hop = static_cast<std::size_t>(rate / 100);
-    const std::size_t minLag = static_cast<std::size_t>(rate / 400), maxLag = static_cast<std::size_t>(rate / 70);
-    const auto& s = recording.samples;
-    std::string track;
-    for (std::size_t start = 0; start + frame + maxLag < s.size(); start += hop) {
-        double energy = 0;
-        for (std::size_t i = 0; i < frame; ++i)
-            energy += double(s[start + i]) * s[start + i];
-        if (std::sqrt(energy / double(frame)) < 1000)
-            continue;
-        double best = 0;
-        std::size_t bestLag = 0;
-        for (std::size_t lag = minLag; lag <= maxLag; ++lag) {
-            double product = 0, lagged = 0;
-            for (std::size_t i = 0; i < frame; ++i) {
-                product += double(s[start + i]) * s[start + i + lag];
-                lagged += double(s[start + i + lag]) * s[start + i + lag];
-            }
-            const double correlation = product / std::sqrt(energy * lagged + 1e-9);
-            if (correlation > best) {
-                best = correlation;
-                bestLag = lag;
-            }
-        }
-        if (best > 0.8)
-            track += double(rate) / double(bestLag) < 150 ? 'L' : 'H';
-    }
-    return track;
-}
-
-// The voices of the track in order: runs of one pitch of at least `minimum` frames, a run of the
-// same pitch as the one before joining it.
-std::string VoiceOrder(const std::string& track, std::size_t minimum = 8)
-{
-    std::string order;
-    for (std::size_t at = 0; at < track.size();) {
-        std::size_t end = at;
-        while (end < track.size() && track[end] == track[at])
-            ++end;
-        if (end - at >= minimum && (order.empty() || order.back() != track[at]))
-            order += track[at];
-        at = end;
-    }
-    return order;
 }
 
 TEST(SsmlSpeech, EspeakSpeaksTheNarrationAndTheSpeechInTheirVoices)

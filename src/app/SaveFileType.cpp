@@ -13,7 +13,36 @@ bool HasSuffix(const QString& fileName, const QString& suffix)
     return QFileInfo(fileName).suffix().compare(suffix, Qt::CaseInsensitive) == 0;
 }
 
+// The sound formats by the names of their file types.
+constexpr std::pair<SoundFormat, const char*> kSoundFileTypes[] = {
+    {SoundFormat::Ogg, "Ogg Vorbis (*.ogg)"}, {SoundFormat::Opus, "Opus (*.opus)"}, {SoundFormat::Mp3, "MP3 (*.mp3)"},
+    {SoundFormat::Flac, "FLAC (*.flac)"},     {SoundFormat::Wav, "WAV (*.wav)"},
+};
+
 } // namespace
+
+QStringList SoundFileTypes()
+{
+    QStringList types;
+    for (const auto& [format, type] : kSoundFileTypes)
+        types << QString::fromUtf8(type);
+    return types;
+}
+
+SoundTarget SoundTargetOf(const QString& fileName, const QString& fileType, bool splitChapters)
+{
+    const QFileInfo file(fileName);
+    SoundFormat format = kSoundFileTypes[0].first;
+    for (const auto& [known, type] : kSoundFileTypes)
+        if (fileType == QString::fromUtf8(type))
+            format = known;
+    const std::optional<SoundFormat> named = SoundFormatNamed(file.suffix().toLower().toStdString());
+    if (named)
+        format = *named;
+    if (!splitChapters)
+        return {fileName, format};
+    return {named ? file.absolutePath() + QLatin1Char('/') + file.completeBaseName() : fileName, format};
+}
 
 SaveTarget SaveTargetOf(const QString& fileName, const QString& fileType)
 {

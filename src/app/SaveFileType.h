@@ -1,5 +1,6 @@
 #pragma once
 
+#include "audio/SoundFormat.h"
 #include "speakable/SpeakableText.h"
 
 #include <QString>
@@ -32,5 +33,18 @@ SaveTarget SaveTargetOf(const QString& fileName, const QString& fileType);
 // without the suffix of its format, with the suffix of `fileType` (book.fb2.zip: book.txt or
 // book.ssml).
 QString SaveNameOfBook(const QString& bookName, const QString& fileType);
+
+// The file types of "Сохранить аудио…", one for each sound format, Ogg Vorbis first.
+QStringList SoundFileTypes();
+
+// Where and how to save sound for the name confirmed with `fileType` selected: a name whose
+// suffix is a sound format's is in that format whatever the type, else in the type's. One file
+// per chapter goes into the folder named as the file without its suffix.
+struct SoundTarget {
+    QString path; // the file, or the folder of the chapters
+    SoundFormat format;
+};
+
+SoundTarget SoundTargetOf(const QString& fileName, const QString& fileType, bool splitChapters);
 
 } // namespace sermora

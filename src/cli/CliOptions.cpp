@@ -16,6 +16,8 @@ enum OptionCode : int {
     kOutput = 'o',
     kHelp = 'h',
     kVerbose = 'v',
+    kJobs = 'j',
+    kQuiet = 'q',
     kListVoices = 256,
     kMode,
     kFormat,
@@ -23,6 +25,7 @@ enum OptionCode : int {
     kInputFormat,
     kOutputEncoding,
     kVersion,
+    kSplit,
 };
 
 constexpr option kLongOptions[] = {
@@ -35,6 +38,9 @@ constexpr option kLongOptions[] = {
     {"input-format", required_argument, nullptr, kInputFormat},
     {"output-encoding", required_argument, nullptr, kOutputEncoding},
     {"verbose", no_argument, nullptr, kVerbose},
+    {"split", required_argument, nullptr, kSplit},
+    {"jobs", required_argument, nullptr, kJobs},
+    {"quiet", no_argument, nullptr, kQuiet},
     {"list-voices", no_argument, nullptr, kListVoices},
     {"help", no_argument, nullptr, kHelp},
     {"version", no_argument, nullptr, kVersion},
@@ -63,13 +69,49 @@ DialogueMode ModeArgument(std::string_view value)
     throw UsageError("invalid mode '" + std::string(value) + "' (use exact or book)");
 }
 
-OutputFormat FormatArgument(std::string_view value)
+// A text format, or a sound format, whose text is the SSML the engine renders.
+void FormatArgument(std::string_view value, CliOptions& options)
 {
+    options.sound = SoundFormatNamed(value);
     if (value == "sapi")
-        return OutputFormat::Sapi;
-    if (value == "ssml")
-        return OutputFormat::Ssml;
-    throw UsageError("invalid format '" + std::string(value) + "' (use sapi or ssml)");
+        options.format = OutputFormat::Sapi;
+    else if (value == "ssml" || options.sound)
+        options.format = OutputFormat::Ssml;
+    else
+        throw UsageError("invalid format '" + std::string(value) + "' (use sapi, ssml, wav, flac, ogg, opus or mp3)");
+}
+
+bool SplitArgument(std::string_view value)
+{
+    if (value == "chapters")
+        return true;
+    if (value == "none")
+        return false;
+    throw UsageError("invalid split '" + std::string(value) + "' (use chapters or none)");
+}
+
+int JobsArgument(std::string_view value)
+{
+    int jobs = 0;
+    for (const char c : value) {
+        if (c < '0' || c > '9' || jobs > 1000)
+            throw UsageError("invalid number of jobs '" + std::string(value) + "'");
+        jobs = jobs * 10 + (c - '0');
+    }
+    if (jobs < 1 || jobs > 1000)
+        throw UsageError("invalid number of jobs '" + std::string(value) + "' (use 1 to 1000)");
+    return jobs;
+}
+
+// The choices that only go with some others.
+void CheckCombinations(const CliOptions& options)
+{
+    if (options.format == OutputFormat::Ssml && options.outputEncoding && *options.outputEncoding != TextEncoding::Utf8)
+        throw UsageError("SSML is always written in UTF-8: --format=ssml takes no other --output-encoding");
+    if (options.splitChapters && !options.sound)
+        throw UsageError("--split=chapters goes with a sound --format (wav, flac, ogg, opus or mp3)");
+    if (options.splitChapters && options.output == "-")
+        throw UsageError("--split=chapters writes into a folder: name it with --output");
 }
 
 // The format of the input, or "auto" (nothing) to tell it from the content.
@@ -154,7 +196,7 @@ CliOptions ParseCliOptions(int argc, char* argv[])
     opterr = 0; // our own messages, through UsageError
     optind = 1;
     int code;
-    while ((code = getopt_long(argc, argv, ":a:s:o:hv", kLongOptions, nullptr)) != -1) {
+    while ((code = getopt_long(argc, argv, ":a:s:o:j:hvq", kLongOptions, nullptr)) != -1) {
         switch (code) {
         case kAuthor:
             options.authorVoice = VoiceNameArgument("author", optarg);
@@ -169,7 +211,16 @@ CliOptions ParseCliOptions(int argc, char* argv[])
             options.mode = ModeArgument(optarg);
             break;
         case kFormat:
-            options.format = FormatArgument(optarg);
+            FormatArgument(optarg, options);
+            break;
+        case kSplit:
+            options.splitChapters = SplitArgument(optarg);
+            break;
+        case kJobs:
+            options.jobs = JobsArgument(optarg);
+            break;
+        case kQuiet:
+            options.quiet = true;
             break;
         case kEncoding:
             options.inputEncoding = InputEncodingArgument(optarg);
@@ -200,8 +251,7 @@ CliOptions ParseCliOptions(int argc, char* argv[])
     }
     if (argc - optind > 1)
         throw UsageError("extra operand '" + std::string(argv[optind + 1]) + "'");
-    if (options.format == OutputFormat::Ssml && options.outputEncoding && *options.outputEncoding != TextEncoding::Utf8)
-        throw UsageError("SSML is always written in UTF-8: --format=ssml takes no other --output-encoding");
+    CheckCombinations(options);
     if (optind < argc)
         options.input = argv[optind];
     return options;
@@ -232,7 +282,16 @@ std::string CliHelpText()
            "                      and keeps the text's own dashes\n"
            "      --format=FORMAT what the voice switches are written as: sapi (default),\n"
            "                      SAPI 5 XML voice tags; ssml, an SSML 1.1 document in\n"
-           "                      UTF-8, each stretch of text in a voice element of its own\n"
+           "                      UTF-8, each stretch of text in a voice element of its own;\n"
+           "                      or the text spoken by espeak-ng into a sound file: wav,\n"
+           "                      flac, ogg (Vorbis), opus or mp3, which needs --output or\n"
+           "                      a standard output that is no terminal\n"
+           "      --split=chapters\n"
+           "                      with a sound format: one file per chapter, named\n"
+           "                      \"NNN - Title.ext\", into the folder --output names\n"
+           "  -j, --jobs=N        render sound in N processes at a time (default: one for\n"
+           "                      each processor)\n"
+           "  -q, --quiet         no progress line on a terminal while sound is rendered\n"
            "      --encoding=ENC  the encoding of a text FILE: cp1251 (default), utf-8,\n"
            "                      koi8-r, or auto to tell it from a byte-order mark\n"
            "                      (UTF-8, UTF-16 or UTF-32), from where its NUL bytes fall\n"
@@ -258,8 +317,12 @@ std::string CliHelpText()
            "Voice names are given in UTF-8 and written in the encoding of the result; in\n"
            "Windows-1251 a character it lacks becomes a close equivalent or \"?\".\n"
            "\n"
-           "Exit status: 0 on success, 1 when a file or the speech service fails,\n"
-           "2 when the command line is wrong.\n";
+           "Sound is written under a temporary name in the target's folder and renamed once\n"
+           "it is complete. Ctrl+C stops the rendering: the files of chapters already\n"
+           "finished stay, the one being written is dropped.\n"
+           "\n"
+           "Exit status: 0 on success, 1 when a file, the speech service or the speech\n"
+           "engine fails, 2 when the command line is wrong, 130 when interrupted.\n";
 }
 
 } // namespace sermora::cli

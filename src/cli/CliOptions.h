@@ -1,5 +1,6 @@
 #pragma once
 
+#include "audio/SoundFormat.h"
 #include "document/TextEncoding.h"
 #include "speakable/SpeakableText.h"
 
@@ -24,6 +25,10 @@ struct CliOptions {
     DialogueMode mode = DialogueMode::Exact;
     OutputFormat format = OutputFormat::Sapi;
     std::optional<BookFormat> inputFormat;                                  // nothing: told from the bytes
+    std::optional<SoundFormat> sound; // the book rendered to sound in this format instead
+    bool splitChapters = false;       // one sound file per chapter, into the folder -o names
+    int jobs = 0;                     // rendering processes at a time; 0: one for each processor
+    bool quiet = false;               // no progress line
     std::optional<TextEncoding> inputEncoding = TextEncoding::Windows1251; // nothing: told from the bytes
     std::optional<TextEncoding> outputEncoding;                             // nothing: the input's
     bool verbose = false;

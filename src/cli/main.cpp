@@ -1,6 +1,10 @@
 // sermora-cli: the dialogue processing of Sermora for scripts and batches.
 
+#include "audio/EspeakEngine.h"
+#include "audio/SoundBook.h"
+#include "audio/SoundError.h"
 #include "cli/CliOptions.h"
+#include "cli/ProgressLine.h"
 #include "document/ErrorMessage.h"
 #include "document/SaveCopy.h"
 #include "speakable/SpeakableText.h"
@@ -17,8 +21,10 @@
 #include <cstddef>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <new>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -27,7 +33,21 @@ using sermora::cli::CliOptions;
 
 constexpr const char* kProgram = "sermora-cli";
 
-enum ExitCode { kSuccess = 0, kFailure = 1, kUsage = 2 };
+enum ExitCode { kSuccess = 0, kFailure = 1, kUsage = 2, kInterrupted = 130 };
+
+// Set by SIGINT and SIGTERM: a rendering stops at its next look.
+volatile sig_atomic_t interrupted = 0;
+
+void Interrupt(int) { interrupted = 1; }
+
+// Ctrl+C and a polite kill stop a rendering cleanly instead of ending the program where it stands.
+void CatchInterrupts()
+{
+    struct sigaction action {};
+    action.sa_handler = Interrupt;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
 
 void PrintVoiceNames(const std::vector<std::string>& names)
 {
@@ -82,6 +102,36 @@ void WarnOfCut(const sermora::TextCut& cut)
                      std::string(sermora::DisplayName(*cut.lookAlike)).c_str());
 }
 
+// The sound of the processed text, written as SaveSound writes it, with a progress line on a
+// terminal's standard error.
+void SaveSoundOf(CliOptions& options, sermora::InputText& input)
+{
+    const sermora::FileRef target = FileName(options.output, STDOUT_FILENO, "/dev/stdout");
+    if (target.fd >= 0 && isatty(target.fd))
+        throw sermora::ESoundError("Sound is not written to a terminal: name a file with --output");
+    ChooseVoices(options);
+    const sermora::SpeakableOptions speakable = sermora::SpeakableOptionsFor(
+        options.mode, sermora::OutputFormat::Ssml, std::nullopt, *options.authorVoice, *options.speechVoice);
+    sermora::EspeakEngine engine;
+    const int processors = static_cast<int>(std::thread::hardware_concurrency());
+    const sermora::SoundOptions sound{*options.sound, options.splitChapters,
+                                      options.jobs > 0 ? options.jobs : std::max(processors, 1),
+                                      options.input == "-" ? "" : std::filesystem::path(options.input).stem().string()};
+    sermora::cli::ProgressLine line(stderr);
+    sermora::RenderControl control;
+    if (!options.quiet && isatty(STDERR_FILENO))
+        control.progress = [&line](const sermora::RenderProgress& progress) { line.Update(progress); };
+    control.cancelled = [] { return interrupted != 0; };
+    CatchInterrupts();
+    try {
+        sermora::SaveSound(input.text, speakable, engine, sound, target, control);
+    } catch (...) {
+        line.Finish();
+        throw;
+    }
+    line.Finish();
+}
+
 void Process(CliOptions& options)
 {
     sermora::InputText input = sermora::ReadInputText(FileName(options.input, STDIN_FILENO, "/dev/stdin"),
@@ -90,6 +140,10 @@ void Process(CliOptions& options)
         WarnOfCut(*input.cut);
     for (const std::string& warning : input.warnings)
         std::fprintf(stderr, "%s: warning: %s\n", kProgram, warning.c_str());
+    if (options.sound) {
+        SaveSoundOf(options, input);
+        return;
+    }
     ChooseVoices(options);
     const sermora::SpeakableOptions speakable = sermora::SpeakableOptionsFor(
         options.mode, options.format, options.outputEncoding, *options.authorVoice, *options.speechVoice);
@@ -145,7 +199,12 @@ int Run(int argc, char* argv[])
         return kSuccess;
     }
     case CliOptions::Action::Process:
-        Process(options);
+        try {
+            Process(options);
+        } catch (const sermora::ESoundCancelled&) {
+            std::fprintf(stderr, "%s: interrupted\n", kProgram);
+            return kInterrupted;
+        }
         return kSuccess;
     }
     return kSuccess;

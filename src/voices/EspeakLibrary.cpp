@@ -3,6 +3,8 @@
 #include <espeak-ng/espeak_ng.h>
 #include <espeak-ng/speak_lib.h>
 
+#include <pthread.h>
+
 #include <cstring>
 #include <optional>
 
@@ -14,9 +16,18 @@ namespace {
 constexpr std::size_t kMaxTextBytes = 128;
 constexpr std::size_t kMaxEntries = 4096;
 
+std::mutex& LibraryMutex();
+
+// A fork waits until no thread is inside the library, so that the child gets its state whole and
+// the lock free: the child has only the thread that forked.
+void LockForFork() { LibraryMutex().lock(); }
+void UnlockAfterFork() { LibraryMutex().unlock(); }
+
 std::mutex& LibraryMutex()
 {
     static std::mutex mutex;
+    static const bool forkHandled = pthread_atfork(LockForFork, UnlockAfterFork, UnlockAfterFork) == 0;
+    (void)forkHandled;
     return mutex;
 }
 

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace sermora {
+
+// The name of a chapter's file: "NNN - Title.ext", the number of at least three digits, or
+// "NNN.ext" without a title. The title is made safe for a file name: a '/' or a control character
+// becomes a space, spaces are run together and trimmed, and it is cut at a character's boundary
+// so that the whole name keeps within the 255 bytes a name may have. `title` is UTF-8.
+std::string ChapterFileName(int number, std::string_view title, std::string_view extension);
+
+} // namespace sermora

@@ -1,0 +1,114 @@
+#include "audio/SoundBook.h"
+
+#include "audio/BookChapters.h"
+#include "audio/ChapterFileName.h"
+#include "audio/SoundFileTarget.h"
+#include "document/FileErrors.h"
+#include "speakable/SsmlWriter.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+
+namespace sermora {
+
+namespace {
+
+// The engine renders one SSML document of about this many bytes at a time: enough text for it
+// to run at full speed, little enough sound for the samples held while earlier documents are
+// written (some 10 MB each, at 22 050 Hz).
+constexpr std::size_t kDocumentBytes = 16 * 1024;
+
+// The body lines of the SSML document of `text`, line i of the text as line i.
+std::vector<std::string> SsmlBodyLines(DecodedText& text, SpeakableOptions speakable)
+{
+    speakable.format = OutputFormat::Ssml;
+    std::vector<std::string> lines;
+    MakeSpeakable(text, speakable, [&](std::string_view line) { lines.emplace_back(line); });
+    const std::size_t head = SsmlWriter::Head().size();
+    lines.erase(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(head));
+    lines.pop_back(); // the tail
+    return lines;
+}
+
+std::string OpenDocument()
+{
+    std::string document;
+    for (const std::string_view line : SsmlWriter::Head())
+        document.append(line).append("\n");
+    return document;
+}
+
+// The SSML documents of the lines [first, end): as few as keep each near kDocumentBytes.
+std::vector<std::string> DocumentsOf(const std::vector<std::string>& body, std::size_t first, std::size_t end)
+{
+    std::vector<std::string> documents;
+    std::string document = OpenDocument();
+    const std::size_t empty = document.size();
+    for (std::size_t i = first; i < end; ++i) {
+        document.append(body[i]).append("\n");
+        if (document.size() >= kDocumentBytes || i + 1 == end) {
+            document.append(SsmlWriter::Tail()).append("\n");
+            documents.push_back(std::move(document));
+            document = OpenDocument();
+        }
+    }
+    if (documents.empty() && document.size() == empty)
+        documents.push_back(document.append(SsmlWriter::Tail()).append("\n"));
+    return documents;
+}
+
+void MakeFolder(const std::string& folder)
+{
+    if (mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST)
+        throw CreateError(folder, errno);
+    struct stat info;
+    if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+        throw CreateError(folder, ENOTDIR);
+}
+
+std::vector<SoundJob> ChapterJobs(const std::vector<std::string>& body, const std::vector<Chapter>& chapters,
+                                  const SoundOptions& options, const std::string& folder)
+{
+    std::vector<SoundJob> jobs;
+    for (std::size_t i = 0; i < chapters.size(); ++i) {
+        const Chapter& chapter = chapters[i];
+        const int number = static_cast<int>(i + 1);
+        JobSoundFile file{folder + "/" + ChapterFileName(number, chapter.title, SoundFormatName(options.format)),
+                           options.format, {chapter.title, {}, number}};
+        jobs.push_back({DocumentsOf(body, static_cast<std::size_t>(chapter.first), static_cast<std::size_t>(chapter.end)),
+                        std::move(file)});
+    }
+    return jobs;
+}
+
+std::vector<SoundJob> StreamedJobs(const std::vector<std::string>& body)
+{
+    std::vector<SoundJob> jobs;
+    for (std::string& document : DocumentsOf(body, 0, body.size()))
+        jobs.push_back({{std::move(document)}, std::nullopt});
+    return jobs;
+}
+
+} // namespace
+
+void SaveSound(DecodedText& text, const SpeakableOptions& speakable, SpeechEngine& engine,
+               const SoundOptions& options, const FileRef& target, const RenderControl& control)
+{
+    engine.CheckVoice(speakable.authorVoice);
+    engine.CheckVoice(speakable.speechVoice);
+    // The chapters are told from the text as it was read, before the passes mark it.
+    const std::vector<Chapter> chapters = options.splitChapters ? FindChapters(text) : std::vector<Chapter>();
+    const std::vector<std::string> body = SsmlBodyLines(text, speakable);
+    if (options.splitChapters) {
+        MakeFolder(target.name);
+        RenderInWorkers(engine, ChapterJobs(body, chapters, options, target.name), options.workers, {}, control);
+        return;
+    }
+    const std::vector<SoundJob> jobs = StreamedJobs(body);
+    WriteSoundFile(target, options.format, engine.SampleRate(), {options.title, {}, 0}, [&](const SampleSink& sink) {
+        RenderInWorkers(engine, jobs, options.workers, sink, control);
+    });
+}
+
+} // namespace sermora

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "audio/SoundFormat.h"
+#include "audio/SoundWorkers.h"
+#include "audio/SpeechEngine.h"
+#include "document/DecodedText.h"
+#include "document/TextFile.h"
+#include "speakable/SpeakableText.h"
+
+#include <string>
+
+namespace sermora {
+
+struct SoundOptions {
+    SoundFormat format = SoundFormat::Ogg;
+    bool splitChapters = false; // one file per chapter (see FindChapters) into a folder
+    int workers = 1;            // rendering processes at a time
+    std::string title;          // the book's, UTF-8: the one file's title, the chapters' album
+};
+
+// Renders the processed text to sound with `engine`, the voices switching where its SSML output
+// (MakeSpeakable with OutputFormat::Ssml and `speakable`'s voices, named as the engine selects
+// them) switches. `target` is the file, or with splitChapters the folder (made when missing) that
+// gets "NNN - Title.ext" for each chapter. Each file is complete under its name or not there at
+// all; files of chapters finished before a failure or a cancellation stay. Raises ESoundError for
+// a voice the engine lacks, and the failures of RenderInWorkers and WriteSoundFile.
+void SaveSound(DecodedText& text, const SpeakableOptions& speakable, SpeechEngine& engine,
+               const SoundOptions& options, const FileRef& target, const RenderControl& control);
+
+} // namespace sermora

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+namespace sermora {
+
+// The sound files a book can be rendered to.
+enum class SoundFormat { Wav, Flac, Ogg, Opus, Mp3 };
+
+// The format a command line or a file type names: "wav", "flac", "ogg", "opus", "mp3".
+std::optional<SoundFormat> SoundFormatNamed(std::string_view name);
+
+// The name of the format, which is also the extension of its files, without the dot.
+std::string_view SoundFormatName(SoundFormat format);
+
+// The sample rate a file of the format is written at for sound rendered at `rate`: the same,
+// except for Opus, which takes only 8, 12, 16, 24 and 48 kHz: the lowest of those not below it.
+int SoundFileRate(SoundFormat format, int rate);
+
+} // namespace sermora

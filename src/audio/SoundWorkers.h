@@ -1,0 +1,64 @@
+#pragma once
+
+#include "audio/SoundWriter.h"
+#include "audio/SpeechEngine.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sermora {
+
+// A file a worker writes a job's sound to by itself.
+struct JobSoundFile {
+    std::string path;
+    SoundFormat format = SoundFormat::Wav;
+    SoundTags tags;
+};
+
+// One worker's work: SSML documents rendered in order, their samples either streamed back to
+// the caller or, with `file`, encoded by the worker into a file of their own.
+struct SoundJob {
+    std::vector<std::string> documents;
+    std::optional<JobSoundFile> file;
+};
+
+// How far a rendering has come: SSML bytes rendered of all there are, and the samples made.
+struct RenderProgress {
+    std::size_t doneBytes = 0;
+    std::size_t totalBytes = 0;
+    std::uint64_t samples = 0;
+    int sampleRate = 0;
+};
+
+// What RenderProgress tells after `elapsed` of wall time: the share done (0 to 1), the time left
+// if the rest goes as fast, and the real-time factor, seconds of sound per second.
+struct ProgressFigures {
+    double share = 0;
+    double elapsedSeconds = 0;
+    std::optional<double> leftSeconds; // nothing before anything is done
+    std::optional<double> realTimeFactor; // nothing before any time has passed
+};
+
+ProgressFigures FiguresOf(const RenderProgress& progress, double elapsedSeconds);
+
+// What the caller watches a rendering with; either may be empty.
+struct RenderControl {
+    std::function<void(const RenderProgress&)> progress; // after each rendered document
+    std::function<bool()> cancelled;                     // asked a few times a second
+};
+
+// Renders the jobs in worker processes, up to `workers` at a time, each a fork with its own copy
+// of the engine and of its library's state, so that renderings on all cores never share one.
+// The samples of jobs without a file of their own reach `sink` in the order of the jobs; those
+// of later jobs are held until then, and no job starts more than `workers` jobs ahead of the
+// one being handed over, so memory stays bounded by the size of the jobs. The workers stop
+// with the caller: on a failure, on cancellation (ESoundCancelled) and when the calling process
+// dies. Raises the failure of a worker as ESoundError, and what `sink` raises.
+void RenderInWorkers(SpeechEngine& engine, const std::vector<SoundJob>& jobs, int workers, const SampleSink& sink,
+                     const RenderControl& control);
+
+} // namespace sermora

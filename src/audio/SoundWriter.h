@@ -1,0 +1,46 @@
+#pragma once
+
+#include "audio/SoundFormat.h"
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+namespace sermora {
+
+// What a sound file tells of itself, where its format holds it; empty texts and a track of 0 are
+// left out.
+struct SoundTags {
+    std::string title; // UTF-8
+    std::string artist;
+    int track = 0;
+};
+
+// Encodes 16-bit mono samples into a sound file of one format on an open, seekable descriptor,
+// which it neither closes nor names: WAV (RF64 once it would pass 4 GiB), FLAC, Ogg Vorbis, Opus
+// or MP3. Samples come at the engine's rate and are resampled where the format needs another.
+// Every failure raises: ESoundError when the format cannot be written, EWriteError when the file
+// cannot take the data (a full disk).
+class SoundWriter {
+public:
+    SoundWriter(int fd, SoundFormat format, int sampleRate, const SoundTags& tags);
+    SoundWriter(const SoundWriter&) = delete;
+    SoundWriter& operator=(const SoundWriter&) = delete;
+    ~SoundWriter();
+
+    void Write(std::span<const std::int16_t> samples);
+
+    // Writes what the resampler still holds and completes the file's headers. Nothing may be
+    // written after it.
+    void Finish();
+
+private:
+    class Resampler;
+    class Encoder;
+
+    std::unique_ptr<Encoder> encoder_;
+    std::unique_ptr<Resampler> resampler_; // null where the file takes the engine's rate
+};
+
+} // namespace sermora

@@ -1,0 +1,145 @@
+// The chapters a book is cut into for its sound files, and the names of those files.
+
+#include "audio/BookChapters.h"
+#include "audio/ChapterFileName.h"
+#include "document/CodePage.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace sermora {
+namespace {
+
+// A chapter as a test states it: its first line, its end, its title.
+struct ExpectedChapter {
+    int first;
+    int end;
+    std::string title;
+};
+
+struct ChaptersCase {
+    const char* name;
+    std::vector<std::string> lines; // UTF-8; a line that starts with "#" is a heading of the book's markup
+    std::vector<ExpectedChapter> chapters;
+};
+
+// The document of the case's lines: a plain text, or a book whose markup tells the kinds when
+// any line is marked as a heading.
+DecodedText DocumentOf(const std::vector<std::string>& lines)
+{
+    DecodedText text;
+    bool marked = false;
+    for (const std::string& line : lines)
+        marked = marked || line.starts_with("#");
+    for (const std::string& line : lines) {
+        const bool heading = line.starts_with("#");
+        text.lines.Add(Utf8ToProgramCodePage(heading ? line.substr(1) : line));
+        if (marked)
+            text.kinds.push_back(heading ? LineKind::Heading : LineKind::Paragraph);
+    }
+    return text;
+}
+
+class FindChaptersTest : public ::testing::TestWithParam<ChaptersCase> {};
+
+TEST_P(FindChaptersTest, CutsTheBookAtItsHeadings)
+{
+    const ChaptersCase& c = GetParam();
+    std::vector<Chapter> expected;
+    for (const ExpectedChapter& chapter : c.chapters)
+        expected.push_back({chapter.first, chapter.end, chapter.title});
+    EXPECT_EQ(FindChapters(DocumentOf(c.lines)), expected);
+}
+
+const ChaptersCase kChaptersCases[] = {
+    {"NoHeadingsIsOneChapter", {"Он молчал.", "— Да, — сказала она."}, {{0, 2, ""}}},
+    {"EmptyText", {}, {{0, 0, ""}}},
+    {"GlavaWithNumbers",
+     {"Глава 1", "Он молчал.", "Глава 2", "Она ушла."},
+     {{0, 2, "Глава 1"}, {2, 4, "Глава 2"}}},
+    {"CapitalsAndOrdinalWords",
+     {"ГЛАВА ПЕРВАЯ", "Текст.", "Часть вторая", "Ещё текст."},
+     {{0, 2, "ГЛАВА ПЕРВАЯ"}, {2, 4, "Часть вторая"}}},
+    {"PartAndChapterRunTogetherOverBlankLines",
+     {"Часть первая", "", "Глава I", "Текст.", "Глава II", "Текст."},
+     {{0, 4, "Часть первая. Глава I"}, {4, 6, "Глава II"}}},
+    {"RomanNumeralsAlone",
+     {"I", "Первая.", "", "IV.", "Четвёртая."},
+     {{0, 3, "I"}, {3, 5, "IV."}}},
+    {"AsterisksStartAChapterWithoutTitle",
+     {"Глава 1", "Текст.", "* * *", "Ещё текст.", "***", "Конец."},
+     {{0, 2, "Глава 1"}, {2, 4, ""}, {4, 6, ""}}},
+    {"TextBeforeTheFirstHeadingIsAChapter",
+     {"Предисловие автора.", "Глава 1", "Текст."},
+     {{0, 1, ""}, {1, 3, "Глава 1"}}},
+    {"BlankLinesBeforeTheFirstHeadingJoinIt",
+     {"", "  ", "Пролог", "Текст."},
+     {{0, 4, "Пролог"}}},
+    {"SentenceThatStartsWithTheWordIsText",
+     {"Глава 1", "Глава семьи вошёл в комнату.", "Часть денег пропала, и он молчал."},
+     {{0, 3, "Глава 1"}}},
+    {"WordInsideAnotherWordIsText", {"Главарь ушёл", "Частью"}, {{0, 2, ""}}},
+    {"LongLineIsText",
+     {"Глава " + std::string(100, 'x'), "Текст."},
+     {{0, 2, ""}}},
+    {"MarkupHeadingsTakeTheirOwnTitles",
+     {"#Война и мир", "#Том первый", "Текст.", "#Глава 1", "Глава 2 внутри абзаца", "#IX"},
+     {{0, 3, "Война и мир. Том первый"}, {3, 5, "Глава 1"}, {5, 6, "IX"}}},
+    {"MarkupBookIgnoresPlainHeadingLooks",
+     {"#Начало", "Глава 5", "* * *", "Текст."},
+     {{0, 4, "Начало"}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Books, FindChaptersTest, ::testing::ValuesIn(kChaptersCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FindChapters, TitleKeepsCharactersTheCodePageLacks)
+{
+    DecodedText text;
+    text.lines.Add(Utf8ToProgramCodePage("Глава 1. ") + kStandIn);
+    text.lines.Add(Utf8ToProgramCodePage("Текст."));
+    text.foreign.push_back({0, text.lines[0].size() - 1, U'€'});
+    const std::vector<Chapter> chapters = FindChapters(text);
+    ASSERT_EQ(chapters.size(), 1u);
+    EXPECT_EQ(chapters[0].title, "Глава 1. €");
+}
+
+struct FileNameCase {
+    const char* name;
+    int number;
+    std::string title;
+    std::string expected;
+};
+
+class ChapterFileNameTest : public ::testing::TestWithParam<FileNameCase> {};
+
+TEST_P(ChapterFileNameTest, IsSafeForAFolder)
+{
+    const FileNameCase& c = GetParam();
+    const std::string name = ChapterFileName(c.number, c.title, "ogg");
+    EXPECT_EQ(name, c.expected);
+    EXPECT_LE(name.size(), 255u);
+}
+
+const std::string kLongTitle(300, 'a');
+// 255 bytes less "001 - " and ".ogg": 245 bytes of title, which cuts a two-byte letter at 245.
+const std::string kLongRussian = std::string(244, 'a') + "ЖЖ";
+
+const FileNameCase kFileNameCases[] = {
+    {"Plain", 1, "Глава 1", "001 - Глава 1.ogg"},
+    {"NoTitle", 7, "", "007.ogg"},
+    {"SlashAndControlsBecomeSpaces", 12, "Да/нет\tили\nнет", "012 - Да нет или нет.ogg"},
+    {"SpacesRunTogetherAndAreTrimmed", 3, "  Глава   2  ", "003 - Глава 2.ogg"},
+    {"TitleOfUnsafeBytesAloneIsNone", 4, "/\n/", "004.ogg"},
+    {"ManyChaptersTakeMoreDigits", 1234, "Эпилог", "1234 - Эпилог.ogg"},
+    {"LongTitleIsCut", 1, kLongTitle, "001 - " + std::string(245, 'a') + ".ogg"},
+    {"CutKeepsWholeCharacters", 1, kLongRussian, "001 - " + std::string(244, 'a') + ".ogg"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Titles, ChapterFileNameTest, ::testing::ValuesIn(kFileNameCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace sermora

@@ -1,0 +1,118 @@
+// A book rendered by the real espeak-ng: the voices switch in the order of the tags, chapters
+// go to their own files, and a voice the engine lacks stops the rendering before any file.
+
+#include "FileFixtures.h"
+#include "PitchTrack.h"
+
+#include "audio/EspeakEngine.h"
+#include "audio/SoundBook.h"
+#include "audio/SoundError.h"
+#include "document/CodePage.h"
+#include "voices/EspeakVoices.h"
+
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <string>
+#include <vector>
+
+namespace sermora {
+namespace {
+
+test::Recording ReadRecording(const std::string& path)
+{
+    SF_INFO info{};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    if (file == nullptr)
+        return {};
+    test::Recording recording{info.samplerate, std::vector<std::int16_t>(static_cast<std::size_t>(info.frames))};
+    sf_read_short(file, recording.samples.data(), info.frames);
+    sf_close(file);
+    return recording;
+}
+
+std::string TitleOf(const std::string& path)
+{
+    SF_INFO info{};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    if (file == nullptr)
+        return "(cannot open)";
+    const char* title = sf_get_string(file, SF_STR_TITLE);
+    std::string text = title != nullptr ? title : "";
+    sf_close(file);
+    return text;
+}
+
+class SoundBookTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!EspeakVoices::Installed().Find("ru") || !EspeakVoices::Installed().Find("ru+f5"))
+            GTEST_SKIP() << "espeak-ng or its Russian voice is not installed";
+    }
+
+    // Renders the UTF-8 lines with a man's voice for the author and a woman's for the speech.
+    void Save(const std::vector<std::string>& lines, const SoundOptions& options, const std::string& target,
+              std::string speechVoice = "ru+f5")
+    {
+        DecodedText text;
+        for (const std::string& line : lines)
+            text.lines.Add(Utf8ToProgramCodePage(line));
+        SpeakableOptions speakable;
+        speakable.mode = DialogueMode::Book;
+        speakable.authorVoice = "ru";
+        speakable.speechVoice = std::move(speechVoice);
+        EspeakEngine engine;
+        SaveSound(text, speakable, engine, options, target, {});
+    }
+
+    test::TempFolder folder_;
+};
+
+const std::vector<std::string> kDialogue = {
+    "Он долго молчал у окна, глядя на дождь.",
+    "— Привет, как дела, друг мой? — спросил он тихо. — Всё ли у тебя хорошо?",
+    "Она улыбнулась ему в ответ.",
+};
+
+TEST_F(SoundBookTest, VoicesSwitchInTheOrderOfTheTags)
+{
+    // Two workers: the switches survive the cut into documents and the hand-over between them.
+    for (const int workers : {1, 2}) {
+        const std::string path = folder_ / ("book" + std::to_string(workers) + ".flac");
+        Save(kDialogue, {SoundFormat::Flac, false, workers, "Книга"}, path);
+        const test::Recording recording = ReadRecording(path);
+        ASSERT_EQ(recording.sampleRate, 22050);
+        // Narration, speech, the author's remark, speech again, narration.
+        EXPECT_EQ(test::VoiceOrder(test::PitchTrack(recording)), "LHLHL") << workers << " workers";
+        EXPECT_EQ(TitleOf(path), "Книга");
+    }
+}
+
+TEST_F(SoundBookTest, SameBookGivesTheSameSound)
+{
+    Save(kDialogue, {SoundFormat::Wav, false, 2, ""}, folder_ / "first.wav");
+    Save(kDialogue, {SoundFormat::Wav, false, 1, ""}, folder_ / "second.wav");
+    EXPECT_EQ(ReadRecording(folder_ / "first.wav").samples, ReadRecording(folder_ / "second.wav").samples);
+}
+
+TEST_F(SoundBookTest, ChaptersGoToNumberedFilesWithTheirTitles)
+{
+    const std::string out = folder_ / "out";
+    Save({"Вступление.", "Глава 1", "Он молчал.", "* * *", "— Да, конечно, я приду к тебе завтра утром, — сказала она тихо.", "Глава 2/3", "Конец."},
+         {SoundFormat::Ogg, true, 2, "Книга"}, out);
+    EXPECT_EQ(test::TempFolder::NamesIn(out),
+              (std::set<std::string>{"001.ogg", "002 - Глава 1.ogg", "003.ogg", "004 - Глава 2 3.ogg"}));
+    EXPECT_EQ(TitleOf(out + "/002 - Глава 1.ogg"), "Глава 1");
+    EXPECT_EQ(test::VoiceOrder(test::PitchTrack(ReadRecording(out + "/003.ogg"))), "LHL");
+}
+
+TEST_F(SoundBookTest, UnknownVoiceFailsBeforeAnyFile)
+{
+    EXPECT_THROW(Save(kDialogue, {SoundFormat::Ogg, false, 1, ""}, folder_ / "book.ogg", "Nobody+Such"), ESoundError);
+    EXPECT_THROW(Save(kDialogue, {SoundFormat::Ogg, true, 1, ""}, folder_ / "out", "Nobody+Such"), ESoundError);
+    EXPECT_TRUE(folder_.Names().empty());
+}
+
+} // namespace
+} // namespace sermora
