@@ -16,6 +16,7 @@
 #include "audio/EspeakEngine.h"
 #include "audio/SoundBook.h"
 #include "audio/SoundError.h"
+#include "speakable/InputWarnings.h"
 #include "voices/SpeakableVoices.h"
 #include "voices/VoiceCatalogue.h"
 
@@ -275,9 +276,14 @@ void TMForm::LoadTextFile(const QString& fileName)
     ShowDocumentStatus();
     RememberFolderOf(fileName);
 
-    const BusyCursor busy;
     const std::optional<TextEncoding> encoding = ChosenEncoding();
-    InputText input = ReadInputText(LocalFileName(fileName), encoding);
+    InputText input = [&] {
+        const BusyCursor busy;
+        return ReadInputText(LocalFileName(fileName), encoding);
+    }();
+    QStringList warnings;
+    for (const std::string& warning : InputWarnings(input, "Текст → Определять автоматически"))
+        warnings << QString::fromStdString(warning);
     program_.TextLines = std::make_unique<DecodedText>(std::move(input.text));
     documentFile_ = fileName;
     encodingDetected_ = !encoding;
@@ -285,6 +291,9 @@ void TMForm::LoadTextFile(const QString& fileName)
     offerBookName_ = input.format != BookFormat::Text;
     EnableDocumentCommands();
     ShowDocumentStatus();
+    // The text is open all the same: what was mended or left unread is told, once for the file.
+    if (!warnings.isEmpty())
+        errorBox_.ShowWarning(warnings.join(QLatin1Char('\n')));
 }
 
 void TMForm::ShowAbout()

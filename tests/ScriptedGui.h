@@ -71,12 +71,14 @@ public:
     }
 };
 
-// Records the text of every box instead of showing it.
+// Records the text of every box instead of showing it, errors and warnings apart.
 class RecordingErrorBox final : public ErrorBox {
 public:
     QStringList texts;
+    QStringList warnings;
 
     void Show(const QString& text) override { texts << text; }
+    void ShowWarning(const QString& text) override { warnings << text; }
 };
 
 // A speech engine whose installed voices are `names` (UTF-8), in that order.

@@ -1,5 +1,5 @@
-// The standard error box as the user meets it: caption, stop icon, OK alone, modal to the whole
-// program, the message shown as plain text.
+// The standard error box as the user meets it: caption, stop icon (the warning icon for a
+// warning), OK alone, modal to the whole program, the message shown as plain text.
 
 #include "Screenshot.h"
 #include "app/ErrorBox.h"
@@ -49,25 +49,34 @@ private slots:
     void showsTheMessageUnderTheProgramsTitle_data()
     {
         QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("warning");
         QTest::newRow("file error")
-            << "Cannot open file \"/home/reader/книга.txt\". No such file or directory.";
+            << "Cannot open file \"/home/reader/книга.txt\". No such file or directory." << false;
         // Brackets as in a voice tag or a file name are shown, not read as markup.
-        QTest::newRow("angle brackets") << "Cannot create file \"/tmp/<b>x</b>.txt\". Permission denied.";
-        QTest::newRow("empty") << "";
+        QTest::newRow("angle brackets") << "Cannot create file \"/tmp/<b>x</b>.txt\". Permission denied." << false;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("warning of several lines")
+            << "line 1: Opening and ending tag mismatch: emphasis line 1 and p\n"
+               "line 1: Extra content at the end of the document" << true;
     }
 
     void showsTheMessageUnderTheProgramsTitle()
     {
         QFETCH(QString, text);
+        QFETCH(bool, warning);
         SeenBox seen;
         AnswerTheBox(seen, QStringLiteral("error-box-") + QTest::currentDataTag());
 
-        MessageErrorBox().Show(text);
+        MessageErrorBox box;
+        if (warning)
+            box.ShowWarning(text);
+        else
+            box.Show(text);
 
         QVERIFY(seen.seen);
         QCOMPARE(seen.caption, QStringLiteral("Обработка диалогов"));
         QCOMPARE(seen.text, text);
-        QCOMPARE(seen.icon, QMessageBox::Critical);
+        QCOMPARE(seen.icon, warning ? QMessageBox::Warning : QMessageBox::Critical);
         QCOMPARE(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
         QCOMPARE(seen.modality, Qt::ApplicationModal);
         QCOMPARE(seen.format, Qt::PlainText);

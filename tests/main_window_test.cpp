@@ -681,6 +681,62 @@ private slots:
         QVERIFY(run.errorBox.texts.isEmpty());
     }
 
+    // What the reader mended or left unread is told in a warning box once for each file opened,
+    // in the words sermora-cli uses; the document is open all the same.
+    void openingWarnsOfWhatWasMendedOrCut_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("encodingAction");
+        QTest::addColumn<QStringList>("document");
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("recovered book")
+            << "book.fb2" << QByteArray("<FictionBook><body><p>Раз <emphasis>два</p></body></FictionBook>")
+            << "EncodingAutoAction" << QStringList{"Раз два"}
+            << "line 1: Opening and ending tag mismatch: emphasis line 1 and p\n"
+               "line 1: Opening and ending tag mismatch: p line 1 and body\n"
+               "line 1: Opening and ending tag mismatch: body line 1 and FictionBook\n"
+               "line 1: Extra content at the end of the document";
+        QTest::newRow("NUL in a text")
+            << "novel.txt" << Encoded("— Да.\r\nab", TextEncoding::Windows1251) + QByteArray("\0cd\r\n", 5)
+            << "EncodingWindows1251Action" << QStringList{"— Да.", "ab"}
+            << "a NUL at offset 9 ends the text; the last 5 bytes of the file (35%) are not read";
+        QTest::newRow("UTF-16 read as Windows-1251")
+            << "novel.txt" << Encoded("— Да.\r\n", TextEncoding::Utf16LE) << "EncodingWindows1251Action"
+            // The dash's bytes 14 20 in Windows-1251, then the space's first byte.
+            << QStringList{QChar(0x14) + QStringLiteral("  ")}
+            << "a NUL at offset 3 ends the text; the last 11 bytes of the file (78%) are not read\n"
+               "the file looks like UTF-16LE; try Текст → Определять автоматически";
+        QTest::newRow("clean book") << "book.fb2" << QByteArray::fromStdString(test::Fb2Of("<p>— Да.</p>"))
+                                    << "EncodingAutoAction" << QStringList{"— Да."} << "";
+    }
+
+    void openingWarnsOfWhatWasMendedOrCut()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, encodingAction);
+        QFETCH(QStringList, document);
+        QFETCH(QString, warning);
+        ProgramRun run;
+        const QString file = run.Path(name);
+        WriteBytes(file, bytes);
+        run.Start();
+        run.Trigger(qPrintable(encodingAction));
+        const QStringList once = warning.isEmpty() ? QStringList{} : QStringList{warning};
+
+        run.Press("Button3", file);
+        QCOMPARE(run.Document(), document);
+        QCOMPARE(run.errorBox.warnings, once);
+        // Processing and saving the open document tell it no more; opening the file again does.
+        run.Click("BTname");
+        run.Press("Button2", run.Path("out.txt"));
+        QCOMPARE(run.errorBox.warnings, once);
+        run.Press("Button3", file);
+        QCOMPARE(run.errorBox.warnings, once + once);
+        QVERIFY(run.errorBox.texts.isEmpty());
+    }
+
     void saveCancelledWritesNothing()
     {
         ProgramRun run;

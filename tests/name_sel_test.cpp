@@ -3,6 +3,7 @@
 
 #include "NameSel.h"
 
+#include "ScriptedGui.h"
 #include "app/ErrorBox.h"
 #include "document/CodePage.h"
 #include "document/TStringList.h"
@@ -21,15 +22,10 @@
 #include <string>
 
 using sermora::TNSForm;
+using sermora::testing::RecordingErrorBox;
 using sermora::TStringList;
 
 namespace {
-
-class RecordingErrorBox final : public sermora::ErrorBox {
-public:
-    void Show(const QString& text) override { shown << text; }
-    QStringList shown;
-};
 
 // A name list as the document holds it: Windows-1251 bytes.
 TStringList ListOf(const QStringList& names)
@@ -100,7 +96,7 @@ private:
 private slots:
     void init()
     {
-        errors.shown.clear();
+        errors.texts.clear();
         male = ListOf(kMale);
         noSorted = ListOf(kNoSorted);
         female = ListOf(kFemale);
@@ -110,7 +106,7 @@ private slots:
     void cleanup()
     {
         form.reset();
-        QCOMPARE(errors.shown, QStringList());
+        QCOMPARE(errors.texts, QStringList());
     }
 
     void windowSettings()

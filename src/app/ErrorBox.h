@@ -12,19 +12,22 @@
 namespace sermora {
 
 // The one standard error box of the program: caption "Обработка диалогов", the stop icon, OK
-// alone, modal to the whole program. Windows receive it from outside, so that tests can answer it.
+// alone, modal to the whole program; for what went on despite a fault, the same box with the
+// warning icon. Windows receive it from outside, so that tests can answer it.
 class ErrorBox {
 public:
     virtual ~ErrorBox() = default;
 
     // Shows `text` exactly as given.
     virtual void Show(const QString& text) = 0;
+    virtual void ShowWarning(const QString& text) = 0;
 };
 
 // The box itself, a QMessageBox. Its parent is the active window, over which it is centred.
 class MessageErrorBox final : public ErrorBox {
 public:
     void Show(const QString& text) override;
+    void ShowWarning(const QString& text) override;
 };
 
 // Runs the steps of a window's handler. A failure ends the steps where it happens; what they

@@ -42,7 +42,7 @@ int main(int argc, char* argv[])
     sermora::MessageSaveQuestion saveQuestion;
     sermora::Sermora program(speechVoice, fileDialogs, errorBox, saveQuestion);
     for (const sermora::AbandonedCopy& copy : sermora::FindAbandonedCopies())
-        errorBox.Show(QString::fromUtf8(sermora::ErrorBoxText(sermora::AbandonedCopyWarning(copy))));
+        errorBox.ShowWarning(QString::fromUtf8(sermora::ErrorBoxText(sermora::AbandonedCopyWarning(copy))));
     program.CreateWindows();
     program.MForm->show();
     return QApplication::exec();

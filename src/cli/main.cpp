@@ -7,6 +7,7 @@
 #include "cli/ProgressLine.h"
 #include "document/ErrorMessage.h"
 #include "document/SaveCopy.h"
+#include "speakable/InputWarnings.h"
 #include "speakable/SpeakableText.h"
 #include "voices/SpeakableVoices.h"
 #include "voices/SpeechError.h"
@@ -18,7 +19,6 @@
 
 #include <cerrno>
 #include <csignal>
-#include <cstddef>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -87,21 +87,6 @@ sermora::FileRef FileName(const std::string& name, int stream, const char* strea
     return name;
 }
 
-// Tells that a NUL ended the text early, how much of the file it leaves unread, and, when the
-// bytes look like UTF-16 or UTF-32 read in another encoding, how to read them in theirs.
-void WarnOfCut(const sermora::TextCut& cut)
-{
-    const std::size_t unread = cut.fileSize - cut.offset;
-    const std::size_t percent = unread * 100 / cut.fileSize;
-    const std::string share = percent == 0 ? "less than 1%" : std::to_string(percent) + "%";
-    std::fprintf(stderr, "%s: warning: a NUL at offset %zu ends the text; the last %zu bytes of the file (%s) "
-                         "are not read\n",
-                 kProgram, cut.offset, unread, share.c_str());
-    if (cut.lookAlike)
-        std::fprintf(stderr, "%s: warning: the file looks like %s; try '--encoding auto'\n", kProgram,
-                     std::string(sermora::DisplayName(*cut.lookAlike)).c_str());
-}
-
 // The sound of the processed text, written as SaveSound writes it, with a progress line on a
 // terminal's standard error.
 void SaveSoundOf(CliOptions& options, sermora::InputText& input)
@@ -136,9 +121,7 @@ void Process(CliOptions& options)
 {
     sermora::InputText input = sermora::ReadInputText(FileName(options.input, STDIN_FILENO, "/dev/stdin"),
                                                       options.inputEncoding, options.inputFormat);
-    if (input.cut)
-        WarnOfCut(*input.cut);
-    for (const std::string& warning : input.warnings)
+    for (const std::string& warning : sermora::InputWarnings(input, "'--encoding auto'"))
         std::fprintf(stderr, "%s: warning: %s\n", kProgram, warning.c_str());
     if (options.sound) {
         SaveSoundOf(options, input);
