@@ -125,8 +125,8 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName<LineCase>);
 
 // A dash after punctuation inside speech ends the speech only when a remark follows it: a
-// past-tense verb form, alone or after pronouns, particles or a name. After a remark, the next
-// such dash always gives the speech back.
+// past-tense verb form, alone or after pronouns, particles, a name or an adverb of manner. After
+// a remark, the next such dash always gives the speech back.
 INSTANTIATE_TEST_SUITE_P(
     DashesDecidedByWhatFollows, BookModeLineTest,
     testing::Values(
@@ -139,6 +139,10 @@ INSTANTIATE_TEST_SUITE_P(
                  "{S}— Ну? {A}— Мария Петровна вздохнула.{A}"},
         LineCase{"ReflexiveVerb", "— Вот, — усмехнулась она.", "{S}— Вот, {A}— усмехнулась она.{A}"},
         LineCase{"CapitalisedVerb", "— Вот. — Засмеялся и ушёл.", "{S}— Вот. {A}— Засмеялся и ушёл.{A}"},
+        LineCase{"AdverbThenVerb", "— А если лодка не придёт? — тихо сказала она.",
+                 "{S}— А если лодка не придёт? {A}— тихо сказала она.{A}"},
+        LineCase{"AdverbThenPronounThenVerb", "— Пора, — наконец он встал. — Идём.",
+                 "{S}— Пора, {A}— наконец он встал. {S}— Идём.{A}"},
         LineCase{"ParenthesisInSpeech", "— Всё другое, — поймите меня, — давно прошло.",
                  "{S}— Всё другое, — поймите меня, — давно прошло.{A}"},
         LineCase{"DashAfterQuestion", "— Знаете, от кого? — от самой Полины!",

@@ -27,6 +27,16 @@ constexpr Cp1251Words kNotVerbs(
 // What may come before the verb of a remark: pronouns and small particles ("— и он ушёл").
 constexpr Cp1251Words kRemarkLeads("он она оно они я ты мы вы и а но не тут вдруг тотчас сам сама");
 
+// Adverbs of how a thing is said, which may open a remark before its verb ("— тихо сказала она").
+// Only these: an adverb such as "давно" before a past form is as often the speaker's own words
+// ("— поймите меня, — давно прошло").
+constexpr Cp1251Words kMannerAdverbs(
+    "тихо громко негромко быстро медленно резко мягко спокойно холодно сухо строго серьезно серьёзно "
+    "ласково нежно грустно печально радостно весело устало лениво робко твердо твёрдо мрачно "
+    "насмешливо равнодушно сердито горячо коротко уныло вяло глухо хрипло задумчиво удивленно удивлённо "
+    "испуганно смущенно смущённо недовольно обиженно решительно нерешительно торопливо поспешно "
+    "нехотя неохотно снова опять наконец едва шепотом шёпотом вполголоса");
+
 constexpr std::size_t kLongestWord = 40;
 constexpr std::size_t kMostLeads = 3;
 
@@ -68,7 +78,7 @@ bool RemarkFollows(std::string_view line, std::size_t at)
             return false;
         if (IsPastTenseForm(word))
             return true;
-        if (!capital && !kRemarkLeads.Contains(word))
+        if (!capital && !kRemarkLeads.Contains(word) && !kMannerAdverbs.Contains(word))
             return false;
         // Only blanks may stand between the words of a remark's opening.
         if (at >= line.size() || !IsIn(BookBlanks, line[at]))
