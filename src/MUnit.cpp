@@ -211,7 +211,7 @@ void TMForm::SaveSoundClick()
                                                                processing.authorVoice, processing.speechVoice);
         const SoundOptions sound{target.format, layout.SplitChapters(),
                                  std::max(1, static_cast<int>(std::thread::hardware_concurrency())),
-                                 QFileInfo(documentFile_).completeBaseName().toStdString()};
+                                 SoundBookInfo(bookInfo_, QFileInfo(documentFile_).completeBaseName().toStdString())};
         DecodedText text = *program_.TextLines;
         const std::string path = LocalFileName(target.path);
         try {
@@ -267,6 +267,7 @@ void TMForm::LoadTextFile(const QString& fileName)
     processed_.reset();
     unsaved_ = false;
     documentFile_.clear();
+    bookInfo_ = {};
     offerBookName_ = false;
     MaleNames = std::make_unique<TStringList>();
     FemaleNames = std::make_unique<TStringList>();
@@ -282,6 +283,7 @@ void TMForm::LoadTextFile(const QString& fileName)
     documentFile_ = fileName;
     encodingDetected_ = !encoding;
     bookFormat_ = input.format;
+    bookInfo_ = std::move(input.info);
     offerBookName_ = input.format != BookFormat::Text;
     EnableDocumentCommands();
     ShowDocumentStatus();

@@ -114,9 +114,10 @@ void SaveSoundOf(CliOptions& options, sermora::InputText& input)
         options.mode, sermora::OutputFormat::Ssml, std::nullopt, *options.authorVoice, *options.speechVoice);
     sermora::EspeakEngine engine;
     const int processors = static_cast<int>(std::thread::hardware_concurrency());
+    const std::string fileStem = options.input == "-" ? "" : std::filesystem::path(options.input).stem().string();
     const sermora::SoundOptions sound{*options.sound, options.splitChapters,
                                       options.jobs > 0 ? options.jobs : std::max(processors, 1),
-                                      options.input == "-" ? "" : std::filesystem::path(options.input).stem().string()};
+                                      sermora::SoundBookInfo(input.info, fileStem)};
     sermora::cli::ProgressLine line(stderr);
     sermora::RenderControl control;
     if (!options.quiet && isatty(STDERR_FILENO))
