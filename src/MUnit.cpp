@@ -112,8 +112,8 @@ TMForm::~TMForm() = default;
 void TMForm::FormCreate(const WindowChoices& choices)
 {
     RunGuarded(errorBox_, [&] {
-        ComboBoxVoiceList authorVoices(*ui->ComboBox1);
-        ComboBoxVoiceList speechVoices(*ui->ComboBox2);
+        ComboBoxVoiceList authorVoices(*ui->ComboBox1, EspeakHasVoice);
+        ComboBoxVoiceList speechVoices(*ui->ComboBox2, EspeakHasVoice);
         FillVoiceLists(SpVoice1, authorVoices, speechVoices);
         SelectVoice(*ui->ComboBox1, choices.authorVoice);
         SelectVoice(*ui->ComboBox2, choices.speechVoice);

@@ -122,5 +122,34 @@ TEST_F(SoundBookTest, UnknownVoiceFailsBeforeAnyFile)
     EXPECT_TRUE(folder_.Names().empty());
 }
 
+struct ListedVoice {
+    const char* name;
+    const char* listed; // as the voice lists give it
+    bool renders;
+};
+
+class ListedVoiceRenders : public ::testing::TestWithParam<ListedVoice> {
+protected:
+    void SetUp() override
+    {
+        if (!EspeakVoices::Installed().Find("ru"))
+            GTEST_SKIP() << "espeak-ng or its Russian voice is not installed";
+    }
+};
+
+TEST_P(ListedVoiceRenders, AsTheEngineKnowsIt)
+{
+    EXPECT_EQ(EspeakHasVoice(GetParam().listed), GetParam().renders);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, ListedVoiceRenders,
+    ::testing::Values(ListedVoice{"ModuleVoice", "Russian", true}, ListedVoice{"ModuleVariant", "Russian+Alicia", true},
+                      ListedVoice{"EngineName", "ru", true}, ListedVoice{"EngineVariant", "ru+f5", true},
+                      // The voices of speech-dispatcher's other modules.
+                      ListedVoice{"RhVoice", "Anna", false}, ListedVoice{"Festival", "ru_RU_msu_ru_nsh_clunits", false},
+                      ListedVoice{"UnknownVariant", "Russian+Nobody", false}, ListedVoice{"Empty", "", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace
 } // namespace sermora
