@@ -113,8 +113,8 @@ TMForm::~TMForm() = default;
 void TMForm::FormCreate(const WindowChoices& choices)
 {
     RunGuarded(errorBox_, [&] {
-        ComboBoxVoiceList authorVoices(*ui->ComboBox1);
-        ComboBoxVoiceList speechVoices(*ui->ComboBox2);
+        ComboBoxVoiceList authorVoices(*ui->ComboBox1, EspeakHasVoice);
+        ComboBoxVoiceList speechVoices(*ui->ComboBox2, EspeakHasVoice);
         FillVoiceLists(SpVoice1, authorVoices, speechVoices);
         SelectVoice(*ui->ComboBox1, choices.authorVoice);
         SelectVoice(*ui->ComboBox2, choices.speechVoice);
@@ -212,7 +212,7 @@ void TMForm::SaveSoundClick()
                                                                processing.authorVoice, processing.speechVoice);
         const SoundOptions sound{target.format, layout.SplitChapters(),
                                  std::max(1, static_cast<int>(std::thread::hardware_concurrency())),
-                                 QFileInfo(documentFile_).completeBaseName().toStdString()};
+                                 SoundBookInfo(bookInfo_, QFileInfo(documentFile_).completeBaseName().toStdString())};
         DecodedText text = *program_.TextLines;
         const std::string path = LocalFileName(target.path);
         try {
@@ -268,6 +268,7 @@ void TMForm::LoadTextFile(const QString& fileName)
     processed_.reset();
     unsaved_ = false;
     documentFile_.clear();
+    bookInfo_ = {};
     offerBookName_ = false;
     MaleNames = std::make_unique<TStringList>();
     FemaleNames = std::make_unique<TStringList>();
@@ -288,6 +289,7 @@ void TMForm::LoadTextFile(const QString& fileName)
     documentFile_ = fileName;
     encodingDetected_ = !encoding;
     bookFormat_ = input.format;
+    bookInfo_ = std::move(input.info);
     offerBookName_ = input.format != BookFormat::Text;
     EnableDocumentCommands();
     ShowDocumentStatus();

@@ -103,6 +103,7 @@ private:
     // The loaded document's file, its format and whether its encoding was told from its bytes.
     QString documentFile_;
     BookFormat bookFormat_ = BookFormat::Text;
+    BookInfo bookInfo_; // the loaded book's title and author, for the tags of its sound
     bool encodingDetected_ = false;
     // The save dialog offers a book's own name until a name is confirmed for it; a text file's
     // name would replace the text itself.

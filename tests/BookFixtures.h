@@ -148,9 +148,10 @@ struct EpubDocument {
     std::string entry{};              // the archive's name for it, when not OEBPS/ and the href
 };
 
-// The archive of an EPUB book with `spine` in this order; the manifest lists the documents the
+// The archive of an EPUB book with `spine` in this order and the elements of `metadata`; the manifest lists the documents the
 // other way round, as the order of reading is the spine's alone.
-inline std::string EpubOf(const std::vector<EpubDocument>& spine, bool withMimetype = true)
+inline std::string EpubOf(const std::vector<EpubDocument>& spine, bool withMimetype = true,
+                          std::string_view metadata = "")
 {
     std::string manifest;
     std::string itemrefs;
@@ -174,7 +175,8 @@ inline std::string EpubOf(const std::vector<EpubDocument>& spine, bool withMimet
         itemrefs += "<itemref idref=\"d" + std::to_string(i) + "\"" + (spine[i].linear ? "" : " linear=\"no\"") + "/>";
     archive.Add("OEBPS/content.opf",
                 "<?xml version=\"1.0\"?>\n<package xmlns=\"http://www.idpf.org/2007/opf\" version=\"3.0\">"
-                "<metadata/><manifest>" + manifest + "</manifest><spine>" + itemrefs + "</spine></package>\n");
+                "<metadata xmlns:dc=\"http://purl.org/dc/elements/1.1/\" "
+                "xmlns:opf=\"http://www.idpf.org/2007/opf\">" + std::string(metadata) + "</metadata><manifest>" + manifest + "</manifest><spine>" + itemrefs + "</spine></package>\n");
     return archive.Bytes();
 }
 

@@ -263,6 +263,87 @@ TEST(EpubSpine, IsFoundThroughTheContainerWithoutTheMimetype)
     EXPECT_EQ(LinesOf(ReadBook(book, BookFormat::Epub)), (Lines{{"Текст", P}}));
 }
 
+struct InfoCase {
+    const char* name;
+    std::string book; // a whole FictionBook or EPUB book
+    BookFormat format;
+    BookInfo info;
+};
+
+void PrintTo(const InfoCase& c, std::ostream* os) { *os << c.name; }
+
+// A FictionBook document whose <description> holds `description`.
+std::string Fb2Described(std::string_view description)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<FictionBook xmlns=\"http://www.gribuser.ru/xml/fictionbook/2.0\"><description>"
+           + std::string(description) + "</description><body><p>Текст</p></body></FictionBook>\n";
+}
+
+std::string EpubDescribed(std::string_view metadata)
+{
+    return EpubOf({{"ch.xhtml", XhtmlOf("<p>Текст</p>")}}, true, metadata);
+}
+
+class BookInfoOf : public ::testing::TestWithParam<InfoCase> {};
+
+TEST_P(BookInfoOf, IsTheTitleAndTheAuthorsTheBookGives)
+{
+    const InfoCase& c = GetParam();
+    const BookInfo info = ReadBook(c.book, c.format).info;
+    EXPECT_EQ(info.title, c.info.title);
+    EXPECT_EQ(info.author, c.info.author);
+}
+
+// One byte, then characters of two: the bound falls inside one of them.
+const std::string kLongTitle = [] {
+    std::string title = "x";
+    for (int i = 0; i < 300; ++i)
+        title += "Я";
+    return title;
+}();
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BookInfoOf,
+    ::testing::Values(
+        InfoCase{"Fb2AuthorByThePartsOfTheName",
+                 Fb2Described("<title-info><genre>prose</genre><author><first-name>Лев</first-name>"
+                              "<middle-name>Николаевич</middle-name><last-name>Толстой</last-name>"
+                              "<nickname>Граф</nickname></author><book-title>Война и мир</book-title>"
+                              "</title-info>"),
+                 BookFormat::Fb2, {"Война и мир", "Лев Николаевич Толстой"}},
+        InfoCase{"Fb2AuthorsByNicknameOrSomePartsInTheirOrder",
+                 Fb2Described("<title-info><author><nickname>Аноним</nickname></author>"
+                              "<author><last-name>Петров</last-name><first-name>Евгений</first-name></author>"
+                              "<author><nickname/></author><book-title>Сборник</book-title></title-info>"),
+                 BookFormat::Fb2, {"Сборник", "Аноним, Евгений Петров"}},
+        InfoCase{"Fb2OnlyTheTitleInfoCounts",
+                 Fb2Described("<title-info><annotation><p>Аннотация</p></annotation></title-info>"
+                              "<src-title-info><author><last-name>Оригинал</last-name></author>"
+                              "<book-title>Original</book-title></src-title-info>"
+                              "<document-info><author><nickname>Верстальщик</nickname></author></document-info>"),
+                 BookFormat::Fb2, {"", ""}},
+        InfoCase{"Fb2WithoutADescription",
+                 "<FictionBook><body><p>Текст</p></body></FictionBook>", BookFormat::Fb2, {"", ""}},
+        // Line breaks, tabs and C1 controls are blanks; the ends are trimmed.
+        InfoCase{"Fb2ControlsAndRunsOfBlanksAreOneSpace",
+                 Fb2Described("<title-info><book-title>\n  Война&#x9;\n и&#x85;мир  </book-title></title-info>"),
+                 BookFormat::Fb2, {"Война и мир", ""}},
+        // Cut after the last whole character within the bound.
+        InfoCase{"Fb2LongTitleCutWithinItsBound",
+                 Fb2Described("<title-info><book-title>" + kLongTitle + "</book-title></title-info>"),
+                 BookFormat::Fb2, {kLongTitle.substr(0, kBookInfoBytes - 1), ""}},
+        InfoCase{"EpubFirstTitleAndTheAuthorsAmongTheCreators",
+                 EpubDescribed("<dc:title>Двенадцать стульев</dc:title><dc:title>Подзаголовок</dc:title>"
+                               "<dc:creator opf:role=\"aut\">Илья Ильф</dc:creator>"
+                               "<dc:creator opf:role=\"ill\">Художник</dc:creator>"
+                               "<dc:creator id=\"c2\"> Евгений\n Петров </dc:creator>"
+                               "<meta refines=\"#c2\" property=\"role\">aut</meta>"),
+                 BookFormat::Epub, {"Двенадцать стульев", "Илья Ильф, Евгений Петров"}},
+        InfoCase{"EpubWithoutTitleOrCreator", EpubDescribed("<dc:language>ru</dc:language>"), BookFormat::Epub,
+                 {"", ""}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct DetectionCase {
     const char* name;
     std::string bytes;

@@ -635,6 +635,17 @@ TEST_F(CliTest, ListVoicesWithNoneInstalledSaysSoAndSucceeds)
     EXPECT_EQ(run.err, "sermora-cli: speech-dispatcher has no installed voice\n");
 }
 
+// Only espeak-ng's voices render to sound; the list's names stay alone without -v.
+TEST_F(CliTest, ListVoicesVerboseTellsWhichRenderToSound)
+{
+    const ScriptedSsipService service(WorkingService(
+        {{"espeak-ng", {"Russian\tru\tnone", "Russian+Alicia\tru\tAlicia"}}, {"rhvoice", {"Anna\tru\tnone"}}}));
+    const CliRun run = Run({"--list-voices", "--verbose"}, {}, {"SPEECHD_ADDRESS=" + service.Address()});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "Russian\trenders to sound\nRussian+Alicia\trenders to sound\n"
+                       "Anna\tno sound: only espeak-ng voices render\n");
+}
+
 // ---- Sound --------------------------------------------------------------------------------
 
 const std::vector<std::string> kSoundVoices{"--author", "ru", "--speech", "ru+f5", "--mode=book"};
@@ -696,6 +707,17 @@ TEST_F(CliTest, SplitsTheBookIntoChapterFiles)
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(NamesIn(dir_ / "out"), (std::set<std::string>{"001 - Глава 1.ogg", "002 - Глава 2. Ночь.ogg"}));
     EXPECT_TRUE(SoundOf(dir_ / "out" / "002 - Глава 2. Ночь.ogg"));
+}
+
+TEST_F(CliTest, SoundWithAVoiceEspeakLacksFailsAndWritesNothing)
+{
+    WriteFile(dir_ / "book.txt", kDialogue);
+    for (const char* split : {"--split=none", "--split=chapters"}) {
+        const CliRun run = Run({"--author", "ru", "--speech", "Anna", "--format=ogg", split, "-o", "out", "book.txt"});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "sermora-cli: espeak-ng has no voice \"Anna\" to render the sound with.\n");
+        EXPECT_EQ(NamesIn(dir_), std::set<std::string>{"book.txt"});
+    }
 }
 
 TEST_F(CliTest, RefusesToWriteSoundToATerminal)

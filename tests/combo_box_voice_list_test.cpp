@@ -1,5 +1,6 @@
 // The window's voice lists as the catalogue fills them: each entry's tooltip tells the voice's
-// gender and language, and typing a few letters of a name finds its entries.
+// gender and language and whether it renders to sound, and typing a few letters of a name finds
+// its entries.
 
 #include "app/ComboBoxVoiceList.h"
 #include "voices/SpeechError.h"
@@ -35,39 +36,43 @@ private:
     Attributes attributes_;
 };
 
-void Add(QComboBox& comboBox, Attributes attributes)
+void Add(QComboBox& comboBox, Attributes attributes, RendersToSound renders = [](const std::string&) { return true; })
 {
     const std::string name = attributes.count("Name") != 0 ? attributes.at("Name") : "";
-    ComboBoxVoiceList(comboBox).AddItem(name, std::make_shared<Token>(std::move(attributes)));
+    ComboBoxVoiceList(comboBox, std::move(renders)).AddItem(name, std::make_shared<Token>(std::move(attributes)));
 }
 
 class ComboBoxVoiceListTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void tooltipTellsGenderAndLanguage_data();
-    void tooltipTellsGenderAndLanguage();
+    void tooltipTellsGenderLanguageAndSound_data();
+    void tooltipTellsGenderLanguageAndSound();
     void typingFindsEntriesHoldingTheLetters_data();
     void typingFindsEntriesHoldingTheLetters();
     void choosingAFoundEntrySelectsIt();
     void modulesOfTheVoices();
 };
 
-void ComboBoxVoiceListTest::tooltipTellsGenderAndLanguage_data()
+void ComboBoxVoiceListTest::tooltipTellsGenderLanguageAndSound_data()
 {
     QTest::addColumn<QString>("gender");
     QTest::addColumn<QString>("language");
+    QTest::addColumn<bool>("renders");
     QTest::addColumn<QString>("tooltip");
-    QTest::newRow("female") << "Female" << "ru" << "женский, ru";
-    QTest::newRow("male") << "Male" << "en-US" << "мужской, en-US";
-    QTest::newRow("gender unknown") << "" << "ru-LV" << "ru-LV";
-    QTest::newRow("nothing known") << "" << "" << "";
+    const QString sound = QStringLiteral("Озвучивается в файл");
+    const QString noSound = QStringLiteral("Не озвучивается в файл: только espeak-ng");
+    QTest::newRow("female") << "Female" << "ru" << true << "женский, ru\n" + sound;
+    QTest::newRow("male, another engine") << "Male" << "en-US" << false << "мужской, en-US\n" + noSound;
+    QTest::newRow("gender unknown") << "" << "ru-LV" << true << "ru-LV\n" + sound;
+    QTest::newRow("nothing known") << "" << "" << false << noSound;
 }
 
-void ComboBoxVoiceListTest::tooltipTellsGenderAndLanguage()
+void ComboBoxVoiceListTest::tooltipTellsGenderLanguageAndSound()
 {
     QFETCH(QString, gender);
     QFETCH(QString, language);
+    QFETCH(bool, renders);
     QFETCH(QString, tooltip);
     Attributes attributes{{"Name", "Voice"}};
     if (!gender.isEmpty())
@@ -76,7 +81,8 @@ void ComboBoxVoiceListTest::tooltipTellsGenderAndLanguage()
         attributes["Language"] = language.toStdString();
     QComboBox comboBox;
 
-    Add(comboBox, attributes);
+    // The engine is asked by the voice's name.
+    Add(comboBox, attributes, [&](const std::string& name) { return renders && name == "Voice"; });
 
     QCOMPARE(comboBox.itemData(0, Qt::ToolTipRole).toString(), tooltip);
     QCOMPARE(comboBox.itemText(0), QStringLiteral("Voice"));

@@ -1051,6 +1051,20 @@ private slots:
         QCOMPARE(QDir(run.folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"novel.txt"});
     }
 
+    void voiceListsTellWhichVoicesRenderToSound()
+    {
+        ProgramRun run;
+        run.speech.names = {"Russian", "Anna"}; // espeak-ng's module's and another's
+        run.Start();
+        for (const char* list : {"ComboBox1", "ComboBox2"}) {
+            const QComboBox& voices = run.Control<QComboBox>(list);
+            QVERIFY(voices.itemData(0, Qt::ToolTipRole).toString().endsWith(QStringLiteral("Озвучивается в файл")));
+            QVERIFY(voices.itemData(1, Qt::ToolTipRole)
+                        .toString()
+                        .endsWith(QStringLiteral("Не озвучивается в файл: только espeak-ng")));
+        }
+    }
+
     void saveSoundWithAVoiceEspeakLacksShowsTheErrorBox()
     {
         ProgramRun run; // voices that espeak-ng does not have
@@ -1059,7 +1073,7 @@ private slots:
         AnswerSoundLayout(false);
         run.dialogs.answers.push_back(run.Path("book.ogg"));
         run.Trigger("SaveSoundAction");
-        QCOMPARE(run.errorBox.texts, QStringList{"espeak-ng has no voice \"Anna\""});
+        QCOMPARE(run.errorBox.texts, QStringList{"espeak-ng has no voice \"Anna\" to render the sound with."});
         QCOMPARE(QDir(run.folder.path()).entryList(QDir::Files), QStringList{"novel.txt"});
     }
 

@@ -1,5 +1,6 @@
 // A book rendered by the real espeak-ng: the voices switch in the order of the tags, chapters
-// go to their own files, and a voice the engine lacks stops the rendering before any file.
+// go to their own files with the book's tags, and a voice the engine lacks stops the rendering
+// before any file.
 
 #include "FileFixtures.h"
 #include "PitchTrack.h"
@@ -31,17 +32,23 @@ test::Recording ReadRecording(const std::string& path)
     return recording;
 }
 
-std::string TitleOf(const std::string& path)
+// A file's title, artist, album and track number, as libsndfile reads them, a line each.
+std::string TagsOf(const std::string& path)
 {
     SF_INFO info{};
     SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
     if (file == nullptr)
         return "(cannot open)";
-    const char* title = sf_get_string(file, SF_STR_TITLE);
-    std::string text = title != nullptr ? title : "";
+    std::string tags;
+    for (const int type : {SF_STR_TITLE, SF_STR_ARTIST, SF_STR_ALBUM, SF_STR_TRACKNUMBER}) {
+        const char* value = sf_get_string(file, type);
+        tags.append(value != nullptr ? value : "").append("\n");
+    }
     sf_close(file);
-    return text;
+    return tags;
 }
+
+const BookInfo kBook{"Книга", "Лев Толстой"};
 
 class SoundBookTest : public ::testing::Test {
 protected:
@@ -80,19 +87,20 @@ TEST_F(SoundBookTest, VoicesSwitchInTheOrderOfTheTags)
     // Two workers: the switches survive the cut into documents and the hand-over between them.
     for (const int workers : {1, 2}) {
         const std::string path = folder_ / ("book" + std::to_string(workers) + ".flac");
-        Save(kDialogue, {SoundFormat::Flac, false, workers, "Книга"}, path);
+        Save(kDialogue, {SoundFormat::Flac, false, workers, kBook}, path);
         const test::Recording recording = ReadRecording(path);
         ASSERT_EQ(recording.sampleRate, 22050);
         // Narration, speech, the author's remark, speech again, narration.
         EXPECT_EQ(test::VoiceOrder(test::PitchTrack(recording)), "LHLHL") << workers << " workers";
-        EXPECT_EQ(TitleOf(path), "Книга");
+        // One file is the book: its title is the book's.
+        EXPECT_EQ(TagsOf(path), "Книга\nЛев Толстой\nКнига\n\n");
     }
 }
 
 TEST_F(SoundBookTest, SameBookGivesTheSameSound)
 {
-    Save(kDialogue, {SoundFormat::Wav, false, 2, ""}, folder_ / "first.wav");
-    Save(kDialogue, {SoundFormat::Wav, false, 1, ""}, folder_ / "second.wav");
+    Save(kDialogue, {SoundFormat::Wav, false, 2, {}}, folder_ / "first.wav");
+    Save(kDialogue, {SoundFormat::Wav, false, 1, {}}, folder_ / "second.wav");
     EXPECT_EQ(ReadRecording(folder_ / "first.wav").samples, ReadRecording(folder_ / "second.wav").samples);
 }
 
@@ -100,19 +108,48 @@ TEST_F(SoundBookTest, ChaptersGoToNumberedFilesWithTheirTitles)
 {
     const std::string out = folder_ / "out";
     Save({"Вступление.", "Глава 1", "Он молчал.", "* * *", "— Да, конечно, я приду к тебе завтра утром, — сказала она тихо.", "Глава 2/3", "Конец."},
-         {SoundFormat::Ogg, true, 2, "Книга"}, out);
+         {SoundFormat::Ogg, true, 2, kBook}, out);
     EXPECT_EQ(test::TempFolder::NamesIn(out),
               (std::set<std::string>{"001.ogg", "002 - Глава 1.ogg", "003.ogg", "004 - Глава 2 3.ogg"}));
-    EXPECT_EQ(TitleOf(out + "/002 - Глава 1.ogg"), "Глава 1");
+    EXPECT_EQ(TagsOf(out + "/002 - Глава 1.ogg"), "Глава 1\nЛев Толстой\nКнига\n2\n");
     EXPECT_EQ(test::VoiceOrder(test::PitchTrack(ReadRecording(out + "/003.ogg"))), "LHL");
 }
 
 TEST_F(SoundBookTest, UnknownVoiceFailsBeforeAnyFile)
 {
-    EXPECT_THROW(Save(kDialogue, {SoundFormat::Ogg, false, 1, ""}, folder_ / "book.ogg", "Nobody+Such"), ESoundError);
-    EXPECT_THROW(Save(kDialogue, {SoundFormat::Ogg, true, 1, ""}, folder_ / "out", "Nobody+Such"), ESoundError);
+    EXPECT_THROW(Save(kDialogue, {SoundFormat::Ogg, false, 1, {}}, folder_ / "book.ogg", "Nobody+Such"), ESoundError);
+    EXPECT_THROW(Save(kDialogue, {SoundFormat::Ogg, true, 1, {}}, folder_ / "out", "Nobody+Such"), ESoundError);
     EXPECT_TRUE(folder_.Names().empty());
 }
+
+struct ListedVoice {
+    const char* name;
+    const char* listed; // as the voice lists give it
+    bool renders;
+};
+
+class ListedVoiceRenders : public ::testing::TestWithParam<ListedVoice> {
+protected:
+    void SetUp() override
+    {
+        if (!EspeakVoices::Installed().Find("ru"))
+            GTEST_SKIP() << "espeak-ng or its Russian voice is not installed";
+    }
+};
+
+TEST_P(ListedVoiceRenders, AsTheEngineKnowsIt)
+{
+    EXPECT_EQ(EspeakHasVoice(GetParam().listed), GetParam().renders);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, ListedVoiceRenders,
+    ::testing::Values(ListedVoice{"ModuleVoice", "Russian", true}, ListedVoice{"ModuleVariant", "Russian+Alicia", true},
+                      ListedVoice{"EngineName", "ru", true}, ListedVoice{"EngineVariant", "ru+f5", true},
+                      // The voices of speech-dispatcher's other modules.
+                      ListedVoice{"RhVoice", "Anna", false}, ListedVoice{"Festival", "ru_RU_msu_ru_nsh_clunits", false},
+                      ListedVoice{"UnknownVariant", "Russian+Nobody", false}, ListedVoice{"Empty", "", false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace sermora

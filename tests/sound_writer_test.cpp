@@ -34,6 +34,7 @@ struct ReadBack {
     std::vector<std::int16_t> samples;
     std::string title;
     std::string artist;
+    std::string album;
     std::string track;
 };
 
@@ -51,6 +52,7 @@ ReadBack ReadSound(const std::string& path)
     };
     back.title = text(SF_STR_TITLE);
     back.artist = text(SF_STR_ARTIST);
+    back.album = text(SF_STR_ALBUM);
     back.track = text(SF_STR_TRACKNUMBER);
     sf_close(file);
     return back;
@@ -85,7 +87,7 @@ TEST_P(SoundWriterTest, WritesTheToneAtTheFormatsRateWithItsTags)
     const FormatCase& c = GetParam();
     const std::string path = folder_ / (std::string("tone.") + c.name);
     const std::vector<std::int16_t> tone = Tone(220, 2.0);
-    WriteSoundFile(path, c.format, kRate, {"Глава 1", "Автор", 3}, [&](const SampleSink& sink) {
+    WriteSoundFile(path, c.format, kRate, {"Глава 1", "Автор", 3, "Книга"}, [&](const SampleSink& sink) {
         // Blocks of every size, as an engine hands them over.
         std::span<const std::int16_t> rest(tone);
         for (std::size_t size = 1; !rest.empty(); size = size * 7 + 3) {
@@ -106,6 +108,7 @@ TEST_P(SoundWriterTest, WritesTheToneAtTheFormatsRateWithItsTags)
     EXPECT_NEAR(Frequency(back.samples, back.info.samplerate), 220, 3);
     EXPECT_EQ(back.title, "Глава 1");
     EXPECT_EQ(back.artist, "Автор");
+    EXPECT_EQ(back.album, "Книга");
 }
 
 const FormatCase kFormats[] = {

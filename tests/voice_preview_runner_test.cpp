@@ -70,9 +70,10 @@ void VoicePreviewRunnerTest::init()
     {
         // The service takes one client at a time: the lists' connection ends before the preview's.
         TSpVoice voice;
-        ComboBoxVoiceList authorList(voices_);
+        const auto renders = [](const std::string&) { return false; };
+        ComboBoxVoiceList authorList(voices_, renders);
         QComboBox speech;
-        ComboBoxVoiceList speechList(speech);
+        ComboBoxVoiceList speechList(speech, renders);
         FillVoiceLists(voice, authorList, speechList);
     }
     voices_.setCurrentIndex(voices_.findText("Anna"));

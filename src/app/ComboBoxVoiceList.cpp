@@ -9,6 +9,7 @@
 #include <QVariant>
 
 #include <optional>
+#include <utility>
 
 namespace sermora {
 
@@ -25,7 +26,8 @@ std::optional<std::string> AttributeOf(const ISpeechObjectToken& token, const st
 
 } // namespace
 
-ComboBoxVoiceList::ComboBoxVoiceList(QComboBox& comboBox) : comboBox_(comboBox)
+ComboBoxVoiceList::ComboBoxVoiceList(QComboBox& comboBox, RendersToSound renders)
+    : comboBox_(comboBox), renders_(std::move(renders))
 {
     // A few letters from anywhere in a name find it: "alic" finds "Russian+Alicia".
     if (QCompleter* completer = comboBox_.completer()) {
@@ -40,11 +42,13 @@ void ComboBoxVoiceList::AddItem(const std::string& text, std::shared_ptr<ISpeech
     // Qt selects the first item added to an empty list; the catalogue selects by itself, once
     // the filling is complete.
     const int selected = comboBox_.currentIndex();
-    const QString description = token ? VoiceDescription(*token) : QString();
-    comboBox_.addItem(QString::fromStdString(ProgramCodePageToUtf8(text)),
-                      QVariant::fromValue(std::move(token)));
-    if (!description.isEmpty())
-        comboBox_.setItemData(comboBox_.count() - 1, description, Qt::ToolTipRole);
+    const std::string name = ProgramCodePageToUtf8(text);
+    QStringList tooltip;
+    if (const QString description = token ? VoiceDescription(*token) : QString(); !description.isEmpty())
+        tooltip << description;
+    tooltip << SoundRenderingNote(renders_(name));
+    comboBox_.addItem(QString::fromStdString(name), QVariant::fromValue(std::move(token)));
+    comboBox_.setItemData(comboBox_.count() - 1, tooltip.join(QStringLiteral("\n")), Qt::ToolTipRole);
     comboBox_.setCurrentIndex(selected);
 }
 
@@ -69,6 +73,11 @@ QString VoiceDescription(const ISpeechObjectToken& token)
     if (const std::optional<std::string> language = AttributeOf(token, "Language"))
         parts << QString::fromStdString(*language);
     return parts.join(QStringLiteral(", "));
+}
+
+QString SoundRenderingNote(bool renders)
+{
+    return renders ? QStringLiteral("Озвучивается в файл") : QStringLiteral("Не озвучивается в файл: только espeak-ng");
 }
 
 std::string SelectedVoiceName(const QComboBox& comboBox)

@@ -47,8 +47,13 @@ EspeakEngine::EspeakEngine()
 
 void EspeakEngine::CheckVoice(std::string_view name) const
 {
-    if (!EspeakVoices::Installed().Find(name))
-        throw ESoundError("espeak-ng has no voice \"" + std::string(name) + "\"");
+    if (!EspeakHasVoice(name))
+        throw ESoundError("espeak-ng has no voice \"" + std::string(name) + "\" to render the sound with");
+}
+
+bool EspeakHasVoice(std::string_view name)
+{
+    return EspeakVoices::Installed().Find(name).has_value();
 }
 
 void EspeakEngine::Render(std::string_view ssml, const SampleSink& sink)

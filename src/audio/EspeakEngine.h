@@ -19,4 +19,9 @@ private:
     int sampleRate_ = 0;
 };
 
+// Whether espeak-ng has the voice that `name` selects, by a name of the voice lists
+// ("Russian+Alicia") or its own ("ru+f5"): the voices of speech-dispatcher's other modules
+// cannot be rendered to sound.
+bool EspeakHasVoice(std::string_view name);
+
 } // namespace sermora

@@ -75,7 +75,7 @@ std::vector<SoundJob> ChapterJobs(const std::vector<std::string>& body, const st
         const Chapter& chapter = chapters[i];
         const int number = static_cast<int>(i + 1);
         JobSoundFile file{folder + "/" + ChapterFileName(number, chapter.title, SoundFormatName(options.format)),
-                           options.format, {chapter.title, {}, number}};
+                           options.format, {chapter.title, options.book.author, number, options.book.title}};
         jobs.push_back({DocumentsOf(body, static_cast<std::size_t>(chapter.first), static_cast<std::size_t>(chapter.end)),
                         std::move(file)});
     }
@@ -92,6 +92,13 @@ std::vector<SoundJob> StreamedJobs(const std::vector<std::string>& body)
 
 } // namespace
 
+BookInfo SoundBookInfo(BookInfo book, std::string fileStem)
+{
+    if (book.title.empty())
+        book.title = std::move(fileStem);
+    return book;
+}
+
 void SaveSound(DecodedText& text, const SpeakableOptions& speakable, SpeechEngine& engine,
                const SoundOptions& options, const FileRef& target, const RenderControl& control)
 {
@@ -106,7 +113,7 @@ void SaveSound(DecodedText& text, const SpeakableOptions& speakable, SpeechEngin
         return;
     }
     const std::vector<SoundJob> jobs = StreamedJobs(body);
-    WriteSoundFile(target, options.format, engine.SampleRate(), {options.title, {}, 0}, [&](const SampleSink& sink) {
+    WriteSoundFile(target, options.format, engine.SampleRate(), {options.book.title, options.book.author, 0, options.book.title}, [&](const SampleSink& sink) {
         RenderInWorkers(engine, jobs, options.workers, sink, control);
     });
 }

@@ -3,6 +3,7 @@
 #include "audio/SoundFormat.h"
 #include "audio/SoundWorkers.h"
 #include "audio/SpeechEngine.h"
+#include "books/BookInfo.h"
 #include "document/DecodedText.h"
 #include "document/TextFile.h"
 #include "speakable/SpeakableText.h"
@@ -15,8 +16,13 @@ struct SoundOptions {
     SoundFormat format = SoundFormat::Ogg;
     bool splitChapters = false; // one file per chapter (see FindChapters) into a folder
     int workers = 1;            // rendering processes at a time
-    std::string title;          // the book's, UTF-8: the one file's title, the chapters' album
+    // The book's title, the one file's title and every file's album, and its author, the artist.
+    BookInfo book;
 };
+
+// What the sound tells of `book`: the book's own title and author, or for a book that gives no
+// title, such as a plain text, `fileStem`, the name of the file it was read from.
+BookInfo SoundBookInfo(BookInfo book, std::string fileStem);
 
 // Renders the processed text to sound with `engine`, the voices switching where its SSML output
 // (MakeSpeakable with OutputFormat::Ssml and `speakable`'s voices, named as the engine selects

@@ -58,6 +58,7 @@ public:
         // Set before the first samples: some formats write their tags at the head of the file.
         SetString(SF_STR_TITLE, tags.title);
         SetString(SF_STR_ARTIST, tags.artist);
+        SetString(SF_STR_ALBUM, tags.album);
         if (tags.track > 0)
             SetString(SF_STR_TRACKNUMBER, std::to_string(tags.track));
     }

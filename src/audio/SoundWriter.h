@@ -15,6 +15,7 @@ struct SoundTags {
     std::string title; // UTF-8
     std::string artist;
     int track = 0;
+    std::string album;
 };
 
 // Encodes 16-bit mono samples into a sound file of one format on an open, seekable descriptor,

@@ -1,6 +1,7 @@
 #include "books/EpubReader.h"
 
 #include "books/BookErrors.h"
+#include "books/BookInfo.h"
 #include "books/BookParagraphs.h"
 #include "books/MarkupStream.h"
 #include "books/ZipArchive.h"
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 
 namespace sermora {
 
@@ -58,7 +60,8 @@ struct SpineItem {
     bool linear;
 };
 
-// The manifest and the spine of a package document.
+// The manifest, the spine and the book's first title and authors (the creators, but those an
+// EPUB 2 role names otherwise, such as an illustrator) of a package document.
 class PackageReader final : public MarkupHandler {
 public:
     void StartElement(std::string_view name, const MarkupAttributes& attributes) override
@@ -69,12 +72,43 @@ public:
                                                              std::string(attributes.Value("properties"))};
         else if (name == "itemref")
             spine.push_back({std::string(attributes.Value("idref")), attributes.Value("linear") != "no"});
+        else if (name == "metadata")
+            inMetadata_ = true;
+        else if (inMetadata_ && name == "title" && !titleSeen_)
+            field_ = &title_;
+        else if (inMetadata_ && name == "creator" && (attributes.Value("role").empty() || attributes.Value("role") == "aut"))
+            field_ = &creator_;
     }
-    void EndElement(std::string_view) override {}
-    void Text(std::string_view) override {}
+    void EndElement(std::string_view name) override
+    {
+        if (name == "metadata")
+            inMetadata_ = false;
+        else if (field_ == &title_ && name == "title")
+            titleSeen_ = true;
+        else if (field_ == &creator_ && name == "creator")
+            authors_.AppendListItem(std::exchange(creator_, {}).Text());
+        else
+            return;
+        field_ = nullptr;
+    }
+    void Text(std::string_view utf8) override
+    {
+        if (field_ != nullptr)
+            field_->Append(utf8);
+    }
+
+    BookInfo Info() const { return {title_.Text(), authors_.Text()}; }
 
     std::unordered_map<std::string, ManifestItem> manifest;
     std::vector<SpineItem> spine;
+
+private:
+    bool inMetadata_ = false;
+    bool titleSeen_ = false;
+    InfoText* field_ = nullptr; // the one whose text is being read
+    InfoText title_;
+    InfoText creator_;
+    InfoText authors_;
 };
 
 // The archive path of `href`, a URL relative to the entry `base`, as libxml2 resolves and
@@ -180,7 +214,7 @@ BookText ReadEpub(std::string_view bytes, const BookLimits& limits)
     }
     if (lines.Count() == 0)
         throw EBookContentError("its spine holds no text");
-    return {lines.TakeText(), std::move(warnings), "EPUB"};
+    return {lines.TakeText(), std::move(warnings), "EPUB", package.Info()};
 }
 
 } // namespace sermora

@@ -1,11 +1,13 @@
 #include "books/Fb2Reader.h"
 
 #include "books/BookErrors.h"
+#include "books/BookInfo.h"
 #include "books/BookParagraphs.h"
 #include "books/MarkupStream.h"
 #include "books/ZipArchive.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <unordered_map>
 
@@ -58,6 +60,91 @@ private:
     int bodies_ = 0;
 };
 
+// The book's title and authors, from the <title-info> of its <description>, which the lines
+// leave out. An author is named by first, middle and last name, or else by nickname.
+class Fb2TitleInfo {
+public:
+    void StartElement(std::string_view name)
+    {
+        open_.emplace_back(name);
+        if (Within("author") && open_.size() == 4)
+            parts_ = {};
+    }
+
+    void EndElement()
+    {
+        if (Within("author") && open_.size() == 4)
+            AddAuthor();
+        if (!open_.empty())
+            open_.pop_back();
+    }
+
+    void Text(std::string_view utf8)
+    {
+        if (open_.size() == 4 && Within("book-title"))
+            title_.Append(utf8);
+        else if (open_.size() == 5 && open_[3] == "author")
+            for (std::size_t i = 0; i < std::size(kNameParts); ++i)
+                if (open_[4] == kNameParts[i])
+                    parts_[i].Append(utf8);
+    }
+
+    BookInfo Info() const { return {title_.Text(), authors_.Text()}; }
+
+private:
+    static constexpr std::string_view kNameParts[] = {"first-name", "middle-name", "last-name", "nickname"};
+
+    // Whether the innermost element is `name` somewhere inside <description><title-info>.
+    bool Within(std::string_view name) const
+    {
+        return open_.size() >= 4 && open_[1] == "description" && open_[2] == "title-info" && open_[3] == name;
+    }
+
+    void AddAuthor()
+    {
+        InfoText name;
+        for (std::size_t i = 0; i < 3; ++i) {
+            name.Append(parts_[i].Text());
+            name.AppendBlank();
+        }
+        authors_.AppendListItem((name.Empty() ? parts_[3] : name).Text());
+    }
+
+    std::vector<std::string> open_;
+    InfoText title_;
+    InfoText authors_;
+    std::array<InfoText, std::size(kNameParts)> parts_;
+};
+
+// Reads a FictionBook document's lines and its title-info in one pass.
+class Fb2DocumentReader final : public MarkupHandler {
+public:
+    explicit Fb2DocumentReader(BookLines& lines) : paragraphs_(lines, Fb2Rules()) {}
+
+    void StartElement(std::string_view name, const MarkupAttributes& attributes) override
+    {
+        paragraphs_.StartElement(name, attributes);
+        titleInfo_.StartElement(name);
+    }
+    void EndElement(std::string_view name) override
+    {
+        paragraphs_.EndElement(name);
+        titleInfo_.EndElement();
+    }
+    void Text(std::string_view utf8) override
+    {
+        paragraphs_.Text(utf8);
+        titleInfo_.Text(utf8);
+    }
+
+    void Finish() { paragraphs_.Finish(); }
+    BookInfo Info() const { return titleInfo_.Info(); }
+
+private:
+    ParagraphReader paragraphs_;
+    Fb2TitleInfo titleInfo_;
+};
+
 // The one .fb2 file of an archive; files a Mac adds beside the others are not the book.
 std::string Fb2EntryOf(const ZipArchive& archive)
 {
@@ -79,13 +166,13 @@ BookText ReadFb2Document(std::string_view bytes, const BookLimits& limits, const
     if (bytes.size() > limits.maxBytes)
         throw EBookContentError("it is larger than the " + SizeText(limits.maxBytes) + " a book may have");
     BookLines lines(bytes.size());
-    ParagraphReader reader(lines, Fb2Rules());
+    Fb2DocumentReader reader(lines);
     const MarkupReport report = StreamXml(bytes, reader, limits);
     reader.Finish();
     if (lines.Count() == 0)
         throw EBookContentError(report.problems.empty() ? "it holds no text"
                                                         : "no text could be read: " + report.problems.front());
-    BookText book{lines.TakeText(), ProblemWarnings(report, where), "FictionBook 2"};
+    BookText book{lines.TakeText(), ProblemWarnings(report, where), "FictionBook 2", reader.Info()};
     if (!report.declaredEncoding.empty())
         book.source += " in " + report.declaredEncoding;
     return book;

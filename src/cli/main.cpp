@@ -49,10 +49,16 @@ void CatchInterrupts()
     sigaction(SIGTERM, &action, nullptr);
 }
 
-void PrintVoiceNames(const std::vector<std::string>& names)
+// One name a line; with --verbose each is followed by a tab and whether it renders to sound.
+void PrintVoiceNames(const std::vector<std::string>& names, bool verbose)
 {
-    for (const std::string& name : names)
-        std::printf("%s\n", name.c_str());
+    for (const std::string& name : names) {
+        if (!verbose)
+            std::printf("%s\n", name.c_str());
+        else
+            std::printf("%s\t%s\n", name.c_str(),
+                        sermora::EspeakHasVoice(name) ? "renders to sound" : "no sound: only espeak-ng voices render");
+    }
 }
 
 // The voice names to write into the tags: those given, and for a missing one the first installed
@@ -99,9 +105,10 @@ void SaveSoundOf(CliOptions& options, sermora::InputText& input)
         options.mode, sermora::OutputFormat::Ssml, std::nullopt, *options.authorVoice, *options.speechVoice);
     sermora::EspeakEngine engine;
     const int processors = static_cast<int>(std::thread::hardware_concurrency());
+    const std::string fileStem = options.input == "-" ? "" : std::filesystem::path(options.input).stem().string();
     const sermora::SoundOptions sound{*options.sound, options.splitChapters,
                                       options.jobs > 0 ? options.jobs : std::max(processors, 1),
-                                      options.input == "-" ? "" : std::filesystem::path(options.input).stem().string()};
+                                      sermora::SoundBookInfo(input.info, fileStem)};
     sermora::cli::ProgressLine line(stderr);
     sermora::RenderControl control;
     if (!options.quiet && isatty(STDERR_FILENO))
@@ -178,7 +185,7 @@ int Run(int argc, char* argv[])
         const std::vector<std::string> names = sermora::InstalledVoiceNames(voice);
         if (names.empty())
             std::fprintf(stderr, "%s: speech-dispatcher has no installed voice\n", kProgram);
-        PrintVoiceNames(names);
+        PrintVoiceNames(names, options.verbose);
         return kSuccess;
     }
     case CliOptions::Action::Process:

@@ -165,6 +165,7 @@ InputText ReadInputText(const FileRef& file, std::optional<TextEncoding> encodin
             input.text = std::move(book.text);
             input.encodingReason = std::move(book.source);
             input.warnings = std::move(book.warnings);
+            input.info = std::move(book.info);
             return input;
         }
     } catch (const EBookContentError& failure) {

@@ -46,6 +46,7 @@ struct InputText {
     std::optional<TextCut> cut; // nothing when the text goes on to the end of the file
     BookFormat format = BookFormat::Text;
     std::vector<std::string> warnings; // what a book's reader mended
+    BookInfo info;                     // what a book says of itself; nothing for a text
 };
 
 // The encoding of the output for a text read in `input`. Raises EConvertError for SSML in any
