@@ -50,7 +50,7 @@ void RenderNovel(benchmark::State& state, SoundFormat format, bool split)
     speakable.mode = DialogueMode::Book;
     speakable.authorVoice = "ru";
     speakable.speechVoice = "ru+f5";
-    const SoundOptions options{format, split, static_cast<int>(state.range(0)), "Роман"};
+    const SoundOptions options{format, split, static_cast<int>(state.range(0)), {"Роман", {}}};
     double seconds = 0;
     for (auto _ : state) {
         DecodedText text = novel;
