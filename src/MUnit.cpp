@@ -26,7 +26,6 @@
 #include <QLabel>
 #include <QMessageBox>
 
-#include <thread>
 
 namespace sermora {
 
@@ -210,8 +209,7 @@ void TMForm::SaveSoundClick()
         const Processing processing = processed_.value_or(ChosenProcessing());
         const SpeakableOptions speakable = SpeakableOptionsFor(processing.mode, OutputFormat::Ssml, std::nullopt,
                                                                processing.authorVoice, processing.speechVoice);
-        const SoundOptions sound{target.format, layout.SplitChapters(),
-                                 std::max(1, static_cast<int>(std::thread::hardware_concurrency())),
+        const SoundOptions sound{target.format, layout.SplitChapters(), 0,
                                  SoundBookInfo(bookInfo_, QFileInfo(documentFile_).completeBaseName().toStdString())};
         DecodedText text = *program_.TextLines;
         const std::string path = LocalFileName(target.path);

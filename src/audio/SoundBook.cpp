@@ -8,11 +8,20 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <thread>
 
 namespace sermora {
 
 namespace {
+
+int WorkerCount(const SoundOptions& options)
+{
+    if (options.workers > 0)
+        return options.workers;
+    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+}
 
 // The engine renders one SSML document of about this many bytes at a time: enough text for it
 // to run at full speed, little enough sound for the samples held while earlier documents are
@@ -109,12 +118,13 @@ void SaveSound(DecodedText& text, const SpeakableOptions& speakable, SpeechEngin
     const std::vector<std::string> body = SsmlBodyLines(text, speakable);
     if (options.splitChapters) {
         MakeFolder(target.name);
-        RenderInWorkers(engine, ChapterJobs(body, chapters, options, target.name), options.workers, {}, control);
+        RenderInWorkers(engine, ChapterJobs(body, chapters, options, target.name), WorkerCount(options), {}, control);
         return;
     }
     const std::vector<SoundJob> jobs = StreamedJobs(body);
-    WriteSoundFile(target, options.format, engine.SampleRate(), {options.book.title, options.book.author, 0, options.book.title}, [&](const SampleSink& sink) {
-        RenderInWorkers(engine, jobs, options.workers, sink, control);
+    const SoundTags tags{options.book.title, options.book.author, 0, options.book.title};
+    WriteSoundFile(target, options.format, engine.SampleRate(), tags, [&](const SampleSink& sink) {
+        RenderInWorkers(engine, jobs, WorkerCount(options), sink, control);
     });
 }
 

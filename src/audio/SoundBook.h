@@ -15,7 +15,7 @@ namespace sermora {
 struct SoundOptions {
     SoundFormat format = SoundFormat::Ogg;
     bool splitChapters = false; // one file per chapter (see FindChapters) into a folder
-    int workers = 1;            // rendering processes at a time
+    int workers = 0;            // rendering processes at a time; 0: one for each processor
     // The book's title, the one file's title and every file's album, and its author, the artist.
     BookInfo book;
 };

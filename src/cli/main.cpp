@@ -24,7 +24,6 @@
 #include <filesystem>
 #include <new>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -104,10 +103,9 @@ void SaveSoundOf(CliOptions& options, sermora::InputText& input)
     const sermora::SpeakableOptions speakable = sermora::SpeakableOptionsFor(
         options.mode, sermora::OutputFormat::Ssml, std::nullopt, *options.authorVoice, *options.speechVoice);
     sermora::EspeakEngine engine;
-    const int processors = static_cast<int>(std::thread::hardware_concurrency());
     const std::string fileStem = options.input == "-" ? "" : std::filesystem::path(options.input).stem().string();
     const sermora::SoundOptions sound{*options.sound, options.splitChapters,
-                                      options.jobs > 0 ? options.jobs : std::max(processors, 1),
+                                      options.jobs,
                                       sermora::SoundBookInfo(input.info, fileStem)};
     sermora::cli::ProgressLine line(stderr);
     sermora::RenderControl control;
