@@ -153,6 +153,44 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"CommaBetweenLeadAndVerb", "— Да, — он, конечно, пришёл.", "{S}— Да, — он, конечно, пришёл.{A}"}),
     CaseName<LineCase>);
 
+// A remark is told by its shape, whatever words open it: a finite verb with its subject beside it,
+// past an adverb, a gerund or participle phrase set off by commas, or a prepositional phrase.
+// Speech whose own words hold a verb without a subject stays speech.
+INSTANTIATE_TEST_SUITE_P(
+    RemarksToldByTheirShape, BookModeLineTest,
+    testing::Values(
+        LineCase{"AdverbBeforeVerb", "— Нигилисты, — отчетливо проговорил Аркадий.",
+                 "{S}— Нигилисты, {A}— отчетливо проговорил Аркадий.{A}"},
+        LineCase{"TwoAdverbsBeforeVerb", "— Довольно, — строго и внушительно заметил генерал. — Ступайте.",
+                 "{S}— Довольно, {A}— строго и внушительно заметил генерал. {S}— Ступайте.{A}"},
+        LineCase{"HyphenatedAdverb", "— Bonjour, — по-французски сказала она.",
+                 "{S}— Bonjour, {A}— по-французски сказала она.{A}"},
+        LineCase{"GerundSetOffByComma", "— Да, — улыбаясь, сказала Кити.", "{S}— Да, {A}— улыбаясь, сказала Кити.{A}"},
+        LineCase{"ParticleAndGerundPhrase", "— Поздно, — как бы угадав мою мысль, шепнул фельдшер. — Поздно.",
+                 "{S}— Поздно, {A}— как бы угадав мою мысль, шепнул фельдшер. {S}— Поздно.{A}"},
+        LineCase{"PhrasesSetOffByCommas", "— Аркадий Николаич, — с важностию, вполголоса, подсказал Василий Иванович.",
+                 "{S}— Аркадий Николаич, {A}— с важностию, вполголоса, подсказал Василий Иванович.{A}"},
+        LineCase{"PrepositionalPhrase", "— Что ж, — со вздохом сказал князь.", "{S}— Что ж, {A}— со вздохом сказал князь.{A}"},
+        LineCase{"InstrumentalPhrase", "— Эй, — слабым басом отозвался мельник.",
+                 "{S}— Эй, {A}— слабым басом отозвался мельник.{A}"},
+        LineCase{"PhraseThenSpeechResumes",
+                 "— Мой дед землю пахал, — с надменною гордостию отвечал Базаров. — Спросите любого из мужиков.",
+                 "{S}— Мой дед землю пахал, {A}— с надменною гордостию отвечал Базаров. "
+                 "{S}— Спросите любого из мужиков.{A}"},
+        LineCase{"RoleNounSubject", "— Сейчас, — тихо ответил мальчик.", "{S}— Сейчас, {A}— тихо ответил мальчик.{A}"},
+        LineCase{"NameBeforeVerbAfterComma", "— Вот, — Базаров усмехнулся.", "{S}— Вот, {A}— Базаров усмехнулся.{A}"},
+        LineCase{"PhraseBetweenVerbAndSubject", "— Нет, нет! — воскликнул с внезапным порывом Павел Петрович, — я не верю.",
+                 "{S}— Нет, нет! {A}— воскликнул с внезапным порывом Павел Петрович, {S}— я не верю.{A}"},
+        LineCase{"NeuterVerbWithoutSubject", "— Ну, — было и прошло.", "{S}— Ну, — было и прошло.{A}"},
+        LineCase{"VerbWithObjectOnly", "— Да, — вчера видел его у реки.", "{S}— Да, — вчера видел его у реки.{A}"},
+        LineCase{"SecondPersonIsNoRemark", "— Например, ведь вы, — извините мой вопрос, — вы бы не пошли?",
+                 "{S}— Например, ведь вы, — извините мой вопрос, — вы бы не пошли?{A}"},
+        LineCase{"QuestionIsNoRemark", "— Не знаю, — заметил ли он что-нибудь.",
+                 "{S}— Не знаю, — заметил ли он что-нибудь.{A}"},
+        LineCase{"ClauseAfterAPhrase", "— Правда, — по словам отца, и не знала она ничего.",
+                 "{S}— Правда, — по словам отца, и не знала она ничего.{A}"}),
+    CaseName<LineCase>);
+
 // Words that end like the past tense but are no verbs continue the speech.
 INSTANTIATE_TEST_SUITE_P(
     WordsEndingLikeVerbs, BookModeLineTest,

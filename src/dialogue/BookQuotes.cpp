@@ -66,12 +66,14 @@ struct RemarkAfter {
 };
 
 // Finds the remark that follows a quotation, with or without a comma or a dash: «Поздно», —
-// подумал он; «Поздно!» — подумал он; «Дурак я!» подумал он; «Уеду» – решил он. Punctuation or a
-// dash, and a remark's words (RemarkFollows), or a lowercase word after both, tell it from a quoted
-// name: «Заря» — это газета, «Заря» стояла у причала.
+// подумал он; «Поздно!» — подумал он; «Дурак я!» подумал он; «Уеду» – решил он. A dash, or the
+// quotation's own punctuation, and a remark's words (FindRemark), or a lowercase word after
+// punctuation and a dash, tell it from a quoted name or word: «Заря» — это газета, «Заря» стояла у
+// причала, этих «новых оголтелых», как она их называла.
 std::optional<RemarkAfter> FindRemarkAfter(std::string_view line, Quotation quotation)
 {
-    bool punctuation = quotation.close > quotation.open + 1 && IsRemarkPunctuation(line[quotation.close - 1]);
+    const bool inside = quotation.close > quotation.open + 1 && IsRemarkPunctuation(line[quotation.close - 1]);
+    bool punctuation = inside;
     std::size_t at = quotation.close + 1;
     for (; at < line.size() && IsRemarkPunctuation(line[at]); ++at)
         punctuation = true;
@@ -80,7 +82,9 @@ std::optional<RemarkAfter> FindRemarkAfter(std::string_view line, Quotation quot
     const std::size_t length = DashLengthAt(line, at);
     const bool dash = length != 0 && at + length < line.size() && IsIn(BookBlanks, line[at + length]);
     const std::size_t words = dash ? at + length : at;
-    if (!(dash || punctuation) || !(RemarkFollows(line, words) || (dash && punctuation && LowercaseFollows(line, words))))
+    if (!(dash || inside) ||
+        !(FindRemark(line, words, EndsSentence(PunctuationBefore(line, at, quotation.open + 1))) ||
+          (dash && punctuation && LowercaseFollows(line, words))))
         return std::nullopt;
     return RemarkAfter{dash ? at : quotation.close + 1, words};
 }
@@ -105,7 +109,8 @@ Voice SwitchInside(std::string_view line, std::size_t open, std::size_t close, s
     switches.push_back({open, voice});
     for (std::size_t at = open + 1; at < close; ++at) {
         const std::size_t length = DashLengthAt(line, at);
-        if (length != 0 && IsSwitchDash(line, at, length, open + 1) && EndsStretch(line, at + length, voice)) {
+        if (length != 0 && IsSwitchDash(line, at, length, open + 1) &&
+            EndsStretch(line, at + length, voice, EndsSentence(PunctuationBefore(line, at, open + 1)))) {
             voice = OtherVoice(voice);
             switches.push_back({at, voice});
             at += length - 1;

@@ -89,7 +89,7 @@ void AppendDialogueSwitches(std::string_view line, DialogueOpening opening,
             continue;
         }
         if (line.substr(at, dash.size()) == dash && IsSwitchDash(line, at, dash.size(), words) &&
-            EndsStretch(line, at + dash.size(), voice)) {
+            EndsStretch(line, at + dash.size(), voice, EndsSentence(PunctuationBefore(line, at, words)))) {
             voice = OtherVoice(voice);
             switches.push_back({at, voice});
             at += dash.size() - 1;

@@ -24,7 +24,7 @@ namespace sermora {
 // the same kind that follows punctuation (! , . : ? or the ellipsis, maybe with blanks, footnote
 // marks such as "[12]" or "*", closing quotation marks or a bracketed translation between) and is
 // followed by a blank is a switch dash: inside speech it switches to the author voice when an
-// author remark follows it (RemarkFollows) and is the speaker's own punctuation otherwise; the
+// author remark follows it (FindRemark) and is the speaker's own punctuation otherwise; the
 // next switch dash after a remark switches back to the speech voice. A full sentence in brackets
 // inside speech (a capital letter after "(", a full stop, "!", "?" or "…" before ")") is the
 // author's, and the speech resumes after it.

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+namespace sermora {
+
+// The subjects a verb form agrees with, as a set: the speaker (я), the speakers (мы), one other
+// (он, она, оно, a name) and several others (они, все).
+enum Persons : unsigned char {
+    kSpeaker = 1,
+    kSpeakers = 2,
+    kOneOther = 4,
+    kOthers = 8,
+};
+
+// A finite verb form, as its ending tells it: the subjects it agrees with. A past form of the
+// neuter singular ("было", "прошло") is told apart: it is the verb of impersonal sentences, which
+// the speaker's own words are full of, and of no named speaker.
+struct FiniteVerb {
+    unsigned persons;
+    bool neuter = false;
+};
+
+// The finite verb form a lowercase Windows-1251 word may be, from its ending, with the words that
+// end so but are no verbs left out: the past tense, -л, -ла, -ло, -ли and their reflexive -лся,
+// -лась, -лось, -лись ("сказал", "усмехнулась").
+std::optional<FiniteVerb> FiniteVerbForm(std::string_view word);
+
+} // namespace sermora
