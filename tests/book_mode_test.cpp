@@ -191,6 +191,27 @@ INSTANTIATE_TEST_SUITE_P(
                  "{S}— Правда, — по словам отца, и не знала она ничего.{A}"}),
     CaseName<LineCase>);
 
+// A remark in the present tense: a form of the first or third person with its subject after it,
+// or before it in a sentence of its own. The speaker's own sentences in the present stay speech.
+INSTANTIATE_TEST_SUITE_P(
+    RemarksInThePresent, BookModeLineTest,
+    testing::Values(
+        LineCase{"FirstPerson", "— Иди, — говорю я.", "{S}— Иди, {A}— говорю я.{A}"},
+        LineCase{"NameAndPatronymic", "— Ох, — бормочет Пелагея Ивановна. — Беда.",
+                 "{S}— Ох, {A}— бормочет Пелагея Ивановна. {S}— Беда.{A}"},
+        LineCase{"AfterAQuestion", "— Где? — спрашивает он.", "{S}— Где? {A}— спрашивает он.{A}"},
+        LineCase{"SpeechGoesOn", "— Ну, — тянет она, — не знаю.", "{S}— Ну, {A}— тянет она, {S}— не знаю.{A}"},
+        LineCase{"ReflexivePlural", "— Ладно, — смеются они.", "{S}— Ладно, {A}— смеются они.{A}"},
+        LineCase{"SentenceOfItsOwn", "— Поди сюда! — Она встаёт и подходит к окну.",
+                 "{S}— Поди сюда! {A}— Она встаёт и подходит к окну.{A}"},
+        LineCase{"SubjectAndVerbInTheSpeech", "— Да, — а они говорят, что песенка моя спета.",
+                 "{S}— Да, — а они говорят, что песенка моя спета.{A}"},
+        LineCase{"FirstPersonSentence", "— Да. — Я люблю детей.", "{S}— Да. — Я люблю детей.{A}"},
+        LineCase{"SubjectWithAVerbOfItsOwn", "— Ну, — правду я скажу.", "{S}— Ну, — правду я скажу.{A}"},
+        LineCase{"SecondPerson", "— Уйдите! — Вы слышите?", "{S}— Уйдите! — Вы слышите?{A}"},
+        LineCase{"NounEndingLikeAVerb", "— Нет, — брат он мне.", "{S}— Нет, — брат он мне.{A}"}),
+    CaseName<LineCase>);
+
 // Words that end like the past tense but are no verbs continue the speech.
 INSTANTIATE_TEST_SUITE_P(
     WordsEndingLikeVerbs, BookModeLineTest,

@@ -46,6 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
                                "Мария Петровна"},
                     RemarkCase{"RoleNounAfterAGerund", "улыбаясь, сказала старуха.", false, "сказала", "старуха"},
                     RemarkCase{"PronounBeforeTheVerb", "и он ушёл.", false, "ушёл", "он"},
+                    RemarkCase{"PresentTense", "бормочет Пелагея Ивановна.", false, "бормочет", "Пелагея Ивановна"},
                     RemarkCase{"NoSubject", "Засмеялся и ушёл.", true, "Засмеялся", ""}),
     CaseName<RemarkCase>);
 

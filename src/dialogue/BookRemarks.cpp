@@ -106,7 +106,7 @@ public:
                 return Found(verb, *subject);
             if (const std::optional<std::size_t> subject = SubjectBefore(verb, *form))
                 return Found(verb, *subject);
-            if (OpensTheWords(verb) && !form->neuter)
+            if (OpensTheWords(verb) && form->tense == Tense::Past && !form->neuter)
                 return Found(verb, std::nullopt);
         }
         return std::nullopt;
@@ -152,7 +152,7 @@ private:
             if (At(i - 1).commaAfter)
                 return std::nullopt;
             if (Agrees(i, form))
-                return i;
+                return form.tense == Tense::Present && VerbFollows(i) ? std::nullopt : std::optional(i);
             // Only lowercase words, such as a prepositional phrase, may stand between them.
             if (At(i).capital)
                 return std::nullopt;
@@ -160,8 +160,22 @@ private:
         return std::nullopt;
     }
 
+    // Whether a finite verb follows the subject at `subject`, maybe after "не": then the words
+    // before are the object and the subject's own sentence, as in "правду я скажу".
+    bool VerbFollows(std::size_t subject) const
+    {
+        constexpr Cp1251Words negation("не");
+        std::size_t next = subject + 1;
+        if (next < read_.count && !At(subject).commaAfter && negation.Contains(At(next).Lowercase()))
+            ++next;
+        return next < read_.count && !At(next - 1).commaAfter && VerbAt(next);
+    }
+
     std::optional<std::size_t> SubjectBefore(std::size_t verb, const FiniteVerb& form) const
     {
+        if (form.tense == Tense::Present &&
+            !(newSentence_ && At(0).capital && (form.persons & (kOneOther | kOthers)) != 0))
+            return std::nullopt;
         for (std::size_t gap = 1; gap <= 2 && gap <= verb; ++gap) {
             const std::size_t subject = verb - gap;
             if (subject > kMostBeforeSubject || At(subject).commaAfter || (gap == 2 && At(verb - 1).commaAfter))

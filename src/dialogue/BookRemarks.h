@@ -21,14 +21,19 @@ struct Remark {
 // an author remark, told by its shape: a finite verb (FiniteVerbForm) with its subject
 // (SubjectOf) right beside it.
 // - The verb may come first, its subject after it, maybe behind a few words but no comma: "сказал
-//   он", "воскликнул с жаром Павел Петрович". A verb that comes first, maybe after "и", "а",
-//   "но", "не", "вдруг", "тут" or "тотчас", needs no subject: "— Засмеялся и ушёл", "— и пожала
-//   ему руку", but for the neuter of impersonal sentences: "— поймите меня, — давно прошло".
+//   он", "воскликнул с жаром Павел Петрович", "говорю я", "бормочет Пелагея Ивановна", unless
+//   the subject has a verb of its own after it: "— правду я скажу". A past form that comes first,
+//   maybe after "и", "а", "но", "не", "вдруг", "тут" or "тотчас", needs no subject: "— Засмеялся
+//   и ушёл", "— и пожала ему руку", but for the neuter of impersonal sentences: "— поймите меня,
+//   — давно прошло".
 // - Any words may come before the verb, commas included: an adverb, a gerund or a participle
 //   phrase set off by commas, a prepositional phrase: "отчетливо проговорил Аркадий", "улыбаясь,
 //   сказала Кити", "как бы угадав мою мысль, шепнул фельдшер", "со вздохом сказал князь".
 // - The subject may come right before the verb, or before it and one more word, after at most two
-//   words and no comma: "и он ушёл", "Мария Петровна вздохнула", "он не поверил".
+//   words and no comma: "и он ушёл", "Мария Петровна вздохнула", "он не поверил". Before a
+//   present form only when the words open a sentence with a capital and the verb is of the third
+//   person: "— Поди сюда! — Она встаёт", but "— а они говорят, что…" and "— Я люблю детей" are
+//   the speaker's.
 // A capital tells a name, but at the start of a sentence (`newSentence`: the punctuation before
 // the dash ends one), where it tells nothing.
 // Only the first words are looked at, so that the cost of a dash stays bounded.

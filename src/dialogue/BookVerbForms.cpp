@@ -18,6 +18,25 @@ constexpr Cp1251Words kNotPastForms(
     "земли рубли угли корабли короли журавли мысли сабли воли боли роли соли доли пыли петли "
     "павел михаил кирилл гаврила данила людмила");
 
+// Words with the endings of the present tense that are no verbs: nouns, pronouns, adverbs and
+// short participles.
+constexpr Cp1251Words kNotPresentForms(
+    "ответ привет совет свет цвет рассвет предмет портрет кабинет билет пакет секрет букет буфет завет "
+    "запрет скелет бюджет сюжет паркет балет жилет корсет берет лорнет пистолет самолет самолёт полет полёт "
+    "отлет куплет обет банкет минарет амулет браслет брюнет кадет комитет факультет авторитет лафет кастет "
+    "валет планет монет конфет примет газет ракет сигарет котлет карет анкет "
+    "аппетит кредит визит бандит гранит магнит динамит зенит транзит алфавит фаворит паразит малахит "
+    "дефицит сбит убит забит избит разбит набит прибит побит сшит пришит зашит налит разлит пролит облит "
+    "пулемет пулемёт отчет отчёт счет счёт учет учёт расчет расчёт почет почёт налет налёт переплет "
+    "переплёт пролет пролёт взлет взлёт вертолет вертолёт "
+    "брат солдат халат адвокат аппарат салат депутат кандидат результат автомат агат закат штат формат "
+    "пират плакат бушлат канат комбинат ребят котят опят поросят девчат телят цыплят "
+    "минут шут кнут маршрут институт парашют уют салют приют кают абсолют атрибут лоскут хомут редут "
+    "ему кому тому чему всему нему моему твоему своему нашему вашему одному этому никому ничему сему "
+    "мою твою свою всю одну эту ту какую такую другую "
+    "чем тем всем нем нём ним им этим своим моим твоим нашим вашим одним другим каким таким "
+    "навстречу сразу почему потому");
+
 // Whether `word` ends with `ending` and has a letter before it.
 bool EndsWith(std::string_view word, std::string_view ending)
 {
@@ -42,11 +61,31 @@ std::optional<FiniteVerb> PastForm(std::string_view word)
     if (kNotPastForms.Contains(word))
         return std::nullopt;
     if (EndsWithAny(word, masculine) || EndsWithAny(word, feminine))
-        return FiniteVerb{singular};
+        return FiniteVerb{Tense::Past, singular};
     if (EndsWithAny(word, neuter))
-        return FiniteVerb{kOneOther, true};
+        return FiniteVerb{Tense::Past, kOneOther, true};
     if (EndsWithAny(word, plural))
-        return FiniteVerb{kSpeakers | kOthers};
+        return FiniteVerb{Tense::Past, kSpeakers | kOthers};
+    return std::nullopt;
+}
+
+std::optional<FiniteVerb> PresentForm(std::string_view word)
+{
+    // Longer endings first: "-ется" before "-ся" is looked at, "-ются" before "-ют".
+    constexpr Cp1251Words oneOther("ется ётся ится ет ёт ит");
+    constexpr Cp1251Words others("утся ются атся ятся ут ют ат ят");
+    constexpr Cp1251Words speakers("емся ёмся имся ем ём им");
+    constexpr Cp1251Words speaker("юсь усь ю у");
+    if (word.size() < 3 || kNotPresentForms.Contains(word))
+        return std::nullopt;
+    if (EndsWithAny(word, others))
+        return word.size() < 4 ? std::nullopt : std::optional(FiniteVerb{Tense::Present, kOthers});
+    if (EndsWithAny(word, oneOther))
+        return word.size() < 4 ? std::nullopt : std::optional(FiniteVerb{Tense::Present, kOneOther});
+    if (EndsWithAny(word, speakers))
+        return word.size() < 4 ? std::nullopt : std::optional(FiniteVerb{Tense::Present, kSpeakers});
+    if (EndsWithAny(word, speaker))
+        return FiniteVerb{Tense::Present, kSpeaker};
     return std::nullopt;
 }
 
@@ -54,7 +93,9 @@ std::optional<FiniteVerb> PastForm(std::string_view word)
 
 std::optional<FiniteVerb> FiniteVerbForm(std::string_view word)
 {
-    return PastForm(word);
+    if (const std::optional<FiniteVerb> past = PastForm(word))
+        return past;
+    return PresentForm(word);
 }
 
 } // namespace sermora

@@ -14,17 +14,25 @@ enum Persons : unsigned char {
     kOthers = 8,
 };
 
-// A finite verb form, as its ending tells it: the subjects it agrees with. A past form of the
-// neuter singular ("было", "прошло") is told apart: it is the verb of impersonal sentences, which
-// the speaker's own words are full of, and of no named speaker.
+enum class Tense { Past, Present };
+
+// A finite verb form, as its ending tells it: the tense and the subjects it agrees with. A past
+// form of the neuter singular ("было", "прошло") is told apart: it is the verb of impersonal
+// sentences, which the speaker's own words are full of, and of no named speaker.
 struct FiniteVerb {
+    Tense tense;
     unsigned persons;
     bool neuter = false;
 };
 
 // The finite verb form a lowercase Windows-1251 word may be, from its ending, with the words that
-// end so but are no verbs left out: the past tense, -л, -ла, -ло, -ли and their reflexive -лся,
-// -лась, -лось, -лись ("сказал", "усмехнулась").
+// end so but are no verbs left out:
+// - the past tense: -л, -ла, -ло, -ли and their reflexive -лся, -лась, -лось, -лись ("сказал",
+//   "усмехнулась");
+// - the present (or simple future) tense of the first and third person: -ю, -у and -юсь, -усь
+//   ("говорю"), -ет, -ёт, -ит and -ется, -ётся, -ится ("спрашивает"), -ем, -ём, -им ("скажем"),
+//   -ут, -ют, -ат, -ят and -утся, -ются, -атся, -ятся ("говорят").
+// The second person (-ешь, -ишь, -ете, -ите) is never a remark's: "— Вы слышите?".
 std::optional<FiniteVerb> FiniteVerbForm(std::string_view word);
 
 } // namespace sermora
