@@ -212,6 +212,20 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"NounEndingLikeAVerb", "— Нет, — брат он мне.", "{S}— Нет, — брат он мне.{A}"}),
     CaseName<LineCase>);
 
+// The past forms without -л open a remark as the others do.
+INSTANTIATE_TEST_SUITE_P(
+    PastFormsWithoutL, BookModeLineTest,
+    testing::Values(
+        LineCase{"Proiznes", "— Н… нет, — произнес он и потер себе лоб. — Надо было прежде…",
+                 "{S}— Н… нет, {A}— произнес он и потер себе лоб. {S}— Надо было прежде…{A}"},
+        LineCase{"WithYo", "— Вот, — произнёс Иван Иванович.", "{S}— Вот, {A}— произнёс Иван Иванович.{A}"},
+        LineCase{"Mog", "— Я… — мог только произнесть он.", "{S}— Я… {A}— мог только произнесть он.{A}"},
+        LineCase{"Zazheg", "— Темно, — зажег он свечу.", "{S}— Темно, {A}— зажег он свечу.{A}"},
+        LineCase{"Leg", "— Устал, — лёг он на диван.", "{S}— Устал, {A}— лёг он на диван.{A}"},
+        LineCase{"Umer", "— Как же, — умер старик.", "{S}— Как же, {A}— умер старик.{A}"},
+        LineCase{"NounEndingSo", "— Знаете, — вопрос в том, кто прав.", "{S}— Знаете, — вопрос в том, кто прав.{A}"}),
+    CaseName<LineCase>);
+
 // Words that end like the past tense but are no verbs continue the speech.
 INSTANTIATE_TEST_SUITE_P(
     WordsEndingLikeVerbs, BookModeLineTest,

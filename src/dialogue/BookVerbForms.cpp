@@ -18,6 +18,17 @@ constexpr Cp1251Words kNotPastForms(
     "земли рубли угли корабли короли журавли мысли сабли воли боли роли соли доли пыли петли "
     "павел михаил кирилл гаврила данила людмила");
 
+// The past forms that end in -с, -з, -к, -г, -б or -р, by their roots: a word ending in one of
+// them, with or without a prefix, is such a form ("принёс", "произнес", "помог", "слёг").
+constexpr Cp1251Words kPastRootsWithoutL(
+    "нес нёс вез вёз лез полз рос тер тёр пер умер жег жёг мог лег лёг пек пёк стриг стиг гиб шиб греб грёб "
+    "скреб скрёб тряс грыз мерз мёрз берёг стерёг нёсся несся терся тёрся заперся отперся трясся");
+
+// Words ending so that are no verbs.
+constexpr Cp1251Words kNotPastWithoutL(
+    "бизнес вопрос спрос допрос запрос опрос отброс перерос актер актёр мастер свитер сестер сестёр партер "
+    "сапер сапёр коллег телег изгиб сгиб перегиб выгиб погреб слез");
+
 // Words with the endings of the present tense that are no verbs: nouns, pronouns, adverbs and
 // short participles.
 constexpr Cp1251Words kNotPresentForms(
@@ -66,6 +77,9 @@ std::optional<FiniteVerb> PastForm(std::string_view word)
         return FiniteVerb{Tense::Past, kOneOther, true};
     if (EndsWithAny(word, plural))
         return FiniteVerb{Tense::Past, kSpeakers | kOthers};
+    const bool rootWithoutL = kPastRootsWithoutL.Any([word](std::string_view root) { return word.ends_with(root); });
+    if (rootWithoutL && !kNotPastWithoutL.Contains(word))
+        return FiniteVerb{Tense::Past, singular};
     return std::nullopt;
 }
 

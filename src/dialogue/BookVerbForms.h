@@ -28,7 +28,7 @@ struct FiniteVerb {
 // The finite verb form a lowercase Windows-1251 word may be, from its ending, with the words that
 // end so but are no verbs left out:
 // - the past tense: -л, -ла, -ло, -ли and their reflexive -лся, -лась, -лось, -лись ("сказал",
-//   "усмехнулась");
+//   "усмехнулась"), and the past forms of the roots that drop the -л ("произнёс", "мог", "лёг");
 // - the present (or simple future) tense of the first and third person: -ю, -у and -юсь, -усь
 //   ("говорю"), -ет, -ёт, -ит and -ется, -ётся, -ится ("спрашивает"), -ем, -ём, -им ("скажем"),
 //   -ут, -ют, -ат, -ят and -утся, -ются, -атся, -ятся ("говорят").
