@@ -92,9 +92,13 @@ INSTANTIATE_TEST_SUITE_P(
                  "   {S}-- Да, {A}-- ответил он, {S}-- конечно.{A}"},
         LineCase{"TabIndent", "\t— Да.", "\t{S}— Да.{A}"},
         LineCase{"SilentReply", "— …", "{S}— …{A}"},
-        // Only the line's own kind of dash changes the voice; other dashes are the speaker's text.
         LineCase{"DashWithoutPunctuationIsSpeech", "— Этот человек — мой брат.", "{S}— Этот человек — мой брат.{A}"},
-        LineCase{"OtherKindOfDashIsSpeech", "— Да, - сказал он.", "{S}— Да, - сказал он.{A}"},
+        // A line's inner dashes are its dashes, whatever their spelling.
+        LineCase{"HyphenInAnEmDashLine", "— Да, - сказал он. - Пора.", "{S}— Да, {A}- сказал он. {S}- Пора.{A}"},
+        LineCase{"DoubleHyphenInAnEmDashLine", "— Здравствуйте, -- произнес Иван Иванович, -- садитесь.",
+                 "{S}— Здравствуйте, {A}-- произнес Иван Иванович, {S}-- садитесь.{A}"},
+        LineCase{"HyphenWithoutBlankBefore", "— Стой!- сказал он.", "{S}— Стой!{A}- сказал он.{A}"},
+        LineCase{"EmDashInAHyphenLine", "- Да, — сказал он.", "{S}- Да, {A}— сказал он.{A}"},
         LineCase{"HyphenatedWordsInHyphenLine", "- Кто-нибудь пришёл, - спросил он, - или нет?",
                  "{S}- Кто-нибудь пришёл, {A}- спросил он, {S}- или нет?{A}"},
         LineCase{"TripleHyphenIsNotADoubleHyphen", "-- Да, --- сказал он.", "{S}-- Да, --- сказал он.{A}"},

@@ -62,17 +62,15 @@ bool IsAuthorSentence(std::string_view line, std::size_t open, std::size_t close
            (last == '.' || last == '!' || last == '?' || last == kEllipsis);
 }
 
-// Only dashes like the opening one count, so that a book may change its dash style from one
-// chapter to the next and keep its other dashes (a hyphen in an em dash line) as text.
+// Any dash counts, whatever its spelling: a book that opens its lines with one may write the
+// others as an em dash, two hyphens or one ("!- сказал").
 void AppendDialogueSwitches(std::string_view line, DialogueOpening opening,
                             std::vector<VoiceSwitch>& switches)
 {
-    const std::string_view dash = line.substr(opening.dash, opening.length);
     const std::size_t words = opening.dash + opening.length;
     Voice voice = Voice::Speech;
     switches.push_back({opening.dash, voice});
-    const char marks[] = {dash.front(), '('};
-    const std::string_view looked(marks, sizeof marks);
+    const std::string_view looked = "\x96\x97-(";
     // The next closing bracket, found once for all the opening ones before it.
     std::size_t close = 0;
     for (std::size_t at = line.find_first_of(looked, words); at != std::string_view::npos;
@@ -88,12 +86,13 @@ void AppendDialogueSwitches(std::string_view line, DialogueOpening opening,
             }
             continue;
         }
-        if (line.substr(at, dash.size()) == dash && IsSwitchDash(line, at, dash.size(), words) &&
-            EndsStretch(line, at + dash.size(), voice, EndsSentence(PunctuationBefore(line, at, words)))) {
+        const std::size_t length = DashLengthAt(line, at);
+        if (IsSwitchDash(line, at, length, words) &&
+            EndsStretch(line, at + length, voice, EndsSentence(PunctuationBefore(line, at, words)))) {
             voice = OtherVoice(voice);
             switches.push_back({at, voice});
-            at += dash.size() - 1;
         }
+        at += length - 1;
     }
     switches.push_back({line.size(), Voice::Author});
 }
