@@ -230,6 +230,26 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"NounEndingSo", "— Знаете, — вопрос в том, кто прав.", "{S}— Знаете, — вопрос в том, кто прав.{A}"}),
     CaseName<LineCase>);
 
+// Once a remark's sentence has ended, the narration after it stays the author's: only a dash at
+// the end of a sentence, or a quotation of speech, returns to the speech voice.
+INSTANTIATE_TEST_SUITE_P(
+    NarrationAfterARemark, BookModeLineTest,
+    testing::Values(
+        LineCase{"SentencesAfterTheRemark", "— Поздно, — шепнул фельдшер. Он покосился на простыню. Но было поздно.",
+                 "{S}— Поздно, {A}— шепнул фельдшер. Он покосился на простыню. Но было поздно.{A}"},
+        LineCase{"NarrationDashAfterTheRemark", "— Поздно, — шепнул фельдшер. Он покосился на простыню, — но было поздно.",
+                 "{S}— Поздно, {A}— шепнул фельдшер. Он покосился на простыню, — но было поздно.{A}"},
+        LineCase{"SpeechResumesAtASentenceEnd", "— Поздно, — шепнул фельдшер. Он покосился на простыню. — Уходите.",
+                 "{S}— Поздно, {A}— шепнул фельдшер. Он покосился на простыню. {S}— Уходите.{A}"},
+        LineCase{"SpeechResumesInsideTheSentence", "— Да, — сказал Н. Петрович, — пора.",
+                 "{S}— Да, {A}— сказал Н. Петрович, {S}— пора.{A}"},
+        LineCase{"QuotedThoughtAfterTheRemark",
+                 "— Полно, папаша! — Аркадий ласково улыбнулся. «В чем извиняется!» — подумал он про себя.",
+                 "{S}— Полно, папаша! {A}— Аркадий ласково улыбнулся. {S}«В чем извиняется!» {A}— подумал он про себя.{A}"},
+        LineCase{"QuotedWordAfterTheRemark", "— Да, — сказал он и назвал её «голубушкой».",
+                 "{S}— Да, {A}— сказал он и назвал её «голубушкой».{A}"}),
+    CaseName<LineCase>);
+
 // Words that end like the past tense but are no verbs continue the speech.
 INSTANTIATE_TEST_SUITE_P(
     WordsEndingLikeVerbs, BookModeLineTest,

@@ -16,7 +16,7 @@ struct QuotePair {
     char open;
     std::string_view close;
 };
-constexpr std::array<QuotePair, 4> kQuotePairs{{{'\xAB', "\xBB"}, {'\x84', "\x93\x94"}, {'\x93', "\x94"}, {'"', "\""}}};
+constexpr std::array<QuotePair, QuotationFinder::kKinds> kQuotePairs{{{'\xAB', "\xBB"}, {'\x84', "\x93\x94"}, {'\x93', "\x94"}, {'"', "\""}}};
 constexpr CharClass QuoteOpeners = CharClass::Of({{0x22, 0x22}, {0x84, 0x84}, {0x93, 0x93}, {0xAB, 0xAB}});
 
 std::size_t PairOpenedBy(char open)
@@ -159,30 +159,40 @@ bool OpensLongQuotation(std::string_view line, std::size_t open)
 // AppendQuotationSwitches from `at` on.
 QuotationEnd AppendQuotationsFrom(std::string_view line, std::size_t at, std::vector<VoiceSwitch>& switches)
 {
-    // Once a kind of quotation has found no closing mark, none after it can: keeps the search linear.
-    std::array<bool, kQuotePairs.size()> unclosed{};
+    QuotationFinder quotations;
     while (at < line.size()) {
-        if (!IsIn(QuoteOpeners, line[at])) {
+        if (!IsQuotationOpener(line[at])) {
             ++at;
             continue;
         }
-        const std::size_t pair = PairOpenedBy(line[at]);
-        const std::size_t close = unclosed[pair] ? std::string_view::npos : ClosingMark(line, at, pair);
-        if (close == std::string_view::npos) {
-            if (OpensLongQuotation(line, at)) {
-                SwitchInside(line, at, line.size(), switches);
-                return QuotationEnd::Open;
-            }
-            unclosed[pair] = true;
-            ++at;
-            continue;
-        }
-        at = SwitchQuotation(line, {at, close}, switches);
+        const QuotationFinder::Next next = quotations.SwitchAt(line, at, true, switches);
+        if (next.leftOpen)
+            return QuotationEnd::Open;
+        at = next.at;
     }
     return QuotationEnd::Closed;
 }
-
 } // namespace
+
+bool IsQuotationOpener(char c)
+{
+    return IsIn(QuoteOpeners, c);
+}
+
+QuotationFinder::Next QuotationFinder::SwitchAt(std::string_view line, std::size_t open, bool mayStayOpen,
+                                                std::vector<VoiceSwitch>& switches)
+{
+    const std::size_t pair = PairOpenedBy(line[open]);
+    const std::size_t close = unclosed_[pair] ? std::string_view::npos : ClosingMark(line, open, pair);
+    if (close != std::string_view::npos)
+        return {SwitchQuotation(line, {open, close}, switches), false};
+    if (mayStayOpen && OpensLongQuotation(line, open)) {
+        SwitchInside(line, open, line.size(), switches);
+        return {line.size(), true};
+    }
+    unclosed_[pair] = true;
+    return {open + 1, false};
+}
 
 QuotationEnd AppendQuotationSwitches(std::string_view line, std::vector<VoiceSwitch>& switches)
 {
@@ -206,7 +216,7 @@ QuotationEnd AppendContinuedQuotation(std::string_view line, std::vector<VoiceSw
 bool ContinuesQuotation(std::string_view line)
 {
     const std::size_t open = FirstNonBlank(line);
-    return open < line.size() && IsIn(QuoteOpeners, line[open]);
+    return open < line.size() && IsQuotationOpener(line[open]);
 }
 
 } // namespace sermora

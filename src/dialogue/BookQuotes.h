@@ -2,6 +2,8 @@
 
 #include "dialogue/VoiceSwitch.h"
 
+#include <array>
+#include <cstddef>
 #include <string_view>
 #include <vector>
 
@@ -17,6 +19,35 @@ enum class QuotationEnd { Closed, Open };
 // speech to the line's end and left open: by the Russian convention for quotations and letters
 // over several paragraphs, it goes on in the next paragraphs that open with a quotation mark.
 QuotationEnd AppendQuotationSwitches(std::string_view line, std::vector<VoiceSwitch>& switches);
+
+// Whether a byte opens a quotation: « „ “ or the straight double quote.
+bool IsQuotationOpener(char c);
+
+// Finds the quotations of speech in a line, handed the quotation marks that may open them one
+// after another: a quotation (guillemets nest) is speech when a colon introduces it, or it holds
+// or is followed by an author remark (see AppendQuotationSwitches).
+class QuotationFinder {
+public:
+    // The kinds of quotation: «», „“ (or „”), “” and a pair of straight double quotes.
+    static constexpr std::size_t kKinds = 4;
+
+    // Where to go on in the line, and whether the quotation was left open at its end.
+    struct Next {
+        std::size_t at;
+        bool leftOpen;
+    };
+
+    // Appends the switches of the quotation opened at `open` when it is speech: to the speech
+    // voice at its opening mark, alternately to the author and the speech voice at its remark
+    // dashes, and to the author voice after it or at its remark. When it does not close in the
+    // line, and `mayStayOpen`, a quotation that a colon introduces or that opens the line is speech
+    // to the line's end and left open.
+    Next SwitchAt(std::string_view line, std::size_t open, bool mayStayOpen, std::vector<VoiceSwitch>& switches);
+
+private:
+    // Once a kind of quotation has found no closing mark, no later one can: keeps the search linear.
+    std::array<bool, kKinds> unclosed_{};
+};
 
 // Whether the line opens, after any indent, with a quotation mark, as the paragraphs of a long
 // quotation do.

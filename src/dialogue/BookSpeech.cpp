@@ -1,0 +1,109 @@
+#include "dialogue/BookSpeech.h"
+
+#include "dialogue/BookRemarks.h"
+#include "dialogue/BookText.h"
+
+namespace sermora {
+
+namespace {
+
+// Whether the brackets at `open` and `close` hold a sentence of the author's inside speech, as in
+// "…упрямый. (Николай Петрович путался в словах.) Мой брат…": a capital letter after the opening
+// bracket, a full stop, "!", "?" or the ellipsis before the closing one.
+bool IsAuthorSentence(std::string_view line, std::size_t open, std::size_t close)
+{
+    std::size_t first = open + 1;
+    while (first < close && IsIn(BookBlanks, line[first]))
+        ++first;
+    const char last = line[close - 1];
+    return first + 1 < close && IsIn(UppercaseLetters, line[first]) && EndsSentence(last);
+}
+
+// Whether the author's words after a remark have ended a sentence and gone on with another, which
+// is then the narration's: "— шепнул фельдшер. Он покосился на простыню, — но…". Reads each
+// byte once, however many dashes the words hold.
+class AuthorSentences {
+public:
+    // The author's words begin at `at`.
+    void Begin(std::size_t at)
+    {
+        read_ = at;
+        start_ = at;
+        ended_ = false;
+    }
+
+    // Whether a sentence of the author's words has ended before `at`: a full stop, "!", "?" or "…"
+    // followed by blanks and a capital letter, but for the full stop of an initial ("Н. Петрович").
+    bool EndedBefore(std::string_view line, std::size_t at)
+    {
+        for (; read_ < at && !ended_; ++read_)
+            ended_ = EndsSentence(line[read_]) && !IsInitial(line, read_) && CapitalFollows(line, read_ + 1, at);
+        return ended_;
+    }
+
+private:
+    bool IsInitial(std::string_view line, std::size_t stop) const
+    {
+        return line[stop] == '.' && stop > start_ && IsIn(UppercaseLetters, line[stop - 1]) &&
+               (stop - 1 == start_ || !IsLetter(line[stop - 2]));
+    }
+
+    static bool CapitalFollows(std::string_view line, std::size_t at, std::size_t end)
+    {
+        if (at >= end || !IsIn(BookBlanks, line[at]))
+            return false;
+        while (at < end && IsIn(BookBlanks, line[at]))
+            ++at;
+        return at < end && IsIn(UppercaseLetters, line[at]);
+    }
+
+    std::size_t read_ = 0;
+    std::size_t start_ = 0;
+    bool ended_ = false;
+};
+
+} // namespace
+
+Voice AppendSpeechSwitches(std::string_view line, std::size_t from, std::size_t to,
+                           std::vector<VoiceSwitch>& switches, QuotationFinder* quotations)
+{
+    const std::string_view looked = quotations ? std::string_view("\x96\x97-(\xAB\x84\x93\"") : "\x96\x97-(";
+    Voice voice = Voice::Speech;
+    AuthorSentences authorSentences;
+    // The next closing bracket, found once for all the opening ones before it.
+    std::size_t close = 0;
+    for (std::size_t at = line.find_first_of(looked, from); at < to; at = line.find_first_of(looked, at + 1)) {
+        if (line[at] == '(') {
+            if (close <= at)
+                close = line.find(')', at + 1);
+            if (voice == Voice::Speech && close < to && IsAuthorSentence(line, at, close)) {
+                switches.push_back({at, Voice::Author});
+                if (close + 1 < line.size())
+                    switches.push_back({close + 1, Voice::Speech});
+                at = close;
+            }
+            continue;
+        }
+        if (IsQuotationOpener(line[at])) {
+            if (voice == Voice::Author)
+                at = quotations->SwitchAt(line, at, false, switches).at - 1;
+            continue;
+        }
+        const std::size_t length = DashLengthAt(line, at);
+        if (IsSwitchDash(line, at, length, from)) {
+            const char punctuation = PunctuationBefore(line, at, from);
+            const bool switched = voice == Voice::Speech
+                                      ? EndsStretch(line, at + length, voice, EndsSentence(punctuation))
+                                      : !authorSentences.EndedBefore(line, at) || EndsSentence(punctuation);
+            if (switched) {
+                voice = OtherVoice(voice);
+                switches.push_back({at, voice});
+                authorSentences.Begin(at + length);
+            }
+        }
+        at += length - 1;
+    }
+    return voice;
+}
+
+} // namespace sermora
