@@ -250,6 +250,25 @@ INSTANTIATE_TEST_SUITE_P(
                  "{S}— Да, {A}— сказал он и назвал её «голубушкой».{A}"}),
     CaseName<LineCase>);
 
+// After the speech's end, a dash and a sentence with a subject and its verb are narration; a
+// sentence that asks, or one in the second person, is still speech. Words that end with a colon
+// before a dash introduce more speech, as a remark does.
+INSTANTIATE_TEST_SUITE_P(
+    NarrationAfterAClosingDash, BookModeLineTest,
+    testing::Values(
+        LineCase{"PronounAndPast", "— Поди сюда! — Она встала и подошла к окну.",
+                 "{S}— Поди сюда! {A}— Она встала и подошла к окну.{A}"},
+        LineCase{"RoleNounAndPast", "— Прочтите. — Графиня подняла голову.",
+                 "{S}— Прочтите. {A}— Графиня подняла голову.{A}"},
+        LineCase{"NameAndPresent", "— Ну что ж. — Пелагея Ивановна вздыхает. — Идите.",
+                 "{S}— Ну что ж. {A}— Пелагея Ивановна вздыхает. {S}— Идите.{A}"},
+        LineCase{"SecondPerson", "— Уйдите! — Вы слышите?", "{S}— Уйдите! — Вы слышите?{A}"},
+        LineCase{"Question", "— Уйдите! — Он слышал?", "{S}— Уйдите! — Он слышал?{A}"},
+        LineCase{"ImpersonalSentence", "— Н… нет. — Надо было прежде…", "{S}— Н… нет. — Надо было прежде…{A}"},
+        LineCase{"WordsBeforeAColon", "— Хорош у тебя лазарет! — Потом, подошед к Марье Ивановне: — Скажи мне.",
+                 "{S}— Хорош у тебя лазарет! {A}— Потом, подошед к Марье Ивановне: {S}— Скажи мне.{A}"}),
+    CaseName<LineCase>);
+
 // Words that end like the past tense but are no verbs continue the speech.
 INSTANTIATE_TEST_SUITE_P(
     WordsEndingLikeVerbs, BookModeLineTest,

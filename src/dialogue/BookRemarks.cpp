@@ -95,6 +95,8 @@ public:
 
     std::optional<Remark> Find() const
     {
+        if (read_.end == '?')
+            return std::nullopt;
         for (std::size_t verb = 0; verb < read_.count && verb <= kMostLeads; ++verb) {
             const std::optional<FiniteVerb> form = VerbAt(verb);
             // Words set off by a comma before the verb are a phrase of its own, which the verb
@@ -229,6 +231,17 @@ private:
 std::optional<Remark> FindRemark(std::string_view line, std::size_t at, bool newSentence)
 {
     return RemarkShape(ReadWords(line, at), newSentence).Find();
+}
+
+bool IntroducesSpeech(std::string_view line, std::size_t at)
+{
+    const StretchWords read = ReadWords(line, at);
+    if (read.count == 0 || read.end != ':')
+        return false;
+    std::size_t next = read.endAt + 1;
+    while (next < line.size() && IsIn(BookBlanks, line[next]))
+        ++next;
+    return DashLengthAt(line, next) != 0;
 }
 
 } // namespace sermora

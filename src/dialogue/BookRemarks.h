@@ -36,16 +36,21 @@ struct Remark {
 //   the speaker's.
 // A capital tells a name, but at the start of a sentence (`newSentence`: the punctuation before
 // the dash ends one), where it tells nothing.
-// Only the first words are looked at, so that the cost of a dash stays bounded.
+// Words that end with "?" are speech: "— Уйдите! — Он слышал?". Only the first words are looked
+// at, so that the cost of a dash stays bounded.
 std::optional<Remark> FindRemark(std::string_view line, std::size_t at, bool newSentence);
 
+// Whether the words from `at` on end with a colon and a dash, as the author's words that
+// introduce more speech do: "— Хорош у тебя лазарет! — Потом, подошед к ней: — Скажи мне…".
+bool IntroducesSpeech(std::string_view line, std::size_t at);
+
 // Whether a switch dash ends the stretch of `voice` that it stands in: after a remark the speech
-// always resumes; inside speech only a remark after the dash ends it (FindRemark), since such a
-// dash may be only the speaker's punctuation. `newSentence`: whether the punctuation before the
+// always resumes; inside speech only the author's words after the dash end it (FindRemark,
+// IntroducesSpeech), since such a dash may be only the speaker's punctuation. `newSentence`: whether the punctuation before the
 // dash ends a sentence.
 inline bool EndsStretch(std::string_view line, std::size_t afterDash, Voice voice, bool newSentence)
 {
-    return voice == Voice::Author || FindRemark(line, afterDash, newSentence);
+    return voice == Voice::Author || FindRemark(line, afterDash, newSentence) || IntroducesSpeech(line, afterDash);
 }
 
 } // namespace sermora
