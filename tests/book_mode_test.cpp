@@ -269,6 +269,25 @@ INSTANTIATE_TEST_SUITE_P(
                  "{S}— Хорош у тебя лазарет! {A}— Потом, подошед к Марье Ивановне: {S}— Скажи мне.{A}"}),
     CaseName<LineCase>);
 
+// A reply run into a narration paragraph, after the end of a sentence, is dialogue when a remark
+// follows it; without one the dash is the narration's.
+INSTANTIATE_TEST_SUITE_P(
+    DialogueRunIntoNarration, BookModeLineTest,
+    testing::Values(
+        LineCase{"ReplyAndRemark",
+                 "Он сказал это тихо. – И вот и всё, за что государство заплатило миллионы! – сказал он.",
+                 "Он сказал это тихо. {S}– И вот и всё, за что государство заплатило миллионы! {A}– сказал он.{A}"},
+        LineCase{"SpeechResumesAfterTheRemark", "Он помолчал. — Ну что ж, — сказал он, — пойдём.",
+                 "Он помолчал. {S}— Ну что ж, {A}— сказал он, {S}— пойдём.{A}"},
+        LineCase{"QuotationBeforeTheReply", "Он прочёл «Зарю». — Скучно, — сказал он.",
+                 "Он прочёл «Зарю». {S}— Скучно, {A}— сказал он.{A}"},
+        LineCase{"NoRemark", "Он был добр. — Это все знали.", "Он был добр. — Это все знали."},
+        LineCase{"NoRemarkAfterTheNextDash", "Было тихо. — Никто не пришёл, — и не придёт.",
+                 "Было тихо. — Никто не пришёл, — и не придёт."},
+        LineCase{"LowercaseAfterTheDash", "Было тихо. — никто не пришёл, — сказал он.",
+                 "Было тихо. — никто не пришёл, — сказал он."}),
+    CaseName<LineCase>);
+
 // Words that end like the past tense but are no verbs continue the speech.
 INSTANTIATE_TEST_SUITE_P(
     WordsEndingLikeVerbs, BookModeLineTest,

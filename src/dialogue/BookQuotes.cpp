@@ -156,22 +156,6 @@ bool OpensLongQuotation(std::string_view line, std::size_t open)
     return open == FirstNonBlank(line) || IntroducedByColon(line, {open, open});
 }
 
-// AppendQuotationSwitches from `at` on.
-QuotationEnd AppendQuotationsFrom(std::string_view line, std::size_t at, std::vector<VoiceSwitch>& switches)
-{
-    QuotationFinder quotations;
-    while (at < line.size()) {
-        if (!IsQuotationOpener(line[at])) {
-            ++at;
-            continue;
-        }
-        const QuotationFinder::Next next = quotations.SwitchAt(line, at, true, switches);
-        if (next.leftOpen)
-            return QuotationEnd::Open;
-        at = next.at;
-    }
-    return QuotationEnd::Closed;
-}
 } // namespace
 
 bool IsQuotationOpener(char c)
@@ -194,23 +178,17 @@ QuotationFinder::Next QuotationFinder::SwitchAt(std::string_view line, std::size
     return {open + 1, false};
 }
 
-QuotationEnd AppendQuotationSwitches(std::string_view line, std::vector<VoiceSwitch>& switches)
-{
-    return AppendQuotationsFrom(line, 0, switches);
-}
-
-QuotationEnd AppendContinuedQuotation(std::string_view line, std::vector<VoiceSwitch>& switches)
+QuotationFinder::Next QuotationFinder::SwitchContinued(std::string_view line, std::vector<VoiceSwitch>& switches)
 {
     const std::size_t open = FirstNonBlank(line);
     const std::size_t close = ClosingMark(line, open, PairOpenedBy(line[open]));
     if (close == std::string_view::npos) {
         SwitchInside(line, open, line.size(), switches);
-        return QuotationEnd::Open;
+        return {line.size(), true};
     }
     const Quotation quotation{open, close};
     const Voice voice = SwitchInside(line, open, close, switches);
-    return AppendQuotationsFrom(line, EndQuotation(line, quotation, voice, FindRemarkAfter(line, quotation), switches),
-                                switches);
+    return {EndQuotation(line, quotation, voice, FindRemarkAfter(line, quotation), switches), false};
 }
 
 bool ContinuesQuotation(std::string_view line)

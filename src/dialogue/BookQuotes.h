@@ -12,20 +12,13 @@ namespace sermora {
 // Whether a line leaves a quotation open for the next paragraphs.
 enum class QuotationEnd { Closed, Open };
 
-// Appends the switches of the quoted speech in a narration line: to the speech voice at the
-// opening mark of each quotation that is speech, alternately to the author and the speech voice
-// at its remark dashes, and back to the author voice after it. Adds no switch at the line's end.
-// A quotation that does not close in the line, introduced by a colon or opening the line, is
-// speech to the line's end and left open: by the Russian convention for quotations and letters
-// over several paragraphs, it goes on in the next paragraphs that open with a quotation mark.
-QuotationEnd AppendQuotationSwitches(std::string_view line, std::vector<VoiceSwitch>& switches);
-
 // Whether a byte opens a quotation: « „ “ or the straight double quote.
 bool IsQuotationOpener(char c);
 
 // Finds the quotations of speech in a line, handed the quotation marks that may open them one
-// after another: a quotation (guillemets nest) is speech when a colon introduces it, or it holds
-// or is followed by an author remark (see AppendQuotationSwitches).
+// after another: a quotation (in «», „“, “” or straight double quotes; guillemets nest) is speech
+// when a colon introduces it, or it holds an author remark, or one follows it, with or without a
+// comma or a dash between, as in «Поздно, — думал он, — слишком поздно» or «Дурак я!» подумал он.
 class QuotationFinder {
 public:
     // The kinds of quotation: «», „“ (or „”), “” and a pair of straight double quotes.
@@ -41,8 +34,13 @@ public:
     // voice at its opening mark, alternately to the author and the speech voice at its remark
     // dashes, and to the author voice after it or at its remark. When it does not close in the
     // line, and `mayStayOpen`, a quotation that a colon introduces or that opens the line is speech
-    // to the line's end and left open.
+    // to the line's end and left open: by the Russian convention for quotations and letters over
+    // several paragraphs, it goes on in the next paragraphs that open with a quotation mark.
     Next SwitchAt(std::string_view line, std::size_t open, bool mayStayOpen, std::vector<VoiceSwitch>& switches);
+
+    // The switches of the quotation that a paragraph continues (ContinuesQuotation holds): speech
+    // from its opening mark until the quotation closes, and after it as SwitchAt.
+    Next SwitchContinued(std::string_view line, std::vector<VoiceSwitch>& switches);
 
 private:
     // Once a kind of quotation has found no closing mark, no later one can: keeps the search linear.
@@ -52,9 +50,5 @@ private:
 // Whether the line opens, after any indent, with a quotation mark, as the paragraphs of a long
 // quotation do.
 bool ContinuesQuotation(std::string_view line);
-
-// The switches of a paragraph that continues an open quotation (ContinuesQuotation holds): speech
-// from its opening mark until the quotation closes, then as AppendQuotationSwitches.
-QuotationEnd AppendContinuedQuotation(std::string_view line, std::vector<VoiceSwitch>& switches);
 
 } // namespace sermora

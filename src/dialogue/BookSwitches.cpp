@@ -1,6 +1,6 @@
 #include "dialogue/BookSwitches.h"
 
-#include "dialogue/BookQuotes.h"
+#include "dialogue/BookNarration.h"
 #include "dialogue/BookSpeech.h"
 #include "dialogue/BookText.h"
 
@@ -76,7 +76,7 @@ QuotationEnd AppendBookSwitches(std::string_view line, std::vector<VoiceSwitch>&
         return QuotationEnd::Closed;
     }
     const std::size_t lineSwitches = switches.size();
-    return EndNarration(line, lineSwitches, AppendQuotationSwitches(line, switches), switches);
+    return EndNarration(line, lineSwitches, AppendNarrationSwitches(line, switches), switches);
 }
 
 BookSwitchFinder::BookSwitchFinder(const TStringList& lines, std::span<const LineKind> kinds)

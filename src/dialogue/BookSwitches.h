@@ -24,12 +24,10 @@ namespace sermora {
 // remarks, the author's sentences in brackets and the quotations in the author's words switch as
 // AppendSpeechSwitches finds them.
 //
-// Any other line is narration: its dashes are never speech. Only words it quotes as speech are
-// switched: a quotation (in «», „“, “” or straight double quotes; guillemets nest) introduced by a
-// colon, holding an author remark, or followed by one, with or without a comma or a dash between,
-// as in «Поздно, — думал он, — слишком поздно» or «Дурак я!» подумал он. Such a line also ends with
-// the author voice. Headings, separators, footnotes and empty lines get nothing.
-// Tells whether the line leaves a quotation open (see AppendQuotationSwitches).
+// Any other line is narration (AppendNarrationSwitches): only the quotations of speech and the
+// dialogue run into it are switched, and it then ends with the author voice too. Headings,
+// separators, footnotes and empty lines get nothing.
+// Tells whether the line leaves a quotation open (see QuotationFinder).
 QuotationEnd AppendBookSwitches(std::string_view line, std::vector<VoiceSwitch>& switches);
 
 // The voice switches of one line, as AppendBookSwitches finds them.
