@@ -8,6 +8,10 @@ namespace sermora {
 
 namespace {
 
+// What the narration rules look at: dashes and the marks that open quotations.
+constexpr CharClass kNarrationMarks =
+    CharClass::Of({{0x22, 0x22}, {0x2D, 0x2D}, {0x84, 0x84}, {0x93, 0x93}, {0x96, 0x97}, {0xAB, 0xAB}});
+
 // Whether a dash of `length` bytes at `at` follows the end of a sentence and is followed by a
 // blank and a capital letter, as a reply's dash is: "…тихо. – И вот…". Nothing before `from` is
 // looked at.
@@ -32,8 +36,8 @@ struct RunInReply {
 RunInReply FindRunInReply(std::string_view line, std::size_t dash, std::size_t length)
 {
     const std::size_t words = dash + length;
-    for (std::size_t at = line.find_first_of("\x96\x97-\xAB\x84\x93\"", words); at != std::string_view::npos;
-         at = line.find_first_of("\x96\x97-\xAB\x84\x93\"", at + 1)) {
+    for (std::size_t at = FindIn(kNarrationMarks, line, words); at != std::string_view::npos;
+         at = FindIn(kNarrationMarks, line, at + 1)) {
         if (IsQuotationOpener(line[at]))
             return {false, at};
         const std::size_t next = DashLengthAt(line, at);
@@ -55,7 +59,7 @@ QuotationEnd AppendNarrationFrom(std::string_view line, std::size_t at, std::vec
     QuotationFinder quotations;
     // Where the last search for a reply stopped: no dash before it opens one.
     std::size_t lookedTo = 0;
-    while (at < line.size()) {
+    for (at = FindIn(kNarrationMarks, line, at); at != std::string_view::npos; at = FindIn(kNarrationMarks, line, at)) {
         if (IsQuotationOpener(line[at])) {
             const QuotationFinder::Next next = quotations.SwitchAt(line, at, true, switches);
             if (next.leftOpen)
@@ -64,10 +68,6 @@ QuotationEnd AppendNarrationFrom(std::string_view line, std::size_t at, std::vec
             continue;
         }
         const std::size_t length = DashLengthAt(line, at);
-        if (length == 0) {
-            ++at;
-            continue;
-        }
         if (at >= lookedTo && IsSentenceDash(line, at, length, 0)) {
             const RunInReply reply = FindRunInReply(line, at, length);
             if (reply.found) {

@@ -17,7 +17,6 @@ struct QuotePair {
     std::string_view close;
 };
 constexpr std::array<QuotePair, QuotationFinder::kKinds> kQuotePairs{{{'\xAB', "\xBB"}, {'\x84', "\x93\x94"}, {'\x93', "\x94"}, {'"', "\""}}};
-constexpr CharClass QuoteOpeners = CharClass::Of({{0x22, 0x22}, {0x84, 0x84}, {0x93, 0x93}, {0xAB, 0xAB}});
 
 std::size_t PairOpenedBy(char open)
 {
@@ -157,11 +156,6 @@ bool OpensLongQuotation(std::string_view line, std::size_t open)
 }
 
 } // namespace
-
-bool IsQuotationOpener(char c)
-{
-    return IsIn(QuoteOpeners, c);
-}
 
 QuotationFinder::Next QuotationFinder::SwitchAt(std::string_view line, std::size_t open, bool mayStayOpen,
                                                 std::vector<VoiceSwitch>& switches)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dialogue/BookText.h"
 #include "dialogue/VoiceSwitch.h"
 
 #include <array>
@@ -13,7 +14,10 @@ namespace sermora {
 enum class QuotationEnd { Closed, Open };
 
 // Whether a byte opens a quotation: « „ “ or the straight double quote.
-bool IsQuotationOpener(char c);
+inline bool IsQuotationOpener(char c)
+{
+    return IsIn(QuoteOpeners, c);
+}
 
 // Finds the quotations of speech in a line, handed the quotation marks that may open them one
 // after another: a quotation (in «», „“, “” or straight double quotes; guillemets nest) is speech

@@ -34,7 +34,8 @@ struct Word {
     std::size_t size = 0;
     bool capital = false;
     bool commaAfter = false;
-    std::array<char, kLongestWord> lowercase{};
+    // Left as it is but for the letters written: a stretch reads many words, most of them short.
+    std::array<char, kLongestWord> lowercase;
 
     std::string_view Lowercase() const { return {lowercase.data(), size <= kLongestWord ? size : 0}; }
 };

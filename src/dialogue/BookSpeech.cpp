@@ -67,12 +67,15 @@ private:
 Voice AppendSpeechSwitches(std::string_view line, std::size_t from, std::size_t to,
                            std::vector<VoiceSwitch>& switches, QuotationFinder* quotations)
 {
-    const std::string_view looked = quotations ? std::string_view("\x96\x97-(\xAB\x84\x93\"") : "\x96\x97-(";
+    static constexpr CharClass marks = CharClass::Of({{0x28, 0x28}, {0x2D, 0x2D}, {0x96, 0x97}});
+    static constexpr CharClass marksAndQuotes =
+        CharClass::Of({{0x22, 0x22}, {0x28, 0x28}, {0x2D, 0x2D}, {0x84, 0x84}, {0x93, 0x93}, {0x96, 0x97}, {0xAB, 0xAB}});
+    const CharClass& looked = quotations ? marksAndQuotes : marks;
     Voice voice = Voice::Speech;
     AuthorSentences authorSentences;
     // The next closing bracket, found once for all the opening ones before it.
     std::size_t close = 0;
-    for (std::size_t at = line.find_first_of(looked, from); at < to; at = line.find_first_of(looked, at + 1)) {
+    for (std::size_t at = FindIn(looked, line, from); at < to; at = FindIn(looked, line, at + 1)) {
         if (line[at] == '(') {
             if (close <= at)
                 close = line.find(')', at + 1);

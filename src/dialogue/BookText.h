@@ -111,6 +111,22 @@ inline bool IsLetter(char c)
     return IsIn(LowercaseLetters, c) || IsIn(UppercaseLetters, c);
 }
 
+// Where the first byte of `charClass` stands in the line from `from` on; npos when none does. A
+// table lookup a byte: the rules look for a few marks in every line of a book.
+inline std::size_t FindIn(const CharClass& charClass, std::string_view line, std::size_t from)
+{
+    for (std::size_t at = from; at < line.size(); ++at)
+        if (IsIn(charClass, line[at]))
+            return at;
+    return std::string_view::npos;
+}
+
+// The marks that open a quotation: « „ “ and the straight double quote.
+inline constexpr CharClass QuoteOpeners = CharClass::Of({{0x22, 0x22}, {0x84, 0x84}, {0x93, 0x93}, {0xAB, 0xAB}});
+
+// The bytes a dash begins with: the em dash, the en dash and the hyphen.
+inline constexpr CharClass DashStarts = CharClass::Of({{0x2D, 0x2D}, {0x96, 0x97}});
+
 // Where the line's first byte other than a blank or a tab stands; the line's length when it has none.
 inline std::size_t FirstNonBlank(std::string_view line)
 {

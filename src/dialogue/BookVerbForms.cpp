@@ -1,6 +1,7 @@
 #include "dialogue/BookVerbForms.h"
 
 #include "dialogue/BookWords.h"
+#include "dialogue/CharClasses.h"
 
 namespace sermora {
 
@@ -62,45 +63,75 @@ bool EndsWithAny(std::string_view word, const Cp1251Words<N>& endings)
     return endings.Any([word](std::string_view ending) { return EndsWith(word, ending); });
 }
 
+// The last letters of the past forms without -л: с з к г б р, and я of their reflexive ones.
+constexpr CharClass RootEnds = CharClass::Of({{0xE1, 0xE1}, {0xE3, 0xE3}, {0xE7, 0xE7}, {0xEA, 0xEA}, {0xF0, 0xF1}, {0xFF, 0xFF}});
+
+// The last letters of the present tense's endings: т м я ю у ь.
+constexpr CharClass PresentEnds = CharClass::Of({{0xEC, 0xEC}, {0xF2, 0xF3}, {0xFC, 0xFC}, {0xFE, 0xFF}});
+
+// The past ending of a word, told by its last letters without a search: it is looked for in every
+// word of the words after a dash.
+// л: -л (he), -ла (she), -ло (it), -ли (they); then -лся, -лась, -лось, -лись.
+std::optional<FiniteVerb> PastEnding(std::string_view word)
+{
+    constexpr char kL = '\xEB';
+    constexpr unsigned singular = kSpeaker | kOneOther;
+    const std::size_t size = word.size();
+    const auto ending = [word, size](std::size_t letters) { return word.substr(size - letters); };
+    // The vowels after the л: а о и.
+    const auto byVowel = [](char vowel) -> std::optional<FiniteVerb> {
+        if (vowel == '\xE0')
+            return FiniteVerb{Tense::Past, singular};
+        if (vowel == '\xEE')
+            return FiniteVerb{Tense::Past, kOneOther, true};
+        if (vowel == '\xE8')
+            return FiniteVerb{Tense::Past, kSpeakers | kOthers};
+        return std::nullopt;
+    };
+    if (size >= 2 && word.back() == kL)
+        return FiniteVerb{Tense::Past, singular};
+    if (size >= 3 && word[size - 2] == kL)
+        return byVowel(word.back());
+    if (size >= 4 && ending(2) == "\xF1\xFF" && word[size - 3] == kL) // -лся
+        return FiniteVerb{Tense::Past, singular};
+    if (size >= 5 && ending(2) == "\xF1\xFC" && word[size - 4] == kL) // -лась, -лось, -лись
+        return byVowel(word[size - 3]);
+    return std::nullopt;
+}
+
 std::optional<FiniteVerb> PastForm(std::string_view word)
 {
-    constexpr Cp1251Words masculine("л лся");
-    constexpr Cp1251Words feminine("ла лась");
-    constexpr Cp1251Words neuter("ло лось");
-    constexpr Cp1251Words plural("ли лись");
-    constexpr unsigned singular = kSpeaker | kOneOther;
-    if (kNotPastForms.Contains(word))
+    if (const std::optional<FiniteVerb> form = PastEnding(word))
+        return kNotPastForms.Contains(word) ? std::nullopt : form;
+    if (word.size() < 3 || !RootEnds.Contains(static_cast<unsigned char>(word.back())))
         return std::nullopt;
-    if (EndsWithAny(word, masculine) || EndsWithAny(word, feminine))
-        return FiniteVerb{Tense::Past, singular};
-    if (EndsWithAny(word, neuter))
-        return FiniteVerb{Tense::Past, kOneOther, true};
-    if (EndsWithAny(word, plural))
-        return FiniteVerb{Tense::Past, kSpeakers | kOthers};
     const bool rootWithoutL = kPastRootsWithoutL.Any([word](std::string_view root) { return word.ends_with(root); });
     if (rootWithoutL && !kNotPastWithoutL.Contains(word))
-        return FiniteVerb{Tense::Past, singular};
+        return FiniteVerb{Tense::Past, kSpeaker | kOneOther};
     return std::nullopt;
 }
 
 std::optional<FiniteVerb> PresentForm(std::string_view word)
 {
-    // Longer endings first: "-ется" before "-ся" is looked at, "-ются" before "-ют".
     constexpr Cp1251Words oneOther("ется ётся ится ет ёт ит");
     constexpr Cp1251Words others("утся ются атся ятся ут ют ат ят");
     constexpr Cp1251Words speakers("емся ёмся имся ем ём им");
     constexpr Cp1251Words speaker("юсь усь ю у");
-    if (word.size() < 3 || kNotPresentForms.Contains(word))
+    if (word.size() < 3 || !PresentEnds.Contains(static_cast<unsigned char>(word.back())))
         return std::nullopt;
+    std::optional<FiniteVerb> form;
     if (EndsWithAny(word, others))
-        return word.size() < 4 ? std::nullopt : std::optional(FiniteVerb{Tense::Present, kOthers});
-    if (EndsWithAny(word, oneOther))
-        return word.size() < 4 ? std::nullopt : std::optional(FiniteVerb{Tense::Present, kOneOther});
-    if (EndsWithAny(word, speakers))
-        return word.size() < 4 ? std::nullopt : std::optional(FiniteVerb{Tense::Present, kSpeakers});
-    if (EndsWithAny(word, speaker))
-        return FiniteVerb{Tense::Present, kSpeaker};
-    return std::nullopt;
+        form = FiniteVerb{Tense::Present, kOthers};
+    else if (EndsWithAny(word, oneOther))
+        form = FiniteVerb{Tense::Present, kOneOther};
+    else if (EndsWithAny(word, speakers))
+        form = FiniteVerb{Tense::Present, kSpeakers};
+    else if (EndsWithAny(word, speaker))
+        return kNotPresentForms.Contains(word) ? std::nullopt : std::optional(FiniteVerb{Tense::Present, kSpeaker});
+    // The other endings have two letters or more before them: "идёт", not "нет".
+    if (!form || word.size() < 4 || kNotPresentForms.Contains(word))
+        return std::nullopt;
+    return form;
 }
 
 } // namespace
