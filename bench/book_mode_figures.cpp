@@ -17,7 +17,7 @@
 //   resumes, the ones whose first four words hold a past-tense form (a
 //   lowercase word ending in -л, -ла, -ло, -ли, -лся, -лась, -лось or -лись, but a few common
 //   words that end so) or a present-tense form of a speech verb ("говорит", "спрашиваю");
-//   in the author voice: an author tag stands directly in front of the dash;
+//   in the author voice: the last tag at or before the dash is the author's (lines end with it);
 // - resumed speech: the first dash after an author remark, in the same line, that follows such
 //   punctuation and a blank; resumed: a speech tag stands directly in front of it;
 // - plain narration: lines that open with no dash and hold no quotation mark; every tag in them is
@@ -341,6 +341,16 @@ const std::string& SpeechTag()
     return tag;
 }
 
+// Whether the tag in force at `position` is the speech tag; the author's before the first tag.
+bool SpeechAt(const std::vector<TagAt>& tags, std::size_t position)
+{
+    bool speech = false;
+    for (const TagAt& tag : tags)
+        if (tag.position <= position)
+            speech = tag.speech;
+    return speech;
+}
+
 // Counts the broad remarks after the dashes of a line (`quoted`: those in or after a quotation only).
 void CountBroadRemarks(std::string_view line, const std::vector<TagAt>& tags, std::string_view tagged, bool quoted,
                        Figures& figures)
@@ -353,7 +363,7 @@ void CountBroadRemarks(std::string_view line, const std::vector<TagAt>& tags, st
         if (!remark)
             continue;
         ++figures.broadRemarks;
-        if (HasTagAt(tags, dash.at, false))
+        if (!SpeechAt(tags, dash.at))
             ++figures.authorBroadRemarks;
         else
             ReportMiss(sermora::ProgramCodePageToUtf8(line.substr(dash.at, 40)), tagged);

@@ -380,6 +380,45 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"UnclosedQuotationInsideTheLine", "Он был «поздно, — думал он", "Он был «поздно, — думал он"}),
     CaseName<LineCase>);
 
+// Quoted speech is introduced by a colon and a verb, holds or is followed by a remark, or stands as
+// a sentence of its own; a quoted title, sign or word is the author's. A sentence of the author's
+// in brackets inside speech is the author's, and a quoted thought splits at its remark as
+// dialogue does.
+INSTANTIATE_TEST_SUITE_P(
+    QuotationsAndBrackets, BookModeLineTest,
+    testing::Values(
+        LineCase{"SignAfterAColon", "На доске было написано: «Воры и бунтовщики». Гребцы молчали.",
+                 "На доске было написано: «Воры и бунтовщики». Гребцы молчали."},
+        LineCase{"WordAfterAColon", "Он говорил «absolument» в смысле: «непременно», словом, по-своему.",
+                 "Он говорил «absolument» в смысле: «непременно», словом, по-своему."},
+        LineCase{"VerbBeforeAPhraseAndTheColon", "Он сказал ему с веселым видом: «Ах! я было и забыл». Все засмеялись.",
+                 "Он сказал ему с веселым видом: {S}«Ах! я было и забыл»{A}. Все засмеялись.{A}"},
+        LineCase{"GerundBeforeTheColon", "Я оборотился к матушке, говоря ей: «Что это значит?»",
+                 "Я оборотился к матушке, говоря ей: {S}«Что это значит?»{A}"},
+        LineCase{"InfinitiveBeforeTheColon", "Он взглянул, как бы желая сказать ему: «Учтив твой друг».",
+                 "Он взглянул, как бы желая сказать ему: {S}«Учтив твой друг».{A}"},
+        LineCase{"QuotationAsASentence", "Он помолчал. «Вот видишь ли, каково подгуливать. Не прикажешь ли?»",
+                 "Он помолчал. {S}«Вот видишь ли, каково подгуливать. Не прикажешь ли?»{A}"},
+        LineCase{"QuotationAsAParagraph", "«Стыдно тебе, старый пес, что ты мне не донес о сыне».",
+                 "{S}«Стыдно тебе, старый пес, что ты мне не донес о сыне».{A}"},
+        LineCase{"TitleOpeningTheLine", "«Друг здравия» – врачебная газета.", "«Друг здравия» – врачебная газета."},
+        LineCase{"TitleOpeningASentence", "Он читал. «Война и мир» лежала на столе.",
+                 "Он читал. «Война и мир» лежала на столе."},
+        LineCase{"BracketsWithoutAFullStop", "— Смотрите! (Пьер указал в поле) Вон там.",
+                 "{S}— Смотрите! {A}(Пьер указал в поле){S} Вон там.{A}"},
+        LineCase{"BracketsOpeningWithAQuotation", "— Если бы… («Помоги же мне!» — думал Аркадий.) Если б я мог.",
+                 "{S}— Если бы… {A}(«Помоги же мне!» — думал Аркадий.){S} Если б я мог.{A}"},
+        LineCase{"BracketsInQuotedSpeech",
+                 "Он воскликнул: «Ах, черт! И тогда… (Базаров побледнел.) Тогда пришлось бы задушить его».",
+                 "Он воскликнул: {S}«Ах, черт! И тогда… {A}(Базаров побледнел.){S} Тогда пришлось бы задушить его».{A}"},
+        LineCase{"BracketsEndingQuotedSpeech", "Он воскликнул: «Тогда… (Базаров побледнел.)» Все молчали.",
+                 "Он воскликнул: {S}«Тогда… {A}(Базаров побледнел.)» Все молчали.{A}"},
+        LineCase{"TheSpeakersOwnBrackets", "— Поцелуй у злод... (тьфу!) поцелуй ручку.",
+                 "{S}— Поцелуй у злод... (тьфу!) поцелуй ручку.{A}"},
+        LineCase{"ThoughtSplitAsDialogue", "«Поздно, — с отчаянием думал он, — слишком поздно».",
+                 "{S}«Поздно, {A}— с отчаянием думал он, {S}— слишком поздно».{A}"}),
+    CaseName<LineCase>);
+
 TEST(BookSwitchesTest, PositionsReferToTheLineAsRead)
 {
     const std::string line = Utf8ToProgramCodePage("   -- Да, -- ответил он, -- 50%.");

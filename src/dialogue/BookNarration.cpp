@@ -45,7 +45,7 @@ RunInReply FindRunInReply(std::string_view line, std::size_t dash, std::size_t l
             at += next - 1;
             continue;
         }
-        if (EndsStretch(line, at + next, Voice::Speech, EndsSentence(PunctuationBefore(line, at, words))))
+        if (AuthorWordsFollow(line, at + next, EndsSentence(PunctuationBefore(line, at, words))))
             return {true, at};
         if (IsSentenceDash(line, at, next, words))
             return {false, at};

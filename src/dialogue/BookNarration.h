@@ -13,7 +13,7 @@ namespace sermora {
 // but for:
 // - the quotations of speech (QuotationFinder), the one left open at the line's end included;
 // - dialogue run into the paragraph: a dash after the end of a sentence, followed by a blank and
-//   a capital letter, with the author's words after a later dash in the same line (EndsStretch,
+//   a capital letter, with the author's words after a later dash in the same line (AuthorWordsFollow,
 //   before any other such dash or quotation): "…он сказал это тихо. – И вот и всё, за что
 //   государство заплатило миллионы! – сказал он." From that dash to the line's end the words
 //   are dialogue (AppendSpeechSwitches).

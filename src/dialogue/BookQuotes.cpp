@@ -1,6 +1,7 @@
 #include "dialogue/BookQuotes.h"
 
 #include "dialogue/BookRemarks.h"
+#include "dialogue/BookSpeech.h"
 #include "dialogue/BookText.h"
 
 #include <array>
@@ -97,25 +98,47 @@ bool TextFollows(std::string_view line, Quotation quotation)
     return false;
 }
 
-// Adds the quotation's switches when it is speech and tells where to look for the next one. A
-// quotation that is neither introduced by a colon nor goes with an author remark, such as a name
-// or a title, is left to the author voice.
-// Switches to the speech voice at the quotation's opening mark, then at its remark dashes before
-// `close`; gives the voice at `close`.
+// Switches to the speech voice at the quotation's opening mark, and inside it up to `close` as a
+// stretch of dialogue; gives the voice at `close`.
 Voice SwitchInside(std::string_view line, std::size_t open, std::size_t close, std::vector<VoiceSwitch>& switches)
 {
-    Voice voice = Voice::Speech;
-    switches.push_back({open, voice});
-    for (std::size_t at = open + 1; at < close; ++at) {
-        const std::size_t length = DashLengthAt(line, at);
-        if (length != 0 && IsSwitchDash(line, at, length, open + 1) &&
-            EndsStretch(line, at + length, voice, EndsSentence(PunctuationBefore(line, at, open + 1)))) {
-            voice = OtherVoice(voice);
-            switches.push_back({at, voice});
-            at += length - 1;
-        }
-    }
-    return voice;
+    switches.push_back({open, Voice::Speech});
+    return AppendSpeechSwitches(line, open + 1, close, switches);
+}
+
+// Whether the quotation stands as a sentence, or sentences, of its own: it opens the line or
+// follows the end of a sentence, holds more than a word, and ends a sentence, with the
+// punctuation inside it or right after it, before the line's end or the next sentence: «Вот
+// видишь ли, Петр Андреич… Не прикажешь ли?», but not «Друг здравия» – газета.
+bool StandsAsSentence(std::string_view line, Quotation quotation)
+{
+    std::size_t before = quotation.open;
+    while (before > 0 && IsIn(BookBlanks, line[before - 1]))
+        --before;
+    if (before != FirstNonBlank(line) && !(before > 0 && EndsSentence(line[before - 1])))
+        return false;
+    const std::string_view inside = line.substr(quotation.open + 1, quotation.close - quotation.open - 1);
+    if (inside.find_first_of(" \xA0") == std::string_view::npos)
+        return false;
+    std::size_t after = quotation.close + 1;
+    bool ends = EndsSentence(line[quotation.close - 1]);
+    for (; after < line.size() && IsRemarkPunctuation(line[after]); ++after)
+        ends = ends || EndsSentence(line[after]);
+    if (!ends)
+        return false;
+    while (after < line.size() && IsIn(BookBlanks, line[after]))
+        ++after;
+    return after == line.size() || IsIn(UppercaseLetters, line[after]) || IsQuotationOpener(line[after]);
+}
+
+// Whether a colon, with a verb before it, introduces the quotation: Он сказал: «Иди», but not
+// было написано: «Воры и бунтовщики».
+bool IntroducedBySpeechVerb(std::string_view line, Quotation quotation)
+{
+    std::size_t before = quotation.open;
+    while (before > 0 && IsIn(BookBlanks, line[before - 1]))
+        --before;
+    return before > 0 && line[before - 1] == ':' && VerbBeforeColon(line, before - 1);
 }
 
 // Gives the author voice back after a quotation of speech that ends in `voice`, at its remark
@@ -141,7 +164,7 @@ std::size_t SwitchQuotation(std::string_view line, Quotation quotation, std::vec
     const Voice voice = SwitchInside(line, quotation.open, quotation.close, switches);
     const bool remarkInside = switches.size() > ownSwitches + 1;
     const std::optional<RemarkAfter> remarkAfter = FindRemarkAfter(line, quotation);
-    if (!remarkInside && !remarkAfter && !IntroducedByColon(line, quotation)) {
+    if (!remarkInside && !remarkAfter && !IntroducedBySpeechVerb(line, quotation) && !StandsAsSentence(line, quotation)) {
         switches.resize(ownSwitches);
         return quotation.close + 1;
     }

@@ -20,9 +20,12 @@ inline bool IsQuotationOpener(char c)
 }
 
 // Finds the quotations of speech in a line, handed the quotation marks that may open them one
-// after another: a quotation (in «», „“, “” or straight double quotes; guillemets nest) is speech
-// when a colon introduces it, or it holds an author remark, or one follows it, with or without a
-// comma or a dash between, as in «Поздно, — думал он, — слишком поздно» or «Дурак я!» подумал он.
+// after another. A quotation (in «», „“, “” or straight double quotes; guillemets nest) is speech
+// when a colon with a verb before it introduces it (VerbBeforeColon), when it holds an author
+// remark or one follows it, with or without a comma or a dash between, as in «Поздно, — думал он,
+// — слишком поздно» or «Дурак я!» подумал он, or when it stands as a sentence of its own. Inside
+// it the words are read as dialogue (AppendSpeechSwitches). Any other is a title, a sign or a
+// word the author quotes: «Заря» стояла у причала; было написано: «Воры и бунтовщики».
 class QuotationFinder {
 public:
     // The kinds of quotation: «», „“ (or „”), “” and a pair of straight double quotes.

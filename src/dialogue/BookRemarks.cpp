@@ -18,6 +18,9 @@ constexpr std::size_t kMostWords = 12;
 constexpr std::size_t kMostLeads = 7;
 constexpr std::size_t kFarthestSubject = 4;
 constexpr std::size_t kMostBeforeSubject = 2;
+// How far back, and over how many words, the words before a colon are looked at.
+constexpr std::size_t kLongestIntroduction = 240;
+constexpr std::size_t kMostIntroductionWords = 12;
 
 char Lowercase(char c)
 {
@@ -52,6 +55,11 @@ bool WordGoesOn(std::string_view line, std::size_t at)
 constexpr CharClass RemarkEnds = CharClass::Of({{0x21, 0x21}, {0x22, 0x22}, {0x28, 0x29}, {0x2D, 0x2E}, {0x3A, 0x3B},
                                                 {0x3F, 0x3F}, {0x84, 0x85}, {0x93, 0x94}, {0x96, 0x97}, {0xAB, 0xAB},
                                                 {0xBB, 0xBB}});
+
+// What ends the words before a colon, going back, besides the end of a sentence: a closing
+// quotation mark or bracket, or a dash: «absolument» в смысле:, not a verb of the sentence before.
+constexpr CharClass IntroductionEnds =
+    CharClass::Of({{0x22, 0x22}, {0x29, 0x29}, {0x5D, 0x5D}, {0x94, 0x94}, {0x96, 0x97}, {0xBB, 0xBB}});
 
 // The words of a stretch, up to what ends it or kMostWords of them.
 struct StretchWords {
@@ -243,6 +251,40 @@ bool IntroducesSpeech(std::string_view line, std::size_t at)
     while (next < line.size() && IsIn(BookBlanks, line[next]))
         ++next;
     return DashLengthAt(line, next) != 0;
+}
+
+bool VerbBeforeColon(std::string_view line, std::size_t colon)
+{
+    // The words back to the sentence's start, a quotation, a bracket or a dash before them.
+    std::size_t start = colon > kLongestIntroduction ? colon - kLongestIntroduction : 0;
+    for (std::size_t at = colon; at > start; --at)
+        if (EndsSentence(line[at - 1]) || IsIn(IntroductionEnds, line[at - 1])) {
+            start = at;
+            break;
+        }
+    // The last words before the colon, in a ring.
+    std::array<Word, kMostIntroductionWords> last;
+    std::size_t count = 0;
+    for (std::size_t at = start; at < colon;) {
+        if (!IsLetter(line[at])) {
+            ++at;
+            continue;
+        }
+        Word& word = last[count++ % last.size()];
+        word.at = at;
+        word.size = 0;
+        for (; at < colon && WordGoesOn(line, at); ++at) {
+            if (word.size < kLongestWord)
+                word.lowercase[word.size] = Lowercase(line[at]);
+            ++word.size;
+        }
+    }
+    for (std::size_t i = 0; i < count && i < last.size(); ++i) {
+        const std::string_view word = last[i].Lowercase();
+        if ((FiniteVerbForm(word) && !IsFormOfBe(word)) || IsInfinitiveOrGerund(word))
+            return true;
+    }
+    return false;
 }
 
 } // namespace sermora

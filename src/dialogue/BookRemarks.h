@@ -1,7 +1,5 @@
 #pragma once
 
-#include "dialogue/VoiceSwitch.h"
-
 #include <cstddef>
 #include <optional>
 #include <string_view>
@@ -44,13 +42,18 @@ std::optional<Remark> FindRemark(std::string_view line, std::size_t at, bool new
 // introduce more speech do: "— Хорош у тебя лазарет! — Потом, подошед к ней: — Скажи мне…".
 bool IntroducesSpeech(std::string_view line, std::size_t at);
 
-// Whether a switch dash ends the stretch of `voice` that it stands in: after a remark the speech
-// always resumes; inside speech only the author's words after the dash end it (FindRemark,
-// IntroducesSpeech), since such a dash may be only the speaker's punctuation. `newSentence`: whether the punctuation before the
-// dash ends a sentence.
-inline bool EndsStretch(std::string_view line, std::size_t afterDash, Voice voice, bool newSentence)
+// Whether a verb (a finite form but of "быть", an infinitive or a gerund) stands among the words
+// before the colon at `colon`, back to the start of their sentence, a closing quotation mark or
+// bracket or a dash, so that the colon introduces someone's words: "сказал ему с веселым видом:",
+// "как бы желая сказать ему:", "говоря ей:", but not "было написано:" or "«absolument» в смысле:".
+bool VerbBeforeColon(std::string_view line, std::size_t colon);
+
+// Whether the author's words follow a switch dash inside speech (FindRemark, IntroducesSpeech);
+// otherwise the dash is the speaker's own punctuation. `newSentence`: whether the punctuation
+// before the dash ends a sentence.
+inline bool AuthorWordsFollow(std::string_view line, std::size_t afterDash, bool newSentence)
 {
-    return voice == Voice::Author || FindRemark(line, afterDash, newSentence) || IntroducesSpeech(line, afterDash);
+    return FindRemark(line, afterDash, newSentence) || IntroducesSpeech(line, afterDash);
 }
 
 } // namespace sermora

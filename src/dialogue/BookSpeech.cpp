@@ -7,16 +7,20 @@ namespace sermora {
 
 namespace {
 
-// Whether the brackets at `open` and `close` hold a sentence of the author's inside speech, as in
-// "…упрямый. (Николай Петрович путался в словах.) Мой брат…": a capital letter after the opening
-// bracket, a full stop, "!", "?" or the ellipsis before the closing one.
+// Whether the brackets at `open` and `close` hold a sentence of the author's inside speech: a
+// capital letter or a quotation mark after the opening bracket, and a full stop, "!", "?" or the
+// ellipsis before the closing one, or a subject and its verb: "…упрямый. (Николай Петрович путался
+// в словах.) Мой брат…", "(Пьер указал в поле)".
 bool IsAuthorSentence(std::string_view line, std::size_t open, std::size_t close)
 {
     std::size_t first = open + 1;
     while (first < close && IsIn(BookBlanks, line[first]))
         ++first;
-    const char last = line[close - 1];
-    return first + 1 < close && IsIn(UppercaseLetters, line[first]) && EndsSentence(last);
+    if (first + 1 >= close)
+        return false;
+    if (IsQuotationOpener(line[first]))
+        return EndsSentence(line[close - 1]);
+    return IsIn(UppercaseLetters, line[first]) && (EndsSentence(line[close - 1]) || FindRemark(line, first, true));
 }
 
 // Whether the author's words after a remark have ended a sentence and gone on with another, which
@@ -81,8 +85,11 @@ Voice AppendSpeechSwitches(std::string_view line, std::size_t from, std::size_t 
                 close = line.find(')', at + 1);
             if (voice == Voice::Speech && close < to && IsAuthorSentence(line, at, close)) {
                 switches.push_back({at, Voice::Author});
-                if (close + 1 < line.size())
+                // At the stretch's end the author voice goes on: the one who reads on gives it.
+                if (close + 1 < to)
                     switches.push_back({close + 1, Voice::Speech});
+                else
+                    voice = Voice::Author;
                 at = close;
             }
             continue;
@@ -96,7 +103,7 @@ Voice AppendSpeechSwitches(std::string_view line, std::size_t from, std::size_t 
         if (IsSwitchDash(line, at, length, from)) {
             const char punctuation = PunctuationBefore(line, at, from);
             const bool switched = voice == Voice::Speech
-                                      ? EndsStretch(line, at + length, voice, EndsSentence(punctuation))
+                                      ? AuthorWordsFollow(line, at + length, EndsSentence(punctuation))
                                       : !authorSentences.EndedBefore(line, at) || EndsSentence(punctuation);
             if (switched) {
                 voice = OtherVoice(voice);

@@ -49,6 +49,11 @@ constexpr Cp1251Words kNotPresentForms(
     "чем тем всем нем нём ним им этим своим моим твоим нашим вашим одним другим каким таким "
     "навстречу сразу почему потому");
 
+// Infinitives ending like the verbs' that are nouns.
+constexpr Cp1251Words kNotInfinitives("мать путь нить сеть треть плеть клеть суть ртуть муть жуть");
+
+constexpr Cp1251Words kFormsOfBe("был была было были будет будут буду будем есть");
+
 // Whether `word` ends with `ending` and has a letter before it.
 bool EndsWith(std::string_view word, std::string_view ending)
 {
@@ -141,6 +146,19 @@ std::optional<FiniteVerb> FiniteVerbForm(std::string_view word)
     if (const std::optional<FiniteVerb> past = PastForm(word))
         return past;
     return PresentForm(word);
+}
+
+bool IsInfinitiveOrGerund(std::string_view word)
+{
+    constexpr Cp1251Words endings(
+        "ать ять еть ить уть ыть ться йти дти зти чь ав ев ив ыв ув яв вши вшись уя ясь учи ючи");
+    constexpr Cp1251Words others("говоря глядя смотря крича шепча бормоча");
+    return (EndsWithAny(word, endings) && !kNotInfinitives.Contains(word)) || others.Contains(word);
+}
+
+bool IsFormOfBe(std::string_view word)
+{
+    return kFormsOfBe.Contains(word);
 }
 
 } // namespace sermora

@@ -35,4 +35,13 @@ struct FiniteVerb {
 // The second person (-ешь, -ишь, -ете, -ите) is never a remark's: "— Вы слышите?".
 std::optional<FiniteVerb> FiniteVerbForm(std::string_view word);
 
+// Whether a lowercase word is an infinitive ("сказать", "спросить") or a gerund ("подумав",
+// "сказавши", "улыбаясь", "говоря"; not those in -ая, which adjectives end with): a verb that may
+// introduce quoted words after a colon, as a finite form does.
+bool IsInfinitiveOrGerund(std::string_view word);
+
+// Whether a lowercase word is a form of "быть", which introduces no words but a passive ("было
+// написано:").
+bool IsFormOfBe(std::string_view word);
+
 } // namespace sermora
