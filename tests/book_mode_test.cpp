@@ -230,6 +230,25 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"NounEndingSo", "— Знаете, — вопрос в том, кто прав.", "{S}— Знаете, — вопрос в том, кто прав.{A}"}),
     CaseName<LineCase>);
 
+// After a remark that ends with a full stop, the next dash at a sentence's end gives the speech
+// back, even when it opens with words that would make a remark of their own shape.
+INSTANTIATE_TEST_SUITE_P(
+    SpeechResumedAfterARemark, BookModeLineTest,
+    testing::Values(
+        LineCase{"ImpersonalSpeech",
+                 "— Н… нет, — произнес с запинкой Николай Петрович и потер себе лоб. — Надо было прежде… "
+                 "Здравствуй, пузырь, — проговорил он.",
+                 "{S}— Н… нет, {A}— произнес с запинкой Николай Петрович и потер себе лоб. {S}— Надо было прежде… "
+                 "Здравствуй, пузырь, {A}— проговорил он.{A}"},
+        LineCase{"QuestionAndSecondRemark",
+                 "— В лучшем виде-с, — проговорил старик и осклабился опять, но тотчас же нахмурил свои густые брови. "
+                 "— На стол накрывать прикажете? — проговорил он внушительно.",
+                 "{S}— В лучшем виде-с, {A}— проговорил старик и осклабился опять, но тотчас же нахмурил свои густые "
+                 "брови. {S}— На стол накрывать прикажете? {A}— проговорил он внушительно.{A}"},
+        LineCase{"SpeechShapedLikeARemark", "— Хорош! — Он помолчал. — Он пришёл вчера.",
+                 "{S}— Хорош! {A}— Он помолчал. {S}— Он пришёл вчера.{A}"}),
+    CaseName<LineCase>);
+
 // Once a remark's sentence has ended, the narration after it stays the author's: only a dash at
 // the end of a sentence, or a quotation of speech, returns to the speech voice.
 INSTANTIATE_TEST_SUITE_P(
@@ -401,6 +420,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "Он помолчал. {S}«Вот видишь ли, каково подгуливать. Не прикажешь ли?»{A}"},
         LineCase{"QuotationAsAParagraph", "«Стыдно тебе, старый пес, что ты мне не донес о сыне».",
                  "{S}«Стыдно тебе, старый пес, что ты мне не донес о сыне».{A}"},
+        LineCase{"QuotationAsAnIndentedParagraph", "     «Стыдно тебе, старый пес, что ты мне не донес о сыне».",
+                 "     {S}«Стыдно тебе, старый пес, что ты мне не донес о сыне».{A}"},
         LineCase{"TitleOpeningTheLine", "«Друг здравия» – врачебная газета.", "«Друг здравия» – врачебная газета."},
         LineCase{"TitleOpeningASentence", "Он читал. «Война и мир» лежала на столе.",
                  "Он читал. «Война и мир» лежала на столе."},
@@ -794,7 +815,9 @@ INSTANTIATE_TEST_SUITE_P(
     DataBooks, UnwrappedBookTest,
     testing::Values("book_bracket_notes", "book_double_hyphen_indent3", "book_em_dash", "book_en_dash_nbsp",
                     "book_footnotes", "book_hyphen_indent5", "book_inner_dashes", "book_long_letter",
-                    "book_long_paragraphs", "book_mixed_styles", "book_quoted_thoughts", "book_trailing_separator"),
+                    "book_long_paragraphs", "book_mixed_styles", "book_pushkin_dialogue", "book_pushkin_narration",
+                    "book_quoted_thoughts", "book_trailing_separator", "book_turgenev_dialogue",
+                    "book_turgenev_narration"),
     BookName);
 
 // The voice of each letter and digit of a tagged document, carried from line to line: S, A, or -
@@ -840,7 +863,9 @@ TEST_P(WrappedBookTest, ReadsAsUnwrapped)
 
 // The books in which enough paragraphs run over more than one line to tell the layout.
 INSTANTIATE_TEST_SUITE_P(DataBooks, WrappedBookTest,
-                         testing::Values("book_em_dash", "book_footnotes", "book_long_letter", "book_long_paragraphs"),
+                         testing::Values("book_em_dash", "book_footnotes", "book_long_letter", "book_long_paragraphs",
+                                         "book_pushkin_dialogue", "book_pushkin_narration", "book_turgenev_dialogue",
+                                         "book_turgenev_narration"),
                          BookName);
 
 // A book whose markup gives its paragraphs has one line per paragraph, however its lines look:

@@ -115,7 +115,7 @@ bool StandsAsSentence(std::string_view line, Quotation quotation)
     std::size_t before = quotation.open;
     while (before > 0 && IsIn(BookBlanks, line[before - 1]))
         --before;
-    if (before != FirstNonBlank(line) && !(before > 0 && EndsSentence(line[before - 1])))
+    if (quotation.open != FirstNonBlank(line) && !(before > 0 && EndsSentence(line[before - 1])))
         return false;
     const std::string_view inside = line.substr(quotation.open + 1, quotation.close - quotation.open - 1);
     if (inside.find_first_of(" \xA0") == std::string_view::npos)
