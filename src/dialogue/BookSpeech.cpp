@@ -79,10 +79,11 @@ Voice AppendSpeechSwitches(std::string_view line, std::size_t from, std::size_t 
     AuthorSentences authorSentences;
     // The next closing bracket, found once for all the opening ones before it.
     std::size_t close = 0;
-    for (std::size_t at = FindIn(looked, line, from); at < to; at = FindIn(looked, line, at + 1)) {
+    // Not a byte past `to` is looked at: a line may hold many quotations, each read so.
+    for (std::size_t at = FindIn(looked, line, from, to); at < to; at = FindIn(looked, line, at + 1, to)) {
         if (line[at] == '(') {
             if (close <= at)
-                close = line.find(')', at + 1);
+                close = line.substr(0, to).find(')', at + 1);
             if (voice == Voice::Speech && close < to && IsAuthorSentence(line, at, close)) {
                 switches.push_back({at, Voice::Author});
                 // At the stretch's end the author voice goes on: the one who reads on gives it.

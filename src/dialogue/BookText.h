@@ -111,11 +111,14 @@ inline bool IsLetter(char c)
     return IsIn(LowercaseLetters, c) || IsIn(UppercaseLetters, c);
 }
 
-// Where the first byte of `charClass` stands in the line from `from` on; npos when none does. A
-// table lookup a byte: the rules look for a few marks in every line of a book.
-inline std::size_t FindIn(const CharClass& charClass, std::string_view line, std::size_t from)
+// Where the first byte of `charClass` stands in the line from `from` on, before `to` (the line's
+// end when it is past it); npos when none does. A table lookup a byte: the rules look for a few
+// marks in every line of a book.
+inline std::size_t FindIn(const CharClass& charClass, std::string_view line, std::size_t from,
+                          std::size_t to = std::string_view::npos)
 {
-    for (std::size_t at = from; at < line.size(); ++at)
+    const std::size_t end = to < line.size() ? to : line.size();
+    for (std::size_t at = from; at < end; ++at)
         if (IsIn(charClass, line[at]))
             return at;
     return std::string_view::npos;
