@@ -112,13 +112,21 @@ inline bool IsLetter(char c)
 }
 
 // Where the first byte of `charClass` stands in the line from `from` on, before `to` (the line's
-// end when it is past it); npos when none does. A table lookup a byte: the rules look for a few
-// marks in every line of a book.
+// end when it is past it); npos when none does. The rules look for a few marks in every line of a
+// book: eight bytes are looked up at a time, with one branch for them all.
 inline std::size_t FindIn(const CharClass& charClass, std::string_view line, std::size_t from,
                           std::size_t to = std::string_view::npos)
 {
     const std::size_t end = to < line.size() ? to : line.size();
-    for (std::size_t at = from; at < end; ++at)
+    std::size_t at = from;
+    for (; at + 8 <= end; at += 8) {
+        bool any = false;
+        for (std::size_t i = 0; i < 8; ++i)
+            any |= IsIn(charClass, line[at + i]);
+        if (any)
+            break;
+    }
+    for (; at < end; ++at)
         if (IsIn(charClass, line[at]))
             return at;
     return std::string_view::npos;
