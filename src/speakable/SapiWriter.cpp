@@ -24,11 +24,14 @@ std::string EncodedTag(TextEncoder& encoder, std::string_view voiceName, std::st
     return Encoded(encoder, VoiceTag(voiceName), where);
 }
 
-SapiTags EncodedTags(TextEncoder& encoder, std::string_view authorVoice, std::string_view speechVoice)
+SapiTags EncodedTags(TextEncoder& encoder, std::string_view authorVoice, std::span<const std::string> speechVoices)
 {
-    return {EncodedTag(encoder, authorVoice, "in the author voice's name"),
-            EncodedTag(encoder, speechVoice, "in the speech voice's name"),
-            Encoded(encoder, encoder.Has(kEmDashUtf8) ? kEmDashUtf8 : "-", "in the dash")};
+    SapiTags tags{{EncodedTag(encoder, authorVoice, "in the author voice's name")},
+                  Encoded(encoder, encoder.Has(kEmDashUtf8) ? kEmDashUtf8 : "-", "in the dash")};
+    for (SpeakerVoice speaker = 0; speaker < speechVoices.size(); ++speaker)
+        tags.voices.push_back(EncodedTag(encoder, speechVoices[speaker],
+                                         "in the " + std::string(SpeakerVoiceTitle(speaker)) + "'s name"));
+    return tags;
 }
 
 struct StringOutput {
@@ -38,8 +41,8 @@ struct StringOutput {
 
 } // namespace
 
-SapiWriter::SapiWriter(TextEncoding target, std::string_view authorVoice, std::string_view speechVoice)
-    : encoder_(target), tags_(EncodedTags(encoder_, authorVoice, speechVoice))
+SapiWriter::SapiWriter(TextEncoding target, std::string_view authorVoice, std::span<const std::string> speechVoices)
+    : encoder_(target), tags_(EncodedTags(encoder_, authorVoice, speechVoices))
 {
 }
 

@@ -16,10 +16,11 @@ namespace sermora {
 // that texts in it are written with; the text's own characters are never replaced.
 class SapiWriter {
 public:
-    // The voice names are UTF-8. Raises EConvertError for one that is not, or, unless the target is
-    // Windows-1251, whose voice names get a close equivalent for a character it lacks, for one
-    // that the target lacks a character of.
-    SapiWriter(TextEncoding target, std::string_view authorVoice, std::string_view speechVoice);
+    // The voice names are UTF-8: the author voice and the speech voices in the order of
+    // SpeakerVoice, the speech voice at least. Raises EConvertError for one that is not, or,
+    // unless the target is Windows-1251, whose voice names get a close equivalent for a character
+    // it lacks, for one that the target lacks a character of.
+    SapiWriter(TextEncoding target, std::string_view authorVoice, std::span<const std::string> speechVoices);
 
     // Appends `line`, in the program's code page, with its switches to `out` in the target
     // encoding. A stand-in becomes the next foreign character of the cursor's line.

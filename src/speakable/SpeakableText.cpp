@@ -134,7 +134,7 @@ void MakeSpeakable(DecodedText& text, const SpeakableOptions& options, const Lin
 {
     const TextEncoding target = OutputEncodingOf(options, text.encoding);
     if (options.format == OutputFormat::Ssml) {
-        SsmlWriter writer(options.authorVoice, options.speechVoice);
+        SsmlWriter writer(options.authorVoice, std::vector{options.speechVoice});
         if (options.mode == DialogueMode::Exact)
             MarkDecodedDialogue(text);
         for (std::string_view line : SsmlWriter::Head())
@@ -147,7 +147,7 @@ void MakeSpeakable(DecodedText& text, const SpeakableOptions& options, const Lin
         RunProgramsOwnRun(text, options, receiver);
         return;
     }
-    SapiWriter writer(target, options.authorVoice, options.speechVoice);
+    SapiWriter writer(target, options.authorVoice, std::vector{options.speechVoice});
     if (options.mode == DialogueMode::Exact)
         MarkDecodedDialogue(text);
     WriteLines(text, SwitchFinderOf(options.mode, text), writer, receiver, KeptByteOrderMark(text, target));
@@ -205,7 +205,7 @@ void SaveAsRead(const DecodedText& text, const FileRef& file)
         return;
     }
     SaveLines(text, text.encoding, file, [&](const LineReceiver& receiver) {
-        SapiWriter writer(text.encoding, "", "");
+        SapiWriter writer(text.encoding, "", std::vector<std::string>{""});
         WriteLines(text, NoSwitches, writer, receiver, KeptByteOrderMark(text, text.encoding));
     });
 }

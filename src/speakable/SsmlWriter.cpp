@@ -106,10 +106,10 @@ public:
         AppendEscaped(writer_.scratch_, false, out_);
     }
 
-    void Switch(Voice voice)
+    void Switch(const VoiceSwitch& change)
     {
         Close();
-        writer_.voice_ = voice;
+        writer_.voice_ = VoiceNumber(change, writer_.openings_.size() - 1);
     }
 
     void Dash()
@@ -126,7 +126,7 @@ private:
     {
         if (open_)
             return;
-        out_.append(writer_.voice_ == Voice::Speech ? writer_.speechOpening_ : writer_.authorOpening_);
+        out_.append(writer_.openings_[writer_.voice_]);
         open_ = true;
     }
 
@@ -143,10 +143,12 @@ private:
     bool open_ = false;
 };
 
-SsmlWriter::SsmlWriter(std::string_view authorVoice, std::string_view speechVoice)
-    : utf8_(TextEncoding::Utf8), authorOpening_(VoiceOpening(utf8_, authorVoice, "in the author voice's name")),
-      speechOpening_(VoiceOpening(utf8_, speechVoice, "in the speech voice's name"))
+SsmlWriter::SsmlWriter(std::string_view authorVoice, std::span<const std::string> speechVoices)
+    : utf8_(TextEncoding::Utf8), openings_{VoiceOpening(utf8_, authorVoice, "in the author voice's name")}
 {
+    for (SpeakerVoice speaker = 0; speaker < speechVoices.size(); ++speaker)
+        openings_.push_back(VoiceOpening(utf8_, speechVoices[speaker],
+                                         "in the " + std::string(SpeakerVoiceTitle(speaker)) + "'s name"));
 }
 
 std::span<const std::string_view> SsmlWriter::Head()

@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace sermora {
 
@@ -21,8 +22,9 @@ namespace sermora {
 // preference.
 class SsmlWriter {
 public:
-    // The voice names are UTF-8; raises EConvertError for one that is not.
-    SsmlWriter(std::string_view authorVoice, std::string_view speechVoice);
+    // The voice names are UTF-8: the author voice and the speech voices in the order of
+    // SpeakerVoice, the speech voice at least. Raises EConvertError for one that is not.
+    SsmlWriter(std::string_view authorVoice, std::span<const std::string> speechVoices);
 
     // The lines before the body: the XML declaration and the opening speak element.
     static std::span<const std::string_view> Head();
@@ -39,9 +41,8 @@ private:
     class LineWriter;
 
     TextEncoder utf8_;
-    std::string authorOpening_;
-    std::string speechOpening_;
-    Voice voice_ = Voice::Author; // the voice in which the next line begins
+    std::vector<std::string> openings_; // of the voice elements, by VoiceNumber
+    std::size_t voice_ = 0;             // the voice in which the next line begins
     std::string scratch_;
 };
 
