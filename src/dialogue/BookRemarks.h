@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dialogue/BookText.h"
+
 #include <cstddef>
 #include <optional>
 #include <string_view>
@@ -41,6 +43,21 @@ std::optional<Remark> FindRemark(std::string_view line, std::size_t at, bool new
 // Whether the words from `at` on end with a colon and a dash, as the author's words that
 // introduce more speech do: "— Хорош у тебя лазарет! — Потом, подошед к ней: — Скажи мне…".
 bool IntroducesSpeech(std::string_view line, std::size_t at);
+
+// The last words before a colon, back to the start of their sentence, a closing quotation mark
+// or bracket or a dash, at most a few hundred bytes back: those that may introduce someone's
+// words after the colon.
+struct IntroductionWords {
+    std::array<LineWord, 12> last; // a ring: word i of the words read is last[i % 12]
+    std::size_t count = 0;         // of the words read
+    std::size_t start = 0;         // where the words begin in the line
+    bool opensSentence = false;    // whether a sentence opens there
+
+    std::size_t First() const { return count > last.size() ? count - last.size() : 0; }
+    const LineWord& At(std::size_t i) const { return last[i % last.size()]; }
+};
+
+IntroductionWords WordsBeforeColon(std::string_view line, std::size_t colon);
 
 // Whether a verb (a finite form but of "быть", an infinitive or a gerund) stands among the words
 // before the colon at `colon`, back to the start of their sentence, a closing quotation mark or
