@@ -84,11 +84,11 @@ public:
             if (!form || (CommaBefore(verb) && !At(verb - 1).commaAfter) || AsksQuestion(verb))
                 continue;
             if (const std::optional<std::size_t> subject = SubjectAfter(verb, *form))
-                return Found(verb, *subject);
+                return Found(verb, *form, *subject);
             if (const std::optional<std::size_t> subject = SubjectBefore(verb, *form))
-                return Found(verb, *subject);
+                return Found(verb, *form, *subject);
             if (OpensTheWords(verb) && form->tense == Tense::Past && !form->neuter)
-                return Found(verb, std::nullopt);
+                return Found(verb, *form, std::nullopt);
         }
         return std::nullopt;
     }
@@ -181,9 +181,9 @@ private:
     }
 
     // The remark, its subject reaching over the capitalised words of a whole name: "Павел Петрович".
-    Remark Found(std::size_t verb, std::optional<std::size_t> subject) const
+    Remark Found(std::size_t verb, const FiniteVerb& form, std::optional<std::size_t> subject) const
     {
-        Remark remark{At(verb).at, At(verb).size, std::string_view::npos, 0};
+        Remark remark{At(verb).at, At(verb).size, std::string_view::npos, 0, form};
         if (!subject)
             return remark;
         std::size_t first = *subject;

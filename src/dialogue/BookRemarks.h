@@ -1,21 +1,33 @@
 #pragma once
 
 #include "dialogue/BookText.h"
+#include "dialogue/BookVerbForms.h"
 
 #include <cstddef>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace sermora {
 
-// An author remark: where its finite verb and the verb's subject stand in the line.
+// An author remark: where its finite verb and the verb's subject stand in the line, and the
+// verb's form.
 struct Remark {
     std::size_t verb;
     std::size_t verbSize;
     // npos when the remark names no subject: "— Засмеялся и ушёл."
     std::size_t subject;
     std::size_t subjectSize;
+    FiniteVerb form;
 };
+
+// The author remarks that a stretch of speech switched to the author voice at, each with the
+// position of its switch, for a reader that wants more of them than where they are.
+struct FoundRemark {
+    std::size_t at;
+    Remark remark;
+};
+using RemarkLog = std::vector<FoundRemark>;
 
 // Whether the words from `at` on, up to the end of their sentence, a colon or the next dash, are
 // an author remark, told by its shape: a finite verb (FiniteVerbForm) with its subject
