@@ -7,6 +7,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace sermora::cli {
 
@@ -34,6 +35,10 @@ struct CliOptions {
     bool verbose = false;
     std::optional<std::string> authorVoice;
     std::optional<std::string> speechVoice;
+    // In book mode, the voices of men, of women and of characters by name (Windows-1251).
+    std::string maleVoice;
+    std::string femaleVoice;
+    std::vector<CharacterVoice> characterVoices;
     std::string input = "-";  // "-" is standard input
     std::string output = "-"; // "-" is standard output
 };

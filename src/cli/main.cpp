@@ -92,6 +92,16 @@ sermora::FileRef FileName(const std::string& name, int stream, const char* strea
     return name;
 }
 
+// The options of the run for the voices chosen, the speakers' included.
+sermora::SpeakableOptions RunOptions(const CliOptions& options, sermora::OutputFormat format,
+                                     std::optional<sermora::TextEncoding> outputEncoding)
+{
+    sermora::SpeakableOptions speakable =
+        sermora::SpeakableOptionsFor(options.mode, format, outputEncoding, *options.authorVoice, *options.speechVoice);
+    sermora::AddSpeakerVoices(speakable, options.maleVoice, options.femaleVoice, options.characterVoices);
+    return speakable;
+}
+
 // The sound of the processed text, written as SaveSound writes it, with a progress line on a
 // terminal's standard error.
 void SaveSoundOf(CliOptions& options, sermora::InputText& input)
@@ -100,8 +110,7 @@ void SaveSoundOf(CliOptions& options, sermora::InputText& input)
     if (target.fd >= 0 && isatty(target.fd))
         throw sermora::ESoundError("Sound is not written to a terminal: name a file with --output");
     ChooseVoices(options);
-    const sermora::SpeakableOptions speakable = sermora::SpeakableOptionsFor(
-        options.mode, sermora::OutputFormat::Ssml, std::nullopt, *options.authorVoice, *options.speechVoice);
+    const sermora::SpeakableOptions speakable = RunOptions(options, sermora::OutputFormat::Ssml, std::nullopt);
     sermora::EspeakEngine engine;
     const std::string fileStem = options.input == "-" ? "" : std::filesystem::path(options.input).stem().string();
     const sermora::SoundOptions sound{*options.sound, options.splitChapters,
@@ -122,19 +131,25 @@ void SaveSoundOf(CliOptions& options, sermora::InputText& input)
     line.Finish();
 }
 
-void Process(CliOptions& options)
+// The text or book of the command line, read, its warnings told.
+sermora::InputText ReadInput(const CliOptions& options)
 {
     sermora::InputText input = sermora::ReadInputText(FileName(options.input, STDIN_FILENO, "/dev/stdin"),
                                                       options.inputEncoding, options.inputFormat);
     for (const std::string& warning : sermora::InputWarnings(input, "'--encoding auto'"))
         std::fprintf(stderr, "%s: warning: %s\n", kProgram, warning.c_str());
+    return input;
+}
+
+void Process(CliOptions& options)
+{
+    sermora::InputText input = ReadInput(options);
     if (options.sound) {
         SaveSoundOf(options, input);
         return;
     }
     ChooseVoices(options);
-    const sermora::SpeakableOptions speakable = sermora::SpeakableOptionsFor(
-        options.mode, options.format, options.outputEncoding, *options.authorVoice, *options.speechVoice);
+    const sermora::SpeakableOptions speakable = RunOptions(options, options.format, options.outputEncoding);
     if (options.verbose) {
         std::fprintf(stderr, "%s: input encoding: %s (%s)\n%s: output encoding: %s\n", kProgram,
                      std::string(sermora::DisplayName(input.text.encoding)).c_str(), input.encodingReason.c_str(),
