@@ -30,6 +30,8 @@ enum OptionCode : int {
     kMale,
     kFemale,
     kVoiceFor,
+    kListNames,
+    kNames,
 };
 
 constexpr option kLongOptions[] = {
@@ -48,7 +50,9 @@ constexpr option kLongOptions[] = {
     {"male", required_argument, nullptr, kMale},
     {"female", required_argument, nullptr, kFemale},
     {"voice-for", required_argument, nullptr, kVoiceFor},
+    {"names", required_argument, nullptr, kNames},
     {"list-voices", no_argument, nullptr, kListVoices},
+    {"list-names", no_argument, nullptr, kListNames},
     {"help", no_argument, nullptr, kHelp},
     {"version", no_argument, nullptr, kVersion},
     {nullptr, 0, nullptr, 0},
@@ -138,8 +142,12 @@ void CheckCombinations(const CliOptions& options)
         throw UsageError("--split=chapters writes into a folder: name it with --output");
     const bool speakerVoices =
         !options.maleVoice.empty() || !options.femaleVoice.empty() || !options.characterVoices.empty();
-    if (speakerVoices && options.mode != DialogueMode::Book)
+    if (speakerVoices && (options.mode != DialogueMode::Book || options.action == CliOptions::Action::ListNames))
         throw UsageError("--male, --female and --voice-for go with --mode=book");
+    if (options.namesFile && options.action != CliOptions::Action::ListNames && !speakerVoices)
+        throw UsageError("--names goes with --list-names, --male, --female or --voice-for");
+    if (options.namesFile == "-" && options.input == "-")
+        throw UsageError("--names cannot read standard input: the text does");
 }
 
 // The format of the input, or "auto" (nothing) to tell it from the content.
@@ -271,8 +279,14 @@ CliOptions ParseCliOptions(int argc, char* argv[])
         case kVoiceFor:
             options.characterVoices.push_back(CharacterVoiceArgument(optarg, options.characterVoices));
             break;
+        case kNames:
+            options.namesFile = optarg;
+            break;
         case kListVoices:
             options.action = CliOptions::Action::ListVoices;
+            break;
+        case kListNames:
+            options.action = CliOptions::Action::ListNames;
             break;
         case kHelp:
             options.action = CliOptions::Action::Help;
@@ -318,8 +332,10 @@ std::string CliHelpText()
            "      --female=NAME   with --mode=book: voice for the speech of women\n"
            "      --voice-for=CHARACTER=NAME\n"
            "                      with --mode=book: voice for the speech of one character,\n"
-           "                      named as the remarks name it (or by its first name);\n"
+           "                      named as --list-names names it (or by its first name);\n"
            "                      may be given for several\n"
+           "      --names=FILE    the genders of the characters, as --list-names writes\n"
+           "                      them and corrected: \"м\", \"ж\" or \"?\" (either)\n"
            "  -o, --output=FILE   write the result to FILE instead of standard output;\n"
            "                      an existing FILE is replaced\n"
            "      --mode=MODE     how dialogue is found: exact (default) takes one dialogue\n"
@@ -353,7 +369,10 @@ std::string CliHelpText()
            "  -v, --verbose       tell on standard error the encodings read and written\n"
            "      --list-voices   print the names of the installed voices, one a line;\n"
            "                      with -v, each tells whether it renders to sound\n"
-
+           "      --list-names    print the characters whose speech the book mode finds,\n"
+           "                      one a line in UTF-8: the name, a tab, \"м\", \"ж\" or \"?\"\n"
+           "                      for a man, a woman or either, a tab and how often the\n"
+           "                      author's words name them as the speaker\n"
            "  -h, --help          display this help and exit\n"
            "      --version       output version information and exit\n"
            "\n"

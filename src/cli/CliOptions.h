@@ -19,7 +19,7 @@ public:
 
 // What the command line asks for. Voice names are UTF-8.
 struct CliOptions {
-    enum class Action { Process, ListVoices, Help, Version };
+    enum class Action { Process, ListVoices, ListNames, Help, Version };
 
     Action action = Action::Process;
     // How dialogue is found: with one dialogue dash for the whole text, or line by line.
@@ -39,6 +39,7 @@ struct CliOptions {
     std::string maleVoice;
     std::string femaleVoice;
     std::vector<CharacterVoice> characterVoices;
+    std::optional<std::string> namesFile; // the genders of characters, as --list-names writes them
     std::string input = "-";  // "-" is standard input
     std::string output = "-"; // "-" is standard output
 };

@@ -5,7 +5,10 @@
 #include "audio/SoundError.h"
 #include "cli/CliOptions.h"
 #include "cli/ProgressLine.h"
+#include "dialogue/BookSpeakers.h"
+#include "dialogue/NameListFile.h"
 #include "document/ErrorMessage.h"
+#include "document/FileErrors.h"
 #include "document/SaveCopy.h"
 #include "speakable/InputWarnings.h"
 #include "speakable/SpeakableText.h"
@@ -92,6 +95,21 @@ sermora::FileRef FileName(const std::string& name, int stream, const char* strea
     return name;
 }
 
+// The genders of --names: the list read whole, if it is not larger than a list may be.
+std::vector<sermora::SettledName> SettledNames(const CliOptions& options)
+{
+    if (!options.namesFile)
+        return {};
+    const sermora::FileContent content =
+        sermora::ReadFileContent(FileName(*options.namesFile, STDIN_FILENO, "/dev/stdin"), sermora::kLongestNameList + 1);
+    try {
+        return sermora::ReadNameList(std::string_view(content.data.get(), content.size));
+    } catch (const sermora::ENameListError& error) {
+        throw sermora::ENameListError("Cannot read names \"" + sermora::AbsoluteFileName(*options.namesFile) +
+                                      "\": " + error.what());
+    }
+}
+
 // The options of the run for the voices chosen, the speakers' included.
 sermora::SpeakableOptions RunOptions(const CliOptions& options, sermora::OutputFormat format,
                                      std::optional<sermora::TextEncoding> outputEncoding)
@@ -99,6 +117,7 @@ sermora::SpeakableOptions RunOptions(const CliOptions& options, sermora::OutputF
     sermora::SpeakableOptions speakable =
         sermora::SpeakableOptionsFor(options.mode, format, outputEncoding, *options.authorVoice, *options.speechVoice);
     sermora::AddSpeakerVoices(speakable, options.maleVoice, options.femaleVoice, options.characterVoices);
+    speakable.settledNames = SettledNames(options);
     return speakable;
 }
 
@@ -141,6 +160,16 @@ sermora::InputText ReadInput(const CliOptions& options)
     return input;
 }
 
+// The characters that the book mode finds speaking, with the genders of --names.
+void ListNames(const CliOptions& options)
+{
+    const std::vector<sermora::SettledName> settled = SettledNames(options);
+    const sermora::InputText input = ReadInput(options);
+    const sermora::BookSpeakers speakers(input.text.lines, input.text.kinds, settled);
+    sermora::WriteTextFile(sermora::NameListText(speakers.Cast().Names()),
+                           FileName(options.output, STDOUT_FILENO, "/dev/stdout"));
+}
+
 void Process(CliOptions& options)
 {
     sermora::InputText input = ReadInput(options);
@@ -162,7 +191,8 @@ void Process(CliOptions& options)
 // Whether the run writes to standard output: all but a processing that saves to a file.
 bool WritesStandardOutput(const CliOptions& options)
 {
-    return options.action != CliOptions::Action::Process || options.output == "-";
+    return (options.action != CliOptions::Action::Process && options.action != CliOptions::Action::ListNames) ||
+           options.output == "-";
 }
 
 // Whether the program was started with standard output closed (">&-"): nothing written to it
@@ -201,6 +231,9 @@ int Run(int argc, char* argv[])
         PrintVoiceNames(names, options.verbose);
         return kSuccess;
     }
+    case CliOptions::Action::ListNames:
+        ListNames(options);
+        return kSuccess;
     case CliOptions::Action::Process:
         try {
             Process(options);

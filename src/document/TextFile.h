@@ -3,6 +3,7 @@
 #include "document/TStringList.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -31,8 +32,10 @@ struct FileContent {
     std::size_t size = 0;
 };
 
-// The raw bytes, for a reader that decodes them before cutting them into lines.
-FileContent ReadFileContent(const FileRef& file);
+// The raw bytes, for a reader that decodes them before cutting them into lines; no more than
+// `limit` of them, so that a caller that takes a file of a bounded size asks for one byte more
+// and tells a larger file by it.
+FileContent ReadFileContent(const FileRef& file, std::size_t limit = SIZE_MAX);
 
 // The lines are views into `text`, so that a large file is not copied again.
 std::vector<std::string_view> CutTextLines(const char* text, std::size_t size);

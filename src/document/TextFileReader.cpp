@@ -51,17 +51,17 @@ FileContent ReadRegularFile(int fd, std::size_t size)
     return bytes;
 }
 
-// A pipe, a terminal or a device is read to its end.
-FileContent ReadStream(int fd)
+// A pipe, a terminal or a device is read to its end, or to `limit` bytes.
+FileContent ReadStream(int fd, std::size_t limit)
 {
     FileContent bytes;
-    std::size_t capacity = kFirstStreamBlock;
+    std::size_t capacity = std::min(kFirstStreamBlock, limit);
     bytes.data = AllocateLargeBuffer(capacity);
     for (;;) {
         bytes.size += ReadUpTo(fd, bytes.data.get() + bytes.size, capacity - bytes.size);
-        if (bytes.size < capacity)
+        if (bytes.size < capacity || capacity == limit)
             return bytes;
-        capacity *= 2;
+        capacity = capacity > limit / 2 ? limit : capacity * 2;
         auto larger = AllocateLargeBuffer(capacity);
         std::memcpy(larger.get(), bytes.data.get(), bytes.size);
         bytes.data = std::move(larger);
@@ -90,7 +90,7 @@ void ReserveLines(std::vector<std::string_view>& lines, std::size_t count)
 
 // Reads the whole of an open file, locked against writers while it is read: other readers are
 // welcome, a program saving the file under an exclusive lock is not.
-FileContent ReadOpenFile(int fd, const std::string& fileName)
+FileContent ReadOpenFile(int fd, const std::string& fileName, std::size_t limit)
 {
     struct stat info;
     if (fstat(fd, &info) != 0)
@@ -99,11 +99,11 @@ FileContent ReadOpenFile(int fd, const std::string& fileName)
     if (S_ISDIR(info.st_mode))
         throw OpenError(fileName, EISDIR);
     if (!S_ISREG(info.st_mode))
-        return ReadStream(fd);
+        return ReadStream(fd, limit);
     if (const int error = LockWithoutWaiting(fd, LOCK_SH))
         throw OpenError(fileName, error);
     try {
-        FileContent bytes = ReadRegularFile(fd, static_cast<std::size_t>(info.st_size));
+        FileContent bytes = ReadRegularFile(fd, std::min(static_cast<std::size_t>(info.st_size), limit));
         LockWithoutWaiting(fd, LOCK_UN);
         return bytes;
     } catch (...) {
@@ -114,16 +114,16 @@ FileContent ReadOpenFile(int fd, const std::string& fileName)
 
 } // namespace
 
-FileContent ReadFileContent(const FileRef& file)
+FileContent ReadFileContent(const FileRef& file, std::size_t limit)
 {
     // A descriptor given open, such as standard input, is read from where it stands.
     if (file.fd >= 0)
-        return ReadOpenFile(file.fd, file.name);
+        return ReadOpenFile(file.fd, file.name, limit);
     const FileDescriptor opened =
         FileDescriptor::Open(file.name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
     if (!opened.IsOpen())
         throw OpenError(file.name, errno);
-    return ReadOpenFile(opened.Get(), file.name);
+    return ReadOpenFile(opened.Get(), file.name, limit);
 }
 
 std::vector<std::string_view> CutTextLines(const char* text, std::size_t size)
