@@ -4,6 +4,7 @@
 #include "dialogue/BookSpeakers.h"
 #include "dialogue/BookSwitches.h"
 #include "dialogue/SceneTurns.h"
+#include "dialogue/SpeakerNameLists.h"
 #include "dialogue/VoiceTags.h"
 #include "document/CodePage.h"
 #include "document/TextFile.h"
@@ -325,6 +326,29 @@ TEST(BookCastTest, GenderOfANameIsTheVerbsByTwoToOne)
     ASSERT_EQ(names.size(), 2u);
     EXPECT_EQ(names[0], (BookCharacter{Utf8ToProgramCodePage("Гуго"), Gender::Female, 3}));
     EXPECT_EQ(names[1], (BookCharacter{Utf8ToProgramCodePage("Жюли"), Gender::Unknown, 2}));
+}
+
+TEST(SpeakerNameListsTest, AddsTheNamesFoundAndKeepsThosePlaced)
+{
+    TStringList lines = ToDocument({"— Да, — сказал Павел Петрович.", "— Что? — спросила Наташа.",
+                                    "— Вот, — говорит Гуго.", "— Ну, — сказал Базаров."});
+    TStringList male, unsorted, female;
+    male.Add(Utf8ToProgramCodePage("Наташа")); // the user's choice, whatever the book says
+    unsorted.Add(Utf8ToProgramCodePage("Базаров"));
+    AddSpeakerNames(lines, {}, male, unsorted, female);
+    EXPECT_EQ(ToUtf8Lines(male), (std::vector<std::string>{"Наташа", "Павел Петрович"}));
+    EXPECT_EQ(ToUtf8Lines(unsorted), (std::vector<std::string>{"Базаров", "Гуго"}));
+    EXPECT_EQ(ToUtf8Lines(female), std::vector<std::string>{});
+
+    // Once more: every character is placed already.
+    AddSpeakerNames(lines, {}, male, unsorted, female);
+    EXPECT_EQ(male.Count() + unsorted.Count() + female.Count(), 4);
+
+    EXPECT_EQ(SettledNames(male, unsorted, female),
+              (std::vector<SettledName>{{Utf8ToProgramCodePage("Наташа"), Gender::Male},
+                                        {Utf8ToProgramCodePage("Павел Петрович"), Gender::Male},
+                                        {Utf8ToProgramCodePage("Базаров"), Gender::Unknown},
+                                        {Utf8ToProgramCodePage("Гуго"), Gender::Unknown}}));
 }
 
 } // namespace
