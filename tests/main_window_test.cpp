@@ -696,7 +696,7 @@ private slots:
             << "line 1: Opening and ending tag mismatch: emphasis line 1 and p\n"
                "line 1: Opening and ending tag mismatch: p line 1 and body\n"
                "line 1: Opening and ending tag mismatch: body line 1 and FictionBook\n"
-               "line 1: Extra content at the end of the document";
+               "line 1: the document ends before its elements do";
         QTest::newRow("NUL in a text")
             << "novel.txt" << Encoded("— Да.\r\nab", TextEncoding::Windows1251) + QByteArray("\0cd\r\n", 5)
             << "EncodingWindows1251Action" << QStringList{"— Да.", "ab"}
