@@ -302,18 +302,6 @@ std::string InsertedAtParagraph(std::string book, int paragraph, const std::stri
     return book.insert(at, bytes);
 }
 
-// "read N% of the book's text: CAUSE at line L ends it", the share counted over the bytes of the
-// main body, from its start tag to its end tag, up to `at`.
-std::string BodyReadUpTo(const std::string& book, std::size_t at, const std::string& cause)
-{
-    const std::size_t start = book.find("<body>") + 6;
-    const std::size_t end = book.find("</body>") + 7;
-    const std::size_t line = 1 + static_cast<std::size_t>(std::count(book.begin(), book.begin() + static_cast<long>(at), '\n'));
-    const std::size_t percent = (at - start) * 100 / (end - start);
-    return "read " + (percent == 0 ? std::string("less than 1") : std::to_string(percent)) + "% of the book's text: "
-           + cause + " at line " + std::to_string(line) + " ends it";
-}
-
 struct StopCase {
     const char* name;
     std::string book;
@@ -344,7 +332,7 @@ const std::string kHundredParagraphs = NumberedParagraphs(100);
 StopCase NulCase(const char* name, int paragraph, int linesRead)
 {
     std::string book = InsertedAtParagraph(kHundredParagraphs, paragraph, std::string(1, '\0'));
-    return {name, book, linesRead, BodyReadUpTo(book, book.find('\0'), "a NUL")};
+    return {name, book, linesRead, test::BodyReadUpTo(book, book.find('\0'), "a NUL")};
 }
 
 // The bytes of the paragraph numbered `paragraph` on cut: the file ends there.
@@ -352,7 +340,7 @@ StopCase CutShort()
 {
     const std::string book = kHundredParagraphs.substr(0, kHundredParagraphs.find("номер 50,") + 5);
     return {"FileCutShortInTheText", book, 50,
-            "the file ends at line " + std::to_string(std::count(book.begin(), book.end(), '\n') + 1)
+            "the file ends at line " + std::to_string(std::count(book.begin(), book.end() - 1, '\n') + 1)
                 + " before its elements do: it is cut short"};
 }
 
@@ -362,7 +350,7 @@ StopCase LongCData()
     const std::string book =
         InsertedAtParagraph(kHundredParagraphs, 3, "<![CDATA[" + std::string(20'000'000, 'x') + "]]>");
     return {"CDataLongerThanLibxml2Reads", book, 0,
-            BodyReadUpTo(book, book.find("<![CDATA["), "markup longer than 10 MB")};
+            test::BodyReadUpTo(book, book.find("<![CDATA["), "markup longer than 10 MB")};
 }
 
 // A Windows-1251 book that declares so, with a byte Windows-1251 lacks in the paragraph `paragraph`.
@@ -373,7 +361,7 @@ StopCase ByteTheCodePageLacks()
     const std::size_t at = book.find(test::FromUtf8("номер 80,", TextEncoding::Windows1251));
     book.insert(at, "\x98");
     return {"ByteTheDeclaredCodePageLacks", book, 80,
-            BodyReadUpTo(book, at, "a byte that is no character of windows-1251")};
+            test::BodyReadUpTo(book, at, "a byte that is no character of windows-1251")};
 }
 
 StopCase NulInTheNotes()

@@ -252,6 +252,8 @@ std::optional<MarkupStop> MarkupParse::StopOf(std::string_view bytes, const std:
         if (wide || EndsWithEndTag(bytes, root_))
             return std::nullopt;
         stop.cause = Cause::EndOfFile;
+        // The file's last line is the one with its last character, which a line break ends.
+        stop.line = static_cast<int>(LineAt(bytes, std::max<std::size_t>(bytes.size(), 1) - 1));
     } else if (stop.detail.find("Huge input lookup") != std::string::npos) {
         stop.cause = Cause::LongMarkup;
     } else {
