@@ -6,6 +6,7 @@
 // The inputs go to $SERMORA_BENCH_DIR, or a fresh folder under /tmp; the 1 GB novel takes about
 // 2.3 GB of disk with its output.
 
+#include "FictionBookNovel.h"
 #include "RussianText.h"
 
 #include "document/CodePage.h"
@@ -104,29 +105,7 @@ const InputKind kNovel{"Novel", [](std::int64_t bytes) {
                            return bench::RussianText(3).Generate(static_cast<std::size_t>(bytes));
                        }};
 
-// The novel as a FictionBook of `bytes` in UTF-8: a section with its title every 40 paragraphs.
-// The prose holds no markup characters to escape.
-std::string FictionBookNovel(std::int64_t bytes)
-{
-    const std::string text = bench::RussianText(3).Generate(static_cast<std::size_t>(bytes));
-    std::string book = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<FictionBook "
-                       "xmlns=\"http://www.gribuser.ru/xml/fictionbook/2.0\"><body>\n";
-    int paragraphs = 0;
-    for (std::size_t at = 0; at < text.size() && book.size() < static_cast<std::size_t>(bytes);) {
-        const std::size_t end = text.find("\r\n", at);
-        if (end == std::string::npos)
-            break;
-        const std::string line = ProgramCodePageToUtf8(text.substr(at, end - at));
-        at = end + 2;
-        if (paragraphs++ % 40 == 0)
-            book += (paragraphs > 1 ? "</section>\n" : "") + std::string("<section><title><p>Глава ")
-                    + std::to_string(paragraphs / 40 + 1) + "</p></title>\n";
-        book += "<p>" + line + "</p>\n";
-    }
-    return book + "</section>\n</body>\n</FictionBook>\n";
-}
-
-const InputKind kFictionBook{"FictionBookBookModeSsml", FictionBookNovel, {"--mode", "book", "--format", "ssml"}};
+const InputKind kFictionBook{"FictionBookBookModeSsml", bench::FictionBookNovel, {"--mode", "book", "--format", "ssml"}};
 
 // The input file of `kind` at `n`, made once, in a process of its own so that this one never
 // holds the text and its peak memory stays that of the runs alone.

@@ -3,6 +3,7 @@
 #include "ui_MUnit.h"
 
 #include "NameSel.h"
+#include "app/BackgroundWork.h"
 #include "app/BusyCursor.h"
 #include "app/ComboBoxVoiceList.h"
 #include "app/ErrorBox.h"
@@ -43,6 +44,18 @@ void SelectVoice(QComboBox& list, const QString& name)
     if (index >= 0)
         list.setCurrentIndex(index);
 }
+
+// Marks the window as reading a file while it lives.
+class ReadingGuard {
+public:
+    explicit ReadingGuard(bool& reading) : reading_(reading) { reading_ = true; }
+    ~ReadingGuard() { reading_ = false; }
+    ReadingGuard(const ReadingGuard&) = delete;
+    ReadingGuard& operator=(const ReadingGuard&) = delete;
+
+private:
+    bool& reading_;
+};
 
 // A UTF-8 text starts with the byte-order mark of the file it came from: the text box shows none.
 std::string_view WithoutByteOrderMark(std::string_view line)
@@ -243,6 +256,11 @@ bool TMForm::MayDropWork()
 
 void TMForm::closeEvent(QCloseEvent* event)
 {
+    // The window stays while a file is read for it: the read ends on its own.
+    if (reading_) {
+        event->ignore();
+        return;
+    }
     bool close = false;
     RunGuarded(errorBox_, [&] { close = MayDropWork(); });
     if (close)
@@ -276,10 +294,14 @@ void TMForm::LoadTextFile(const QString& fileName)
     RememberFolderOf(fileName);
 
     const std::optional<TextEncoding> encoding = ChosenEncoding();
-    InputText input = [&] {
+    InputText input;
+    {
+        // A long read leaves the window drawn; what the user does meanwhile waits for its end.
         const BusyCursor busy;
-        return ReadInputText(LocalFileName(fileName), encoding);
-    }();
+        const ReadingGuard reading(reading_);
+        RunInBackground([&] { input = ReadInputText(LocalFileName(fileName), encoding); },
+                        QEventLoop::ExcludeUserInputEvents);
+    }
     QStringList warnings;
     for (const std::string& warning : InputWarnings(input, "Текст → Определять автоматически"))
         warnings << QString::fromStdString(warning);

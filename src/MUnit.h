@@ -112,6 +112,8 @@ private:
     std::optional<Processing> processed_;
     // Processed text that no save has written yet.
     bool unsaved_ = false;
+    // A file is being read for the window, off the GUI thread.
+    bool reading_ = false;
     // "Прослушать" reads the text box aloud on threads of its own.
     VoicePreviewRunner voicePreview_;
 };

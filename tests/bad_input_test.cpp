@@ -40,6 +40,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -48,6 +49,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -208,8 +210,9 @@ void EnsureApplication()
 // the input, the speech engine's two voices are the row's author and speech voice, the first
 // selected in the author list and the second in the speech list, and the save dialog takes the
 // output. A row's speech service is reached through the program's own connection. A failure ends
-// the steps at the box; the text of the box, if one came up.
-std::string RunWindow(const Scenario& scenario)
+// the steps at the box; the text of the box, if one came up, and of the warning box shown on
+// opening, one warning a line.
+std::pair<std::string, std::string> RunWindow(const Scenario& scenario)
 {
     EnsureApplication();
     sermora::testing::ScriptedSpeechVoice scriptedSpeech({scenario.author, scenario.speech});
@@ -237,8 +240,26 @@ std::string RunWindow(const Scenario& scenario)
         program.MForm->Button2Click();
     }
     EXPECT_LE(errorBox.texts.size(), 1) << "one failure, one box";
+    EXPECT_LE(errorBox.warnings.size(), 1) << "the warnings of a file in one box";
     setenv("XDG_CACHE_HOME", cache.c_str(), 1);
-    return errorBox.texts.isEmpty() ? std::string() : errorBox.texts.front().toStdString();
+    return {errorBox.texts.isEmpty() ? std::string() : errorBox.texts.front().toStdString(),
+            errorBox.warnings.isEmpty() ? std::string() : errorBox.warnings.front().toStdString()};
+}
+
+// The warnings of sermora-cli's standard error as the window's warning box shows them.
+std::string WindowWarnings(const std::string& cliWarning)
+{
+    const std::string prefix = "sermora-cli: warning: ";
+    std::string warnings;
+    for (std::size_t at = 0; at < cliWarning.size();) {
+        const std::size_t end = cliWarning.find('\n', at);
+        std::string_view line = std::string_view(cliWarning).substr(at, end - at);
+        if (line.starts_with(prefix))
+            line.remove_prefix(prefix.size());
+        warnings.append(warnings.empty() ? "" : "\n").append(line);
+        at = end == std::string::npos ? cliWarning.size() : end + 1;
+    }
+    return warnings;
 }
 #endif
 
@@ -459,6 +480,74 @@ std::string Range(int first, int last)
     for (int c = first; c <= last; ++c)
         bytes += static_cast<char>(c);
     return bytes;
+}
+
+// The worked example as a FictionBook, one paragraph a line, `copies` times over.
+std::string Fb2Novel(int copies = 1)
+{
+    std::string body = "\n";
+    for (int i = 0; i < copies; ++i)
+        body += "<p>— Привет, — сказал он. — Как дела?</p>\n<p>— Хорошо.</p>\n<p>Он улыбнулся.</p>\n";
+    return test::Fb2Of(body);
+}
+
+// What a book of the worked example's lines, `copies` times over, saves: in UTF-8, the book's
+// own encoding, without a byte-order mark.
+std::string ProcessedBook(int copies = 1, int lines = -1)
+{
+    Lines utf8;
+    for (int i = 0; i < copies; ++i)
+        for (const char* line : {"— Привет, — сказал он. — Как дела?", "— Хорошо.", "Он улыбнулся."})
+            utf8.push_back(line);
+    if (lines >= 0)
+        utf8.resize(static_cast<std::size_t>(lines));
+    return ProcessedIn(TextEncoding::Utf8, utf8).substr(ByteOrderMark(TextEncoding::Utf8).size());
+}
+
+// `book` with `bytes` put in at the `paragraph`th "<p>", counted from 0, after its start tag.
+std::string InsertedInParagraph(std::string book, int paragraph, const std::string& bytes)
+{
+    std::size_t at = book.find("<body>");
+    for (int i = 0; i <= paragraph; ++i)
+        at = book.find("<p>", at) + 3;
+    return book.insert(at, bytes);
+}
+
+std::string WithDeclaration(std::string book, const std::string& encoding)
+{
+    return book.replace(book.find("UTF-8"), 5, encoding);
+}
+
+// A paragraph whose start tag has `count` attributes.
+std::string ManyAttributes(std::size_t count)
+{
+    std::string tag = "<p";
+    for (std::size_t i = 0; i < count; ++i)
+        tag += " a" + std::to_string(i) + "=\"1\"";
+    return tag + ">Да</p>\n";
+}
+
+// 300 times the worked example, a NUL in the paragraph `paragraph`: the book, and what reading it
+// tells.
+struct NulBook {
+    std::string bytes;
+    std::string told;
+};
+
+NulBook BookWithNul(int paragraph)
+{
+    const std::string book = InsertedInParagraph(Fb2Novel(100), paragraph, std::string(1, '\0'));
+    return {book, test::BodyReadUpTo(book, book.find('\0'), "a NUL")};
+}
+
+// The 300 paragraphs of BookWithNul, cut after the `paragraph`th.
+std::string CutShortBook(int paragraphs)
+{
+    const std::string book = Fb2Novel(100);
+    std::size_t at = book.find("<body>");
+    for (int i = 0; i < paragraphs; ++i)
+        at = book.find("</p>\n", at) + 5;
+    return book.substr(0, at);
 }
 
 const std::vector<BadInput> kBadInputs{
@@ -700,6 +789,78 @@ const std::vector<BadInput> kBadInputs{
          return Failure(CannotRead(folder / "book.epub", "its spine names \"OEBPS/two.xhtml\", which its archive lacks"));
      }},
 
+    // Books whose bytes are not in the encoding they declare: read in the one they are in.
+    {"Fb2InWindows1251DeclaringUtf8",
+     [](const TempFolder& folder) {
+         return BadBook(folder, "book.fb2", test::FromUtf8(Fb2Novel(), TextEncoding::Windows1251));
+     },
+     [](const TempFolder&) {
+         return Saved(ProcessedBook(), "sermora-cli: warning: the book declares UTF-8 but is Windows-1251; read "
+                                       "as Windows-1251\n");
+     }},
+    {"Fb2InUtf8DeclaringWindows1251",
+     [](const TempFolder& folder) { return BadBook(folder, "book.fb2", WithDeclaration(Fb2Novel(), "windows-1251")); },
+     [](const TempFolder&) {
+         return Saved(ProcessedBook(), "sermora-cli: warning: the book declares windows-1251 but is UTF-8; read as "
+                                       "UTF-8\n");
+     }},
+    {"EpubDocumentInWindows1251DeclaringUtf8",
+     [](const TempFolder& folder) {
+         const std::string xhtml = test::XhtmlOf("<p>— Привет, — сказал он. — Как дела?</p><p>— Хорошо.</p>"
+                                                 "<p>Он улыбнулся.</p>");
+         return BadBook(folder, "book.epub",
+                        test::EpubOf({{"ch.xhtml", test::FromUtf8(xhtml, TextEncoding::Windows1251)}}));
+     },
+     [](const TempFolder&) {
+         return Saved(ProcessedBook(), "sermora-cli: warning: OEBPS/ch.xhtml declares utf-8 but is Windows-1251; "
+                                       "read as Windows-1251\n");
+     }},
+
+    // Books read in part: how much is told, and less than half of the text is no book.
+    {"Fb2WithANulEarlyInItsText",
+     [](const TempFolder& folder) { return BadBook(folder, "book.fb2", BookWithNul(6).bytes); },
+     [](const TempFolder& folder) { return Failure(CannotRead(folder / "book.fb2", BookWithNul(6).told)); }},
+    {"Fb2WithANulLateInItsText",
+     [](const TempFolder& folder) { return BadBook(folder, "book.fb2", BookWithNul(270).bytes); },
+     [](const TempFolder&) {
+         return Saved(ProcessedBook(100, 270), "sermora-cli: warning: " + BookWithNul(270).told + "\n");
+     }},
+    {"Fb2WithACDataSectionOf20MB",
+     [](const TempFolder& folder) {
+         return BadBook(folder, "book.fb2",
+                        InsertedInParagraph(Fb2Novel(), 1, "<![CDATA[" + std::string(20'000'000, 'x') + "]]>"));
+     },
+     [](const TempFolder& folder) {
+         const std::string book =
+             InsertedInParagraph(Fb2Novel(), 1, "<![CDATA[" + std::string(20'000'000, 'x') + "]]>");
+         return Failure(CannotRead(folder / "book.fb2",
+                                   test::BodyReadUpTo(book, book.find("<![CDATA["), "markup longer than 10 MB")));
+     }},
+    {"Fb2CutShort",
+     [](const TempFolder& folder) { return BadBook(folder, "book.fb2", CutShortBook(150)); },
+     [](const TempFolder&) {
+         const std::string book = CutShortBook(150);
+         return Saved(ProcessedBook(100, 150),
+                      "sermora-cli: warning: the file ends at line "
+                          + std::to_string(std::count(book.begin(), book.end() - 1, '\n') + 1)
+                          + " before its elements do: it is cut short\n");
+     }},
+
+    // A start tag of too many attributes, which libxml2 takes quadratic time over, is refused
+    // before it is parsed.
+    {"Fb2ParagraphWith20000Attributes",
+     [](const TempFolder& folder) { return BadBook(folder, "book.fb2", test::Fb2Of(ManyAttributes(20'000))); },
+     [](const TempFolder& folder) {
+         return Failure(CannotRead(folder / "book.fb2", "its element at line 4 has more than 256 attributes"));
+     }},
+    {"EpubParagraphWith20000Attributes",
+     [](const TempFolder& folder) {
+         return BadBook(folder, "book.epub", test::EpubOf({{"ch.xhtml", test::XhtmlOf(ManyAttributes(20'000))}}));
+     },
+     [](const TempFolder& folder) {
+         return Failure(CannotRead(folder / "book.epub", "its element at line 4 has more than 256 attributes"));
+     }},
+
     // The voice names' markup characters go into the tags as character references.
     {"VoiceNamesWithQuotesAndBrackets",
      [](const TempFolder& folder) {
@@ -789,7 +950,9 @@ TEST_P(BadInputTest, EndsAsTheRowSaysAndLosesNothing)
         EXPECT_EQ(err, expected.message.empty() ? expected.cliWarning : "sermora-cli: " + expected.message + "\n");
     } else {
 #ifdef SERMORA_TEST_WINDOW
-        EXPECT_EQ(RunWindow(scenario), expected.message);
+        const auto [message, warnings] = RunWindow(scenario);
+        EXPECT_EQ(message, expected.message);
+        EXPECT_EQ(warnings, expected.message.empty() ? WindowWarnings(expected.cliWarning) : "");
 #endif
     }
     EXPECT_EQ(Differences(Snapshot(folder.Path()), after), "");

@@ -458,7 +458,7 @@ TEST_F(CliTest, WarnsOfWhatItMendedInABook)
     EXPECT_EQ(run.err, "sermora-cli: warning: line 1: Opening and ending tag mismatch: emphasis line 1 and p\n"
                        "sermora-cli: warning: line 1: Opening and ending tag mismatch: p line 1 and body\n"
                        "sermora-cli: warning: line 1: Opening and ending tag mismatch: body line 1 and FictionBook\n"
-                       "sermora-cli: warning: line 1: Extra content at the end of the document\n");
+                       "sermora-cli: warning: line 1: the document ends before its elements do\n");
 }
 
 TEST_F(CliTest, TextNotInTheGivenEncodingFailsAndWritesNothing)

@@ -40,6 +40,7 @@
 #include <QToolTip>
 
 #include <sndfile.h>
+#include <sys/stat.h>
 
 using namespace sermora;
 using namespace sermora::testing;
@@ -172,6 +173,25 @@ struct ProgramRun {
     }
 
     QString Status() { return Control<QLabel>("documentStatus").text(); }
+};
+
+// Counts the paint events of a widget while it lives.
+class PaintCount : public QObject {
+public:
+    explicit PaintCount(QWidget& widget) : widget_(widget) { widget_.installEventFilter(this); }
+    ~PaintCount() override { widget_.removeEventFilter(this); }
+
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        count += event->type() == QEvent::Paint;
+        return false;
+    }
+
+private:
+    QWidget& widget_;
 };
 
 // The name of the control that has the keyboard focus; an editable list's field counts as the list.
@@ -490,6 +510,39 @@ private slots:
         QVERIFY(run.program.MForm->isVisible());
     }
 
+    // The file is a FIFO, whose read lasts until the test writes the book into it: were it read
+    // on the GUI thread, nothing would write it and the test would never end.
+    void openReadsTheFileOffTheGuiThreadWhileTheWindowIsDrawn()
+    {
+        ProgramRun run;
+        run.dialogs.answers.push_back(kCancel);
+        run.Start();
+        const QString fifo = run.Path("book.fb2");
+        QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        PaintCount paints(*run.program.MForm);
+        bool busy = false;
+        QTimer::singleShot(0, [&] {
+            busy = QGuiApplication::overrideCursor() != nullptr
+                   && QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor;
+            run.program.MForm->update();
+            QTRY_VERIFY(paints.count > 0);
+            // A close while the file is read waits for the read.
+            run.program.MForm->close();
+            QFile writer(fifo);
+            QVERIFY(writer.open(QIODevice::WriteOnly));
+            writer.write(QByteArray::fromStdString(sermora::test::Fb2Of("<p>— Да, — сказал он.</p>")));
+        });
+
+        run.Press("Button3", fifo);
+
+        QVERIFY(busy);
+        QVERIFY(paints.count > 0);
+        QCOMPARE(run.Document(), QStringList{"— Да, — сказал он."});
+        QVERIFY(run.errorBox.texts.isEmpty());
+        QVERIFY(run.program.MForm->isVisible());
+        QVERIFY(QGuiApplication::overrideCursor() == nullptr);
+    }
+
     // ---- process ---------------------------------------------------------------------------
 
     void processShowsAndStoresTheTaggedLines()
@@ -696,7 +749,7 @@ private slots:
             << "line 1: Opening and ending tag mismatch: emphasis line 1 and p\n"
                "line 1: Opening and ending tag mismatch: p line 1 and body\n"
                "line 1: Opening and ending tag mismatch: body line 1 and FictionBook\n"
-               "line 1: Extra content at the end of the document";
+               "line 1: the document ends before its elements do";
         QTest::newRow("NUL in a text")
             << "novel.txt" << Encoded("— Да.\r\nab", TextEncoding::Windows1251) + QByteArray("\0cd\r\n", 5)
             << "EncodingWindows1251Action" << QStringList{"— Да.", "ab"}
