@@ -124,6 +124,16 @@ const FormatCase kFormats[] = {
 INSTANTIATE_TEST_SUITE_P(Formats, SoundWriterTest, ::testing::ValuesIn(kFormats),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Resampled for Opus, the same samples give the same sound every time.
+TEST(WriteSoundFile, ResampledSoundIsTheSameEveryTime)
+{
+    test::TempFolder folder;
+    const std::vector<std::int16_t> tone = Tone(220, 2.0);
+    for (const char* name : {"first.opus", "second.opus"})
+        WriteSoundFile(folder / name, SoundFormat::Opus, kRate, {}, [&](const SampleSink& sink) { sink(tone); });
+    EXPECT_EQ(ReadSound(folder / "first.opus").samples, ReadSound(folder / "second.opus").samples);
+}
+
 TEST(SoundFileRate, OpusTakesTheNextRateItKnows)
 {
     EXPECT_EQ(SoundFileRate(SoundFormat::Opus, 22050), 24000);

@@ -103,7 +103,10 @@ class SoundWriter::Resampler {
 public:
     Resampler(int from, int to)
     {
-        const soxr_io_spec_t io = soxr_io_spec(SOXR_INT16_I, SOXR_INT16_I);
+        soxr_io_spec_t io = soxr_io_spec(SOXR_INT16_I, SOXR_INT16_I);
+        // Without the random dither libsoxr adds to integer output by default, the same book
+        // gives the same sound every time; at 16 bits it is not heard.
+        io.flags |= SOXR_NO_DITHER;
         const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
         soxr_error_t error = nullptr;
         soxr_ = soxr_create(from, to, 1, &error, &io, &quality, nullptr);
