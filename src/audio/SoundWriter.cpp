@@ -1,5 +1,6 @@
 #include "audio/SoundWriter.h"
 
+#include "audio/SndfileOutput.h"
 #include "audio/SoundError.h"
 
 #include <sndfile.h>
@@ -38,10 +39,11 @@ constexpr std::size_t kEncoderBlock = 1 << 12;
 
 } // namespace
 
-// libsndfile's file on the descriptor.
+// libsndfile's file on the save's output.
 class SoundWriter::Encoder {
 public:
-    Encoder(int fd, SoundFormat format, int rate, const SoundTags& tags)
+    Encoder(SaveOutput& output, SoundFormat format, int rate, const SoundTags& tags)
+        : output_(output), format_(format)
     {
         SF_INFO info{};
         info.samplerate = rate;
@@ -49,9 +51,11 @@ public:
         info.format = LibsndfileFormat(format);
         if (!sf_format_check(&info))
             throw ESoundError(FormatFailure(format, "this libsndfile has no encoder for it"));
-        file_ = sf_open_fd(fd, SFM_WRITE, &info, SF_FALSE);
-        if (file_ == nullptr)
+        file_ = sf_open_virtual(SndfileOutput::Io(), SFM_WRITE, &info, &output_);
+        if (file_ == nullptr) {
+            CheckOutput();
             throw ESoundError(FormatFailure(format, sf_strerror(nullptr)));
+        }
         // A plain WAV file unless the data outgrows the 4 GiB that its sizes can count.
         if (format == SoundFormat::Wav)
             sf_command(file_, SFC_RF64_AUTO_DOWNGRADE, nullptr, SF_TRUE);
@@ -74,8 +78,11 @@ public:
         while (!samples.empty()) {
             const std::span<const std::int16_t> block = samples.first(std::min(samples.size(), kEncoderBlock));
             const auto count = static_cast<sf_count_t>(block.size());
-            if (sf_write_short(file_, block.data(), count) != count)
-                throw EWriteError();
+            const bool written = sf_write_short(file_, block.data(), count) == count;
+            // MP3's encoder reports a write that failed as done: the output tells.
+            CheckOutput();
+            if (!written)
+                throw ESoundError(FormatFailure(format_, sf_strerror(file_)));
             samples = samples.subspan(block.size());
         }
     }
@@ -83,11 +90,18 @@ public:
     void Close()
     {
         const int status = sf_close(std::exchange(file_, nullptr));
+        CheckOutput();
         if (status != 0)
-            throw EWriteError();
+            throw ESoundError(FormatFailure(format_, sf_error_number(status)));
     }
 
 private:
+    void CheckOutput() const
+    {
+        if (output_.Output().Error() != 0)
+            throw EWriteError();
+    }
+
     void SetString(int type, const std::string& text)
     {
         // A format that holds no such tag refuses it, and the file goes without.
@@ -95,6 +109,8 @@ private:
             (void)sf_set_string(file_, type, text.c_str());
     }
 
+    SndfileOutput output_;
+    SoundFormat format_;
     SNDFILE* file_ = nullptr;
 };
 
@@ -139,10 +155,10 @@ private:
     std::vector<std::int16_t> out_;
 };
 
-SoundWriter::SoundWriter(int fd, SoundFormat format, int sampleRate, const SoundTags& tags)
+SoundWriter::SoundWriter(SaveOutput& output, SoundFormat format, int sampleRate, const SoundTags& tags)
 {
     const int fileRate = SoundFileRate(format, sampleRate);
-    encoder_ = std::make_unique<Encoder>(fd, format, fileRate, tags);
+    encoder_ = std::make_unique<Encoder>(output, format, fileRate, tags);
     if (fileRate != sampleRate)
         resampler_ = std::make_unique<Resampler>(sampleRate, fileRate);
 }
