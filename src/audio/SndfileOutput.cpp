@@ -38,12 +38,14 @@ sf_count_t SndfileOutput::Read(void*, sf_count_t, void*)
     return 0;
 }
 
+// Every write is told done: the output keeps a failure for the encoder to find after each call,
+// and libsndfile's own ways out of a failed write leak what its Ogg encoders hold.
 sf_count_t SndfileOutput::Write(const void* data, sf_count_t count, void* self)
 {
     SndfileOutput& file = Self(self);
-    if (file.dropping_)
-        return count;
-    return file.output_.Write(data, static_cast<std::size_t>(count)) ? count : 0;
+    if (!file.dropping_)
+        (void)file.output_.Write(data, static_cast<std::size_t>(count));
+    return count;
 }
 
 sf_count_t SndfileOutput::Tell(void* self)

@@ -7,8 +7,9 @@
 namespace sermora {
 
 // libsndfile's virtual I/O over a SaveOutput, so that the output keeps every write failure,
-// which some of libsndfile's encoders log and drop. Pass Io() and this object to
-// sf_open_virtual; the object must outlive the SNDFILE.
+// which some of libsndfile's encoders log and drop: whoever calls libsndfile looks at the
+// output's Error() after each call. Pass Io() and this object to sf_open_virtual; the object
+// must outlive the SNDFILE.
 class SndfileOutput {
 public:
     explicit SndfileOutput(SaveOutput& output) noexcept : output_(output) {}

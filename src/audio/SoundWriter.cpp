@@ -52,9 +52,12 @@ public:
         if (!sf_format_check(&info))
             throw ESoundError(FormatFailure(format, "this libsndfile has no encoder for it"));
         file_ = sf_open_virtual(SndfileOutput::Io(), SFM_WRITE, &info, &output_);
-        if (file_ == nullptr) {
-            CheckOutput();
+        if (file_ == nullptr)
             throw ESoundError(FormatFailure(format, sf_strerror(nullptr)));
+        // The head of the file may not have been written.
+        if (output_.Output().Error() != 0) {
+            sf_close(std::exchange(file_, nullptr));
+            throw EWriteError();
         }
         // A plain WAV file unless the data outgrows the 4 GiB that its sizes can count.
         if (format == SoundFormat::Wav)
