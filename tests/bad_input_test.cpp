@@ -1,8 +1,9 @@
 // Bad input, each kind given the ways a user gives it: to sermora-cli as a real process, and to
 // the main window with scripted dialogs and error box. Every row says how the run must end, with
-// the message the user reads or with the bytes saved; and whatever happens, nothing is lost: each
-// file of the row's folder keeps its content and no file appears but the one saved. How the core
-// itself reads, saves and fails is tested with the text files.
+// the message the user reads or with the bytes (or sound) saved; and whatever happens, nothing is
+// lost: each file of the row's folder keeps its content, each link, device and FIFO stays what it
+// is, and no file appears but the one saved. How the core itself reads, saves and fails is
+// tested with the text and sound files.
 
 #include "BookFixtures.h"
 #include "FileFixtures.h"
@@ -44,6 +45,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -51,8 +53,10 @@
 #include <ostream>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 namespace sermora {
