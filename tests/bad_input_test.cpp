@@ -1,8 +1,9 @@
 // Bad input, each kind given the ways a user gives it: to sermora-cli as a real process, and to
 // the main window with scripted dialogs and error box. Every row says how the run must end, with
-// the message the user reads or with the bytes saved; and whatever happens, nothing is lost: each
-// file of the row's folder keeps its content and no file appears but the one saved. How the core
-// itself reads, saves and fails is tested with the text files.
+// the message the user reads or with the bytes (or sound) saved; and whatever happens, nothing is
+// lost: each file of the row's folder keeps its content, each link, device and FIFO stays what it
+// is, and no file appears but the one saved. How the core itself reads, saves and fails is
+// tested with the text and sound files.
 
 #include "BookFixtures.h"
 #include "FileFixtures.h"
@@ -26,10 +27,14 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
+#include <QRadioButton>
 #include <QStandardPaths>
+#include <QTimer>
 #endif
 
 #include <gtest/gtest.h>
+#include <sndfile.h>
 
 #include <csignal>
 #include <cstdio>
@@ -41,6 +46,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -48,9 +54,11 @@
 #include <ostream>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 namespace sermora {
@@ -101,18 +109,26 @@ struct Scenario {
     // The speech service at this SPEECHD_ADDRESS gives the voices: sermora-cli is given no voice
     // names, and the window lists the service's voices.
     std::string speechAddress{};
+    // The book is spoken into a sound file of this format ("ogg") instead of being saved as text:
+    // sermora-cli's --format, the window's "Сохранить аудио…".
+    std::string sound{};
+    std::vector<std::string> cliOptions{}; // more options for sermora-cli
+    std::string standardOutput{};          // what sermora-cli's standard output is opened to
+    std::shared_ptr<test::FifoReader> fifo{}; // the FIFO the row saves to, read as it is written
 };
 
 // How a run ends: with `message`, the text the user reads, or, when that is empty, with `saved`
-// in the output file and what sermora-cli warns of on the way.
+// in the output file (a regular one: a device or FIFO stays what it is) and what sermora-cli warns
+// of on the way. A sound file is compared as Contents shows it.
 struct Outcome {
     std::string message;
     std::string saved;
     std::string cliWarning;
+    std::optional<std::string> streamed{}; // what the scenario's FIFO must have been given
 };
 
 struct BadInput {
-    const char* name;
+    std::string name;
     std::function<Scenario(const TempFolder&)> prepare;
     std::function<Outcome(const TempFolder&)> outcome;
     std::vector<Way> ways{Way::Cli, Way::Window};
@@ -131,8 +147,9 @@ pid_t StartCli(const TempFolder& folder, const Scenario& scenario, const TempFol
     const pid_t child = fork();
     if (child != 0)
         return child;
+    const std::string out = scenario.standardOutput.empty() ? streams / "out" : scenario.standardOutput;
     if (chdir(folder.Path().c_str()) != 0 || !std::freopen("/dev/null", "rb", stdin)
-        || !std::freopen((streams / "out").c_str(), "wb", stdout)
+        || !std::freopen(out.c_str(), "wb", stdout)
         || !std::freopen((streams / "err").c_str(), "wb", stderr))
         _exit(127);
     const rlimit limit{scenario.fileSizeLimit, RLIM_INFINITY};
@@ -145,6 +162,9 @@ pid_t StartCli(const TempFolder& folder, const Scenario& scenario, const TempFol
             || setuid(test::kUnprivilegedUser) != 0))
         _exit(127);
     std::vector<std::string> args{SERMORA_CLI, "-o", scenario.output, scenario.input};
+    args.insert(args.begin() + 1, scenario.cliOptions.begin(), scenario.cliOptions.end());
+    if (!scenario.sound.empty())
+        args.insert(args.begin() + 1, {"--format", scenario.sound});
     if (scenario.speechAddress.empty())
         args.insert(args.begin() + 1, {"--author", scenario.author, "--speech", scenario.speech});
     else
@@ -163,7 +183,9 @@ std::pair<int, std::string> RunCli(const TempFolder& folder, const Scenario& sce
     const TempFolder streams;
     int status = 0;
     waitpid(StartCli(folder, scenario, streams), &status, 0);
-    EXPECT_EQ(ReadBytes(streams / "out"), "") << "the lines go to the output file";
+    if (scenario.standardOutput.empty()) {
+        EXPECT_EQ(ReadBytes(streams / "out"), "") << "the lines go to the output file";
+    }
     return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status),
             ReadBytes(streams / "err")};
 }
@@ -237,7 +259,18 @@ std::pair<std::string, std::string> RunWindow(const Scenario& scenario)
     if (errorBox.texts.isEmpty()) {
         program.MForm->findChild<QComboBox*>(QStringLiteral("ComboBox2"))->setCurrentIndex(1);
         program.MForm->BTnameClick();
-        program.MForm->Button2Click();
+        if (scenario.sound.empty()) {
+            program.MForm->Button2Click();
+        } else {
+            // The layout question of "Сохранить аудио…": one file.
+            QTimer::singleShot(0, [] {
+                auto* layout = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                ASSERT_NE(layout, nullptr);
+                layout->findChild<QRadioButton*>(QStringLiteral("OneFileButton"))->setChecked(true);
+                layout->accept();
+            });
+            program.MForm->SaveSoundClick();
+        }
     }
     EXPECT_LE(errorBox.texts.size(), 1) << "one failure, one box";
     EXPECT_LE(errorBox.warnings.size(), 1) << "the warnings of a file in one box";
@@ -265,13 +298,66 @@ std::string WindowWarnings(const std::string& cliWarning)
 
 // ---- What must not be lost ----------------------------------------------------------------
 
-// Every file and folder under `root`, with the bytes of each file.
+const std::set<std::string> kSoundSuffixes{".wav", ".flac", ".ogg", ".opus", ".mp3"};
+
+// What a sound file holds as libsndfile reads it back: its format, rate, samples and tags, and
+// not the bytes, as an Ogg stream's serial number changes from one run to the next. Nothing when
+// it is no sound file.
+std::optional<std::string> SoundIn(const std::string& path)
+{
+    SF_INFO info{};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    if (file == nullptr)
+        return std::nullopt;
+    std::string samples;
+    std::vector<short> block(1 << 14);
+    for (sf_count_t got; (got = sf_read_short(file, block.data(), static_cast<sf_count_t>(block.size()))) > 0;)
+        samples.append(reinterpret_cast<const char*>(block.data()), static_cast<std::size_t>(got) * sizeof(short));
+    std::string sound = "<sound of format " + std::to_string(info.format) + " at "
+                        + std::to_string(info.samplerate) + " Hz: " + std::to_string(samples.size() / 2)
+                        + " samples hashed " + std::to_string(std::hash<std::string>{}(samples));
+    for (const int tag : {SF_STR_TITLE, SF_STR_ARTIST, SF_STR_ALBUM}) {
+        const char* text = sf_get_string(file, tag);
+        sound += ", \"" + std::string(text != nullptr ? text : "") + "\"";
+    }
+    sf_close(file);
+    return sound + ">";
+}
+
+// What the file at `path` holds as a row compares it: its bytes, or the sound in a sound file.
+std::string Contents(const fs::path& path)
+{
+    if (kSoundSuffixes.count(path.extension().string()) != 0)
+        if (const std::optional<std::string> sound = SoundIn(path))
+            return *sound;
+    return ReadBytes(path);
+}
+
+// Bytes given to a stream, as Contents shows them.
+std::string StreamContents(const std::string& bytes, const std::string& suffix)
+{
+    const TempFolder scratch;
+    WriteBytes(scratch / ("stream" + suffix), bytes);
+    return Contents(scratch / ("stream" + suffix));
+}
+
+// Every entry under `root`: the contents of each regular file, and what each other entry is.
 std::map<std::string, std::string> Snapshot(const std::string& root)
 {
     std::map<std::string, std::string> entries;
     for (const auto& entry : fs::recursive_directory_iterator(root)) {
-        const std::string name = fs::relative(entry.path(), root).string();
-        entries[name] = entry.is_directory() ? "<folder>" : ReadBytes(entry.path());
+        const std::string name = entry.path().lexically_relative(root).string();
+        const fs::file_status status = entry.symlink_status();
+        if (fs::is_symlink(status))
+            entries[name] = "<link to " + fs::read_symlink(entry.path()).string() + ">";
+        else if (fs::is_directory(status))
+            entries[name] = "<folder>";
+        else if (fs::is_fifo(status))
+            entries[name] = "<fifo>";
+        else if (fs::is_character_file(status) || fs::is_block_file(status))
+            entries[name] = "<device>";
+        else
+            entries[name] = Contents(entry.path());
     }
     return entries;
 }
@@ -286,6 +372,8 @@ std::string Differences(const std::map<std::string, std::string>& found,
         const auto other = expected.find(name);
         if (other == expected.end())
             differences += name + " appeared; ";
+        else if (other->second != bytes && bytes.size() + other->second.size() < 1000)
+            differences += name + " holds " + bytes + " not " + other->second + "; ";
         else if (other->second != bytes)
             differences += name + " holds " + std::to_string(bytes.size()) + " bytes not "
                            + std::to_string(other->second.size()) + " expected; ";
@@ -550,6 +638,93 @@ std::string CutShortBook(int paragraphs)
     return book.substr(0, at);
 }
 
+// ---- Sound and the targets of a save ------------------------------------------------------
+
+const std::vector<std::string> kSoundFormats{"wav", "flac", "ogg", "opus", "mp3"};
+
+// "Ogg" for "ogg", in the names of the rows.
+std::string Capitalized(std::string name)
+{
+    name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+    return name;
+}
+
+// The worked example twenty times: a minute of speech, more than a small disk takes in any
+// format, rendered in a second or less.
+const std::string& SoundBook()
+{
+    static const std::string book = [] {
+        std::string bytes;
+        for (int i = 0; i < 20; ++i)
+            bytes += kNovel;
+        return bytes;
+    }();
+    return book;
+}
+
+// Where a reference rendering goes.
+enum class Rendering { ToFile, ToPipe };
+
+// What sermora-cli makes of `book`, read from "book.txt" with espeak-ng's Russian voices, in
+// `format` and as Contents shows it: written to a new file, or to a pipe as its standard
+// output. Made once for each; where espeak-ng cannot render, the rows that need it cannot run.
+const std::string& RenderedSound(const std::string& format, Rendering rendering,
+                                 const std::string& book = SoundBook())
+{
+    static std::map<std::tuple<std::string, Rendering, std::string>, std::string> made;
+    const auto key = std::make_tuple(format, rendering, book);
+    if (const auto found = made.find(key); found != made.end())
+        return found->second;
+    const TempFolder scratch, streams;
+    WriteBytes(scratch / "book.txt", book);
+    Scenario scenario{.input = scratch / "book.txt", .output = scratch / ("book." + format),
+                      .author = "ru", .speech = "ru+f5", .sound = format};
+    std::optional<test::FifoReader> pipe;
+    if (rendering == Rendering::ToPipe) {
+        scenario.output = "-";
+        scenario.standardOutput = scratch / "stdout";
+        pipe.emplace(scenario.standardOutput);
+    }
+    int status = 0;
+    waitpid(StartCli(scratch, scenario, streams), &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        throw test::CannotRunHere("sermora-cli cannot render sound here: " + ReadBytes(streams / "err"));
+    return made[key] = pipe ? StreamContents(pipe->Bytes(), "." + format) : Contents(scenario.output);
+}
+
+// The sound book in the folder as "book.txt", spoken into `format` at `output`; the reference
+// rendering is made first, so that a machine that cannot render skips the row.
+Scenario SoundOfBook(const TempFolder& folder, const std::string& format, const std::string& output)
+{
+    RenderedSound(format, Rendering::ToFile);
+    WriteBytes(folder / "book.txt", SoundBook());
+    return {.input = folder / "book.txt", .output = output, .author = "ru", .speech = "ru+f5", .sound = format};
+}
+
+// The same, over an earlier sound file at `output`.
+Scenario SoundOverOldResult(const TempFolder& folder, const std::string& format, const std::string& output)
+{
+    WriteBytes(output, "old sound");
+    return SoundOfBook(folder, format, output);
+}
+
+std::string CannotWrite(const std::string& path, const std::string& reason)
+{
+    return "Cannot write \"" + path + "\": " + reason + ".";
+}
+
+// A WAV file's header is written last: a stream cannot take it.
+std::string WavRefused(const std::string& path)
+{
+    return "Cannot write wav sound to \"" + path
+           + "\": it is a stream, and the header of a wav file is completed after its sound.";
+}
+
+std::string AnotherSave(const std::string& path)
+{
+    return "Another save of \"" + path + "\" is running.";
+}
+
 const std::vector<BadInput> kBadInputs{
     // The file to open.
     {"MissingFile",
@@ -688,6 +863,46 @@ const std::vector<BadInput> kBadInputs{
          return scenario;
      },
      [](const TempFolder&) { return Saved(TaggedNovel("Author", "Speech")); }},
+
+    // A link, a device and a FIFO stay what they are: the link's target, the device and the
+    // reader of the FIFO get the result. Another save of the file holds it locked.
+    {"OutputThroughALink",
+     [](const TempFolder& folder) {
+         Scenario scenario = BookAndOldResult(folder);
+         fs::create_directory(folder / "results");
+         WriteBytes(folder / "results/out.txt", "old result\r\n");
+         fs::create_symlink("results/out.txt", folder / "link.txt");
+         scenario.output = folder / "link.txt";
+         return scenario;
+     },
+     [](const TempFolder&) { return Saved(TaggedNovel("Author", "Speech")); }},
+    {"OutputIsANullDevice",
+     [](const TempFolder& folder) {
+         Scenario scenario = BookAndOldResult(folder);
+         scenario.output = folder / "null.txt";
+         test::MakeDeviceNode(scenario.output, 1, 3);
+         return scenario;
+     },
+     [](const TempFolder&) { return Saved(TaggedNovel("Author", "Speech")); }},
+    {"OutputIsAFifo",
+     [](const TempFolder& folder) {
+         Scenario scenario = BookAndOldResult(folder);
+         scenario.output = folder / "pipe.txt";
+         scenario.fifo = std::make_shared<test::FifoReader>(scenario.output);
+         return scenario;
+     },
+     [](const TempFolder&) {
+         Outcome outcome = Saved(TaggedNovel("Author", "Speech"));
+         outcome.streamed = outcome.saved;
+         return outcome;
+     }},
+    {"OutputLockedByAnotherSave",
+     [](const TempFolder& folder) {
+         Scenario scenario = BookAndOldResult(folder);
+         scenario.holder = std::make_shared<test::LockHolder>(scenario.output, LOCK_EX);
+         return scenario;
+     },
+     [](const TempFolder& folder) { return Failure(AnotherSave(folder / "out.txt")); }},
 
     // What the file holds: the line rules take any bytes.
     {"BinaryData",
@@ -918,6 +1133,156 @@ const std::vector<BadInput> kBadInputs{
      {Way::Cli}},
 };
 
+// The sound of the book in every format, and where it goes: each write failure names the file
+// and its cause and keeps the old file; a link, a device and a FIFO stay what they are.
+std::vector<BadInput> SoundRows()
+{
+    std::vector<BadInput> rows;
+    const auto add = [&rows](std::string name, auto prepare, auto outcome, std::vector<Way> ways) {
+        rows.push_back({std::move(name), prepare, outcome, std::move(ways)});
+    };
+    const std::vector<Way> both{Way::Cli, Way::Window};
+    for (const std::string& format : kSoundFormats) {
+        const std::string F = Capitalized(format);
+        const std::string file = "book." + format;
+        const bool streams = format != "wav";
+        add("SoundOnAFullDisk" + F,
+            [=](const TempFolder& folder) {
+                const auto disk = std::make_shared<test::TmpfsMount>(folder / "disk", "size=128k");
+                Scenario scenario = SoundOverOldResult(folder, format, folder / ("disk/" + file));
+                scenario.holder = disk;
+                return scenario;
+            },
+            [=](const TempFolder& folder) {
+                return Failure(CannotWrite(folder / ("disk/" + file), "No space left on device"));
+            },
+            both);
+        add("SoundOverAFileSizeLimit" + F,
+            [=](const TempFolder& folder) {
+                Scenario scenario = SoundOverOldResult(folder, format, folder / file);
+                scenario.fileSizeLimit = 64 * 1024;
+                return scenario;
+            },
+            [=](const TempFolder& folder) { return Failure(CannotWrite(folder / file, "File too large")); },
+            both);
+        add("SoundToAFullDevice" + F,
+            [=](const TempFolder& folder) {
+                test::MakeDeviceNode(folder / ("full." + format), 1, 7);
+                return SoundOfBook(folder, format, folder / ("full." + format));
+            },
+            [=](const TempFolder& folder) {
+                const std::string device = folder / ("full." + format);
+                return Failure(streams ? CannotWrite(device, "No space left on device") : WavRefused(device));
+            },
+            both);
+        add("SoundToANullDevice" + F,
+            [=](const TempFolder& folder) {
+                test::MakeDeviceNode(folder / ("null." + format), 1, 3);
+                return SoundOfBook(folder, format, folder / ("null." + format));
+            },
+            [=](const TempFolder& folder) {
+                return streams ? Saved({}) : Failure(WavRefused(folder / ("null." + format)));
+            },
+            both);
+        add("SoundToAFifo" + F,
+            [=](const TempFolder& folder) {
+                Scenario scenario = SoundOfBook(folder, format, folder / ("pipe." + format));
+                if (streams)
+                    RenderedSound(format, Rendering::ToPipe);
+                scenario.fifo = std::make_shared<test::FifoReader>(scenario.output);
+                return scenario;
+            },
+            [=](const TempFolder& folder) {
+                if (!streams)
+                    return Failure(WavRefused(folder / ("pipe." + format)));
+                Outcome outcome = Saved({});
+                outcome.streamed = RenderedSound(format, Rendering::ToPipe);
+                return outcome;
+            },
+            both);
+        add("SoundThroughALink" + F,
+            [=](const TempFolder& folder) {
+                fs::create_directory(folder / "sounds");
+                Scenario scenario = SoundOverOldResult(folder, format, folder / ("sounds/" + file));
+                fs::create_symlink("sounds/" + file, folder / ("link." + format));
+                scenario.output = folder / ("link." + format);
+                return scenario;
+            },
+            [=](const TempFolder&) { return Saved(RenderedSound(format, Rendering::ToFile)); },
+            both);
+        add("SoundToAStandardOutputOnAFullDevice" + F,
+            [=](const TempFolder& folder) {
+                Scenario scenario = SoundOfBook(folder, format, "-");
+                scenario.standardOutput = folder / "full";
+                test::MakeDeviceNode(scenario.standardOutput, 1, 7);
+                return scenario;
+            },
+            [=](const TempFolder&) {
+                return Failure(streams ? CannotWrite("/dev/stdout", "No space left on device")
+                                       : WavRefused("/dev/stdout"));
+            },
+            {Way::Cli});
+        // One chapter at a time, so that the first chapter is the one that fails.
+        add("SoundChaptersOnAFullDisk" + F,
+            [=](const TempFolder& folder) {
+                const auto disk = std::make_shared<test::TmpfsMount>(folder / "disk", "size=128k");
+                fs::create_directory(folder / "disk/out");
+                Scenario scenario = SoundOverOldResult(folder, format, folder / ("disk/out/001 - Глава 1." + format));
+                WriteBytes(scenario.input, Utf8ToProgramCodePage("Глава 1\r\n") + SoundBook()
+                                               + Utf8ToProgramCodePage("Глава 2\r\n") + kNovel);
+                scenario.output = folder / "disk/out";
+                scenario.cliOptions = {"--split=chapters", "-j", "1"};
+                scenario.holder = disk;
+                return scenario;
+            },
+            [=](const TempFolder& folder) {
+                return Failure(CannotWrite(folder / ("disk/out/001 - Глава 1." + format), "No space left on device"));
+            },
+            {Way::Cli});
+    }
+
+    // Written in place, the sound is made whole before the old file is touched.
+    add("SoundUnderAHardLinkedOutput",
+        [](const TempFolder& folder) {
+            Scenario scenario = SoundOverOldResult(folder, "ogg", folder / "book.ogg");
+            fs::create_hard_link(scenario.output, folder / "link.ogg");
+            return scenario;
+        },
+        [](const TempFolder&) { return Saved(RenderedSound("ogg", Rendering::ToFile)); },
+        both);
+    add("SoundOnAFullDiskUnderAHardLinkedOutput",
+        [](const TempFolder& folder) {
+            const auto disk = std::make_shared<test::TmpfsMount>(folder / "disk", "size=128k");
+            Scenario scenario = SoundOverOldResult(folder, "mp3", folder / "disk/book.mp3");
+            fs::create_hard_link(scenario.output, folder / "disk/link.mp3");
+            scenario.holder = disk;
+            return scenario;
+        },
+        [](const TempFolder& folder) {
+            return Failure(CannotWrite(folder / "disk/book.mp3", "No space left on device"));
+        },
+        both);
+    add("SoundInAClosedFolder",
+        [](const TempFolder& folder) {
+            fs::create_directory(folder / "closed");
+            Scenario scenario = SoundOverOldResult(folder, "flac", folder / "closed/book.flac");
+            chmod(scenario.output.c_str(), 0666);
+            scenario.unprivileged = true;
+            return scenario;
+        },
+        [](const TempFolder&) { return Saved(RenderedSound("flac", Rendering::ToFile)); },
+        {Way::Cli});
+    add("SoundLockedByAnotherSave",
+        [](const TempFolder& folder) {
+            Scenario scenario = SoundOverOldResult(folder, "opus", folder / "book.opus");
+            scenario.holder = std::make_shared<test::LockHolder>(scenario.output, LOCK_EX);
+            return scenario;
+        },
+        [](const TempFolder& folder) { return Failure(AnotherSave(folder / "book.opus")); },
+        both);
+    return rows;
+}
+
 // ---- The table ----------------------------------------------------------------------------
 
 class BadInputTest : public ::testing::TestWithParam<std::tuple<BadInput, Way>> {};
@@ -935,13 +1300,15 @@ TEST_P(BadInputTest, EndsAsTheRowSaysAndLosesNothing)
     const Scenario& scenario = *prepared;
     const Outcome expected = row.outcome(folder);
     std::map<std::string, std::string> after = Snapshot(folder.Path());
-    // The saved file under each of its names.
-    if (expected.message.empty() && scenario.output.starts_with(folder.Path() + "/")) {
-        after[fs::relative(scenario.output, folder.Path()).string()] = expected.saved;
+    // The saved file under each of its names; a link stays a link, and a device or FIFO what it is.
+    const fs::path saved = fs::weakly_canonical(scenario.output);
+    if (expected.message.empty() && saved.string().starts_with(folder.Path() + "/")
+        && (!fs::exists(saved) || fs::is_regular_file(saved))) {
+        after[saved.lexically_relative(folder.Path()).string()] = expected.saved;
         std::error_code missing;
         for (const auto& entry : fs::recursive_directory_iterator(folder.Path()))
-            if (fs::equivalent(entry.path(), scenario.output, missing))
-                after[fs::relative(entry.path(), folder.Path()).string()] = expected.saved;
+            if (!entry.is_symlink() && fs::equivalent(entry.path(), saved, missing))
+                after[entry.path().lexically_relative(folder.Path()).string()] = expected.saved;
     }
 
     if (way == Way::Cli) {
@@ -955,6 +1322,10 @@ TEST_P(BadInputTest, EndsAsTheRowSaysAndLosesNothing)
         EXPECT_EQ(warnings, expected.message.empty() ? WindowWarnings(expected.cliWarning) : "");
 #endif
     }
+    if (scenario.fifo) {
+        EXPECT_EQ(StreamContents(scenario.fifo->Bytes(), fs::path(scenario.output).extension().string()),
+                  expected.streamed.value_or(""));
+    }
     EXPECT_EQ(Differences(Snapshot(folder.Path()), after), "");
     EXPECT_EQ(TempFolder::NamesIn(kCache.Copies()), std::set<std::string>{}) << "a copy stayed";
 }
@@ -962,7 +1333,10 @@ TEST_P(BadInputTest, EndsAsTheRowSaysAndLosesNothing)
 std::vector<std::tuple<BadInput, Way>> Runs()
 {
     std::vector<std::tuple<BadInput, Way>> runs;
-    for (const BadInput& row : kBadInputs)
+    static const std::vector<BadInput> soundRows = SoundRows();
+    std::vector<BadInput> rows = kBadInputs;
+    rows.insert(rows.end(), soundRows.begin(), soundRows.end());
+    for (const BadInput& row : rows)
         for (Way way : row.ways)
             if (way != Way::Window || kHasWindow)
                 runs.emplace_back(row, way);
@@ -990,27 +1364,46 @@ std::string KillTargetName(KillTarget target)
     return {};
 }
 
-class KilledSave : public ::testing::TestWithParam<KillTarget> {};
+// What a killed save writes: the processed text, or its sound in one of the formats.
+struct KillCase {
+    KillTarget target;
+    std::string sound; // empty for the text
+};
+
+void PrintTo(const KillCase& c, std::ostream* os) { *os << KillTargetName(c.target) << c.sound; }
+
+class KilledSave : public ::testing::TestWithParam<KillCase> {};
 
 // A save killed at any moment leaves the old file or the new one under the name, never a mix;
 // written in place, it may leave a mix, but then the complete old content in a copy that the next
-// run names. Killed at points spread over a whole run, in a bounded loop.
+// run names. Killed at points spread over a whole run, in a bounded loop: a long text, or a book
+// of a minute's speech, whose rendering writes the sound file as it goes.
 TEST_P(KilledSave, LeavesTheOldOrTheNewContent)
 {
-    constexpr int kKills = 40;
+    const KillCase& c = GetParam();
+    const int kills = c.sound.empty() ? 40 : 10;
     const TempFolder folder;
-    std::string book;
-    while (book.size() < 8'000'000)
-        book += kNovel;
-    WriteBytes(folder / "book.txt", book);
-    const std::string old(3'000'000, 'o');
     fs::create_directory(folder / "results");
-    Scenario scenario{.input = folder / "book.txt", .output = folder / "results/out.txt"};
-    WriteBytes(scenario.output, old);
-    if (GetParam() == KillTarget::HardLinked)
-        fs::create_hard_link(scenario.output, folder / "results/link.txt");
-    if (GetParam() == KillTarget::InClosedFolder) {
-        chmod(scenario.output.c_str(), 0666);
+    const std::string output = folder / ("results/out." + (c.sound.empty() ? "txt" : c.sound));
+    Scenario scenario;
+    try {
+        scenario = c.sound.empty() ? Scenario{.input = folder / "book.txt", .output = output}
+                                   : SoundOfBook(folder, c.sound, output);
+    } catch (const test::CannotRunHere& reason) {
+        GTEST_SKIP() << reason.what();
+    }
+    if (c.sound.empty()) {
+        std::string book;
+        while (book.size() < 8'000'000)
+            book += kNovel;
+        WriteBytes(scenario.input, book);
+    }
+    const std::string old(3'000'000, 'o');
+    WriteBytes(output, old);
+    if (c.target == KillTarget::HardLinked)
+        fs::create_hard_link(output, folder / "results/link");
+    if (c.target == KillTarget::InClosedFolder) {
+        chmod(output.c_str(), 0666);
         scenario.unprivileged = true;
     }
     const std::set<std::string> names = TempFolder::NamesIn(folder / "results");
@@ -1018,27 +1411,28 @@ TEST_P(KilledSave, LeavesTheOldOrTheNewContent)
     const auto start = std::chrono::steady_clock::now();
     ASSERT_EQ(RunCli(folder, scenario).first, 0);
     const auto run = std::chrono::steady_clock::now() - start;
-    const std::string complete = ReadBytes(scenario.output);
+    const std::string complete = Contents(output);
+    const std::string hiddenPrefix = "." + fs::path(output).filename().string() + ".";
 
     int oldKept = 0;
     int newComplete = 0;
     int leftUnderHiddenName = 0;
     int leftInACopy = 0;
-    for (int kill = 0; kill < kKills; ++kill) {
-        WriteBytes(scenario.output, old);
+    for (int kill = 0; kill < kills; ++kill) {
+        WriteBytes(output, old);
         const TempFolder streams;
         const pid_t child = StartCli(folder, scenario, streams);
         // A failed fork gives -1, which kill() would take for every process there is.
         ASSERT_GT(child, 0);
-        std::this_thread::sleep_for(run * kill / kKills);
+        std::this_thread::sleep_for(run * kill / kills);
         ::kill(child, SIGKILL);
         waitpid(child, nullptr, 0);
-        const std::string found = ReadBytes(scenario.output);
+        const std::string found = Contents(output);
         const std::vector<AbandonedCopy> copies = FindAbandonedCopies();
-        const bool copyOfOld = copies.size() == 1 && copies[0].target == scenario.output
+        const bool copyOfOld = copies.size() == 1 && copies[0].target == output
                                && ReadBytes(copies[0].content) == old;
         EXPECT_TRUE(found == old || found == complete || copyOfOld)
-            << "killed at " << kill << "/" << kKills << ": " << found.size() << " bytes";
+            << "killed at " << kill << "/" << kills << ": " << found.size() << " bytes";
         oldKept += found == old;
         newComplete += found == complete;
         leftInACopy += copyOfOld;
@@ -1049,8 +1443,8 @@ TEST_P(KilledSave, LeavesTheOldOrTheNewContent)
         for (const std::string& name : TempFolder::NamesIn(folder / "results")) {
             if (names.count(name) != 0)
                 continue;
-            EXPECT_TRUE(name.starts_with(".out.txt.")) << name;
-            EXPECT_TRUE(ReadBytes(folder / ("results/" + name)) == complete)
+            EXPECT_TRUE(name.starts_with(hiddenPrefix)) << name;
+            EXPECT_TRUE(Contents(fs::path(output).replace_filename(name)) == complete)
                 << name << " is not the whole result";
             fs::remove(folder / ("results/" + name));
             ++leftUnderHiddenName;
@@ -1060,15 +1454,25 @@ TEST_P(KilledSave, LeavesTheOldOrTheNewContent)
     RecordProperty("KillsThatLeftTheNewFile", newComplete);
     RecordProperty("KillsThatLeftTheResultUnderAHiddenName", leftUnderHiddenName);
     RecordProperty("KillsThatLeftACopyOfTheOldContent", leftInACopy);
-    std::printf("%s: %d kills: old kept %d, new complete %d, under a hidden name %d, old in a copy %d\n",
-                KillTargetName(GetParam()).c_str(), kKills, oldKept, newComplete, leftUnderHiddenName,
-                leftInACopy);
+    std::printf("%s %s: %d kills: old kept %d, new complete %d, under a hidden name %d, old in a copy %d\n",
+                KillTargetName(c.target).c_str(), c.sound.empty() ? "text" : c.sound.c_str(), kills, oldKept,
+                newComplete, leftUnderHiddenName, leftInACopy);
 }
 
-INSTANTIATE_TEST_SUITE_P(Targets, KilledSave,
-                         ::testing::Values(KillTarget::Replaced, KillTarget::HardLinked,
-                                           KillTarget::InClosedFolder),
-                         [](const auto& info) { return KillTargetName(info.param); });
+std::vector<KillCase> KillCases()
+{
+    std::vector<KillCase> cases;
+    for (const KillTarget target : {KillTarget::Replaced, KillTarget::HardLinked, KillTarget::InClosedFolder}) {
+        cases.push_back({target, ""});
+        for (const std::string& format : kSoundFormats)
+            cases.push_back({target, format});
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, KilledSave, ::testing::ValuesIn(KillCases()), [](const auto& info) {
+    return KillTargetName(info.param.target) + (info.param.sound.empty() ? "Text" : Capitalized(info.param.sound));
+});
 
 // A copy that a killed save left is named by the next run of sermora-cli, which goes on as usual.
 TEST(AbandonedCopy, IsNamedByTheNextRun)

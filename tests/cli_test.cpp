@@ -773,35 +773,46 @@ TEST_F(CliTest, InterruptLeavesNoPartialFile)
 }
 
 struct FullDiskCase {
-    const char* name;
+    std::string name;
     std::vector<std::string> args;
-    const char* folder; // where nothing may be left but the book
+    std::string written; // the file the message names, in the test's folder
 };
+
+void PrintTo(const FullDiskCase& c, std::ostream* os) { *os << c.name; }
 
 class CliFullDiskTest : public CliTest, public ::testing::WithParamInterface<FullDiskCase> {};
 
+// Every format fails on a full disk, naming the file and why, and leaves nothing behind but the
+// old file; nothing else is printed, not even by the libraries underneath.
 TEST_P(CliFullDiskTest, FailsCleanly)
 {
     WriteFile(dir_ / "book.txt", kDialogue + kDialogue + kDialogue);
+    fs::create_directory(dir_ / "out");
+    WriteFile(dir_ / GetParam().written, "old");
     const CliRun run = Run(WithSoundVoices(GetParam().args), {}, {}, [] {
-        const rlimit limit{64 * 1024, RLIM_INFINITY};
+        const rlimit limit{16 * 1024, RLIM_INFINITY};
         setrlimit(RLIMIT_FSIZE, &limit);
     });
     EXPECT_EQ(run.status, 1);
-    // libespeak-ng 1.51 opens an audio device as it starts, even to render into memory, and the
-    // sound server's client library tells of its own failure under the limit first.
-    EXPECT_TRUE(run.err.ends_with("\nsermora-cli: Stream write error.\n") || run.err == "sermora-cli: Stream write error.\n")
-        << run.err;
-    std::set<std::string> left = NamesIn(dir_ / GetParam().folder);
-    left.erase("book.txt");
-    left.erase("out");
-    EXPECT_EQ(left, std::set<std::string>{});
+    EXPECT_EQ(run.err, "sermora-cli: Cannot write \"" + (dir_ / GetParam().written).string() + "\": File too large.\n");
+    EXPECT_TRUE(ReadFile(dir_ / GetParam().written) == "old") << "the old file is not kept";
+    EXPECT_EQ(NamesIn(dir_), (std::set<std::string>{"book.txt", "out"}));
+    EXPECT_EQ(NamesIn(dir_ / "out"), std::set<std::string>{fs::path(GetParam().written).filename().string()});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, CliFullDiskTest,
-    ::testing::Values(FullDiskCase{"OneFile", {"--format=wav", "-o", "book.wav", "book.txt"}, "."},
-                      FullDiskCase{"Chapters", {"--format=wav", "--split=chapters", "-o", "out", "book.txt"}, "out"}),
-    [](const auto& info) { return info.param.name; });
+std::vector<FullDiskCase> FullDiskCases()
+{
+    std::vector<FullDiskCase> cases;
+    for (const std::string format : {"wav", "flac", "ogg", "opus", "mp3"}) {
+        cases.push_back({"OneFile" + format, {"--format=" + format, "-o", "out/book." + format, "book.txt"},
+                         "out/book." + format});
+        cases.push_back({"Chapters" + format, {"--format=" + format, "--split=chapters", "-o", "out", "book.txt"},
+                         "out/001." + format});
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CliFullDiskTest, ::testing::ValuesIn(FullDiskCases()),
+                         [](const auto& info) { return info.param.name; });
 
 } // namespace

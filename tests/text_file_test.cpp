@@ -11,6 +11,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <functional>
 #include <ostream>
 #include <thread>
 
@@ -342,24 +343,39 @@ TEST(FileLocks, OtherReadersMayReadAlongside)
     EXPECT_EQ(LinesOf(list), Lines{"a"});
 }
 
-class SavingALockedFile : public testing::TestWithParam<int> {};
+struct LockCase {
+    const char* name;
+    int lock; // the other program's
+    std::function<std::string(const std::string& path)> message;
+};
 
+void PrintTo(const LockCase& c, std::ostream* os) { *os << c.name; }
+
+class SavingALockedFile : public testing::TestWithParam<LockCase> {};
+
+// A reader's shared lock and another save's exclusive one are told apart.
 TEST_P(SavingALockedFile, FailsAndKeepsItsContent)
 {
     const TempFolder folder;
     WriteBytes(folder / "book.txt", "old\r\n");
-    const test::LockHolder other(folder / "book.txt", GetParam());
+    const test::LockHolder other(folder / "book.txt", GetParam().lock);
     ExpectMessage([&] { WriteTextLines(ListOf({"new"}), folder / "book.txt"); },
-                  "Cannot create file \"" + (folder / "book.txt")
-                      + "\". Resource temporarily unavailable");
+                  GetParam().message(folder / "book.txt"));
     EXPECT_EQ(ReadBytes(folder / "book.txt"), "old\r\n");
     EXPECT_EQ(folder.Names(), std::set<std::string>{"book.txt"});
 }
 
-INSTANTIATE_TEST_SUITE_P(Locks, SavingALockedFile, testing::Values(LOCK_SH, LOCK_EX),
-                         [](const auto& info) {
-                             return info.param == LOCK_SH ? "HeldByReader" : "HeldByWriter";
-                         });
+INSTANTIATE_TEST_SUITE_P(Locks, SavingALockedFile,
+                         testing::Values(LockCase{"HeldByReader", LOCK_SH,
+                                                  [](const std::string& path) {
+                                                      return "Cannot create file \"" + path
+                                                             + "\". Resource temporarily unavailable";
+                                                  }},
+                                         LockCase{"HeldByAnotherSave", LOCK_EX,
+                                                  [](const std::string& path) {
+                                                      return "Another save of \"" + path + "\" is running";
+                                                  }}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace sermora

@@ -2,7 +2,7 @@
 
 #include "audio/BookChapters.h"
 #include "audio/ChapterFileName.h"
-#include "audio/SoundFileTarget.h"
+#include "audio/SoundFile.h"
 #include "document/FileErrors.h"
 #include "speakable/SsmlWriter.h"
 

@@ -1,7 +1,7 @@
 #include "audio/SoundWorkers.h"
 
 #include "audio/SoundError.h"
-#include "audio/SoundFileTarget.h"
+#include "audio/SoundFile.h"
 #include "document/FileDescriptor.h"
 #include "document/FileErrors.h"
 

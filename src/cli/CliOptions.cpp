@@ -319,9 +319,10 @@ std::string CliHelpText()
            "Voice names are given in UTF-8 and written in the encoding of the result; in\n"
            "Windows-1251 a character it lacks becomes a close equivalent or \"?\".\n"
            "\n"
-           "Sound is written under a temporary name in the target's folder and renamed once\n"
-           "it is complete. Ctrl+C stops the rendering: the files of chapters already\n"
-           "finished stay, the one being written is dropped.\n"
+           "Sound is saved as text is: a file takes its name only once it is complete, and\n"
+           "a device, a FIFO or a pipe gets the sound as a stream, which wav cannot be.\n"
+           "Ctrl+C stops the rendering: the files of chapters already finished stay, the\n"
+           "one being written is dropped.\n"
            "\n"
            "Exit status: 0 on success, 1 when a file, the speech service or the speech\n"
            "engine fails, 2 when the command line is wrong, 130 when interrupted.\n";

@@ -37,9 +37,8 @@ FileContent ReadFileContent(const FileRef& file);
 // The lines are views into `text`, so that a large file is not copied again.
 std::vector<std::string_view> CutTextLines(const char* text, std::size_t size);
 
-// Each line followed by CR LF. An existing file's old content survives every failure: where it can
-// be, the file is replaced by a complete new one; otherwise (other names, a closed folder, an owner
-// the new file could not keep) it is written in place over a kept copy (see SaveCopy).
+// Each line followed by CR LF, saved as FileSave saves: an existing file's old content survives
+// every failure.
 void WriteTextLines(const TStringList& lines, const FileRef& file);
 
 // For text encoded elsewhere, line breaks included; saved as WriteTextLines saves.
