@@ -47,6 +47,7 @@
 #include <ostream>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -99,14 +100,19 @@ struct Scenario {
     // The speech service at this SPEECHD_ADDRESS gives the voices: sermora-cli is given no voice
     // names, and the window lists the service's voices.
     std::string speechAddress{};
+    std::vector<std::string> cliOptions{}; // given to sermora-cli before the files
 };
 
 // How a run ends: with `message`, the text the user reads, or, when that is empty, with `saved`
-// in the output file and what sermora-cli warns of on the way.
+// in the output file and what sermora-cli warns of on the way; or, with `savedNames`, with a
+// folder of files of those names under the output's. sermora-cli exits with `cliStatus`, or
+// when that is -1 with 1 for a message and 0 otherwise.
 struct Outcome {
     std::string message;
     std::string saved;
     std::string cliWarning;
+    std::set<std::string> savedNames{};
+    int cliStatus = -1;
 };
 
 struct BadInput {
@@ -143,6 +149,7 @@ pid_t StartCli(const TempFolder& folder, const Scenario& scenario, const TempFol
             || setuid(test::kUnprivilegedUser) != 0))
         _exit(127);
     std::vector<std::string> args{SERMORA_CLI, "-o", scenario.output, scenario.input};
+    args.insert(args.begin() + 1, scenario.cliOptions.begin(), scenario.cliOptions.end());
     if (scenario.speechAddress.empty())
         args.insert(args.begin() + 1, {"--author", scenario.author, "--speech", scenario.speech});
     else
@@ -234,8 +241,9 @@ std::string RunWindow(const Scenario& scenario)
     if (errorBox.texts.isEmpty()) {
         program.MForm->findChild<QComboBox*>(QStringLiteral("ComboBox2"))->setCurrentIndex(1);
         program.MForm->BTnameClick();
-        program.MForm->Button2Click();
     }
+    if (errorBox.texts.isEmpty())
+        program.MForm->Button2Click();
     EXPECT_LE(errorBox.texts.size(), 1) << "one failure, one box";
     setenv("XDG_CACHE_HOME", cache.c_str(), 1);
     return errorBox.texts.isEmpty() ? std::string() : errorBox.texts.front().toStdString();
@@ -244,14 +252,29 @@ std::string RunWindow(const Scenario& scenario)
 
 // ---- What must not be lost ----------------------------------------------------------------
 
+// Files larger than this are told by their size and time of change, not read: some rows give
+// a book of gigabytes, most of them a hole.
+constexpr std::uintmax_t kLargestFileRead = 64 * 1024 * 1024;
+
+// What stands for a file in a snapshot: its bytes, or for a large one its size and time.
+std::string FileContentOf(const fs::directory_entry& entry)
+{
+    if (entry.is_directory())
+        return "<folder>";
+    if (!entry.is_regular_file())
+        return "<not a regular file>"; // a pipe is not to be read
+    if (entry.file_size() <= kLargestFileRead)
+        return ReadBytes(entry.path());
+    return "<" + std::to_string(entry.file_size()) + " bytes changed at "
+           + std::to_string(entry.last_write_time().time_since_epoch().count()) + ">";
+}
+
 // Every file and folder under `root`, with the bytes of each file.
 std::map<std::string, std::string> Snapshot(const std::string& root)
 {
     std::map<std::string, std::string> entries;
-    for (const auto& entry : fs::recursive_directory_iterator(root)) {
-        const std::string name = fs::relative(entry.path(), root).string();
-        entries[name] = entry.is_directory() ? "<folder>" : ReadBytes(entry.path());
-    }
+    for (const auto& entry : fs::recursive_directory_iterator(root))
+        entries[fs::relative(entry.path(), root).string()] = FileContentOf(entry);
     return entries;
 }
 
@@ -783,16 +806,29 @@ TEST_P(BadInputTest, EndsAsTheRowSaysAndLosesNothing)
                 after[fs::relative(entry.path(), folder.Path()).string()] = expected.saved;
     }
 
+    // A folder of saved files: whatever their bytes, only their names are the row's.
+    if (!expected.savedNames.empty()) {
+        after[fs::relative(scenario.output, folder.Path()).string()] = "<folder>";
+        for (const std::string& name : expected.savedNames)
+            after[fs::relative(scenario.output + "/" + name, folder.Path()).string()] = "";
+    }
+
     if (way == Way::Cli) {
         const auto [status, err] = RunCli(folder, scenario);
-        EXPECT_EQ(status, expected.message.empty() ? 0 : 1);
+        EXPECT_EQ(status, expected.cliStatus >= 0 ? expected.cliStatus : expected.message.empty() ? 0 : 1);
         EXPECT_EQ(err, expected.message.empty() ? expected.cliWarning : "sermora-cli: " + expected.message + "\n");
     } else {
 #ifdef SERMORA_TEST_WINDOW
         EXPECT_EQ(RunWindow(scenario), expected.message);
 #endif
     }
-    EXPECT_EQ(Differences(Snapshot(folder.Path()), after), "");
+    std::map<std::string, std::string> found = Snapshot(folder.Path());
+    if (!expected.savedNames.empty()) {
+        EXPECT_EQ(TempFolder::NamesIn(scenario.output), expected.savedNames);
+        for (const std::string& name : expected.savedNames)
+            found[fs::relative(scenario.output + "/" + name, folder.Path()).string()] = "";
+    }
+    EXPECT_EQ(Differences(found, after), "");
     EXPECT_EQ(TempFolder::NamesIn(kCache.Copies()), std::set<std::string>{}) << "a copy stayed";
 }
 
