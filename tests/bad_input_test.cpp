@@ -663,6 +663,17 @@ const std::vector<BadInput> kBadInputs{
      Utf8BookWithMark,
      [](const TempFolder&) { return Saved(ProcessedIn(TextEncoding::Utf8, {"— Привет, — сказал он.", "Он ушёл."})); },
      {Way::Window}},
+    // A character Windows-1251 lacks is a letter: a line it opens is narration, and it stays.
+    {"CharactersTheCodePageLacksOpeningLines",
+     [](const TempFolder& folder) {
+         Scenario scenario = BookAndOldResult(folder, "Καλημέρα\r\né Он ушёл.\r\n— Да, — сказал он.\r\n");
+         scenario.cliOptions = {"--encoding", "utf-8"};
+         return scenario;
+     },
+     [](const TempFolder&) {
+         return Saved("Καλημέρα\r\né Он ушёл.\r\n" + VoiceTag("Speech") + "— Да, " + VoiceTag("Author")
+                      + "— сказал он." + VoiceTag("Author") + "\r\n");
+     }},
     {"LongSingleLine",
      [](const TempFolder& folder) { return BookAndOldResult(folder, LongLine().read); },
      [](const TempFolder&) { return Saved(LongLine().saved); }},

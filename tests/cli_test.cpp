@@ -379,7 +379,7 @@ TEST_F(CliTest, ReadsAndWritesUtf8KeepingCharactersWindows1251Lacks)
 {
     const CliRun run = Run(WithVoices({"--encoding=utf-8"}), "— Café, — сказал он. — Приве\xCC\x81т 😀!\n");
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out, Utf8Text("{S}— Café, — сказал он. {A}— Приве\xCC\x81т 😀!{A}\r\n"));
+    EXPECT_EQ(run.out, Utf8Text("{S}— Café, {A}— сказал он. {S}— Приве\xCC\x81т 😀!{A}\r\n"));
     EXPECT_EQ(run.err, "");
 }
 
