@@ -6,7 +6,7 @@
 // BM_WorkerMemory renders the novel into one Ogg Vorbis file on 1 and on 8 workers and reports
 // the peaks of their private memory: the most one worker held of its own ("worker_MiB"), the
 // parent's own, with the samples it holds for later documents ("parent_MiB"), and all of theirs
-// together for each worker ("per_worker_MiB").
+// together for each worker ("per_worker_MiB"), which kWorkerMemory must cover.
 
 #include "FileFixtures.h"
 #include "RussianText.h"

@@ -9,6 +9,7 @@
 #include "ScopedEnv.h"
 #include "ScriptedSsipService.h"
 
+#include "audio/WorkerCount.h"
 #include "dialogue/VoiceTags.h"
 #include "document/CodePage.h"
 #include "document/ErrorMessage.h"
@@ -35,6 +36,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <grp.h>
+#include <sched.h>
 #include <sys/fsuid.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -468,6 +470,32 @@ Outcome Saved(std::string bytes, std::string cliWarning = {})
     return {{}, std::move(bytes), std::move(cliWarning)};
 }
 
+// The usage error sermora-cli gives for a wrong command line, with exit status 2.
+Outcome UsageFailure(const std::string& message)
+{
+    Outcome outcome = Failure(message + "\nTry 'sermora-cli --help' for more information.");
+    outcome.cliStatus = 2;
+    return outcome;
+}
+
+// The processors this program may run on.
+int UsableProcessors()
+{
+    cpu_set_t set;
+    return sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
+}
+
+// A text in `folder` to speak into a sound file with espeak-ng's voices, and an earlier result.
+Scenario SoundOfBook(const TempFolder& folder, const std::vector<std::string>& cliOptions)
+{
+    Scenario scenario = BookAndOldResult(folder);
+    scenario.output = folder / "out.wav";
+    WriteBytes(scenario.output, "old sound");
+    scenario.author = "ru";
+    scenario.speech = "ru+f5";
+    scenario.cliOptions = cliOptions;
+    return scenario;
+}
 std::string AllBytesButNul()
 {
     std::string bytes;
@@ -788,6 +816,32 @@ const std::vector<BadInput> kBadInputs{
          return Failure("speech-dispatcher has no installed voice to use for --author and "
                         "--speech; name the voice with --author and --speech.");
      },
+     {Way::Cli}},
+
+    // Sound. More rendering processes than the machine can run are cut to what it can; -v says
+    // so, and the sound is the same as one process makes.
+    {"JobsBeyondTheProcessors",
+     [](const TempFolder& folder) {
+         const MachineRoom machine = ThisMachine();
+         if (!machine.freeMemory || *machine.freeMemory / kWorkerMemory < std::uint64_t(UsableProcessors()))
+             throw test::CannotRunHere("too little free memory for a rendering process on each processor");
+         return SoundOfBook(folder, {"-v", "-j", "1000", "--format", "wav"});
+     },
+     [](const TempFolder& folder) {
+         const TempFolder other;
+         Scenario reference = SoundOfBook(other, {"-j", "1", "--format", "wav"});
+         reference.input = folder / "book.txt";
+         EXPECT_EQ(RunCli(other, reference).first, 0);
+         const std::string processors = std::to_string(UsableProcessors());
+         return Saved(ReadBytes(reference.output),
+                      "sermora-cli: rendering in " + processors + (processors == "1" ? " process" : " processes")
+                          + ", not 1000: there " + (processors == "1" ? "is 1 processor" : "are " + processors + " processors")
+                          + "\n");
+     },
+     {Way::Cli}},
+    {"NegativeJobs",
+     [](const TempFolder& folder) { return SoundOfBook(folder, {"-j", "-1", "--format", "wav"}); },
+     [](const TempFolder&) { return UsageFailure("invalid number of jobs '-1' (use 1 to 1000)"); },
      {Way::Cli}},
 };
 

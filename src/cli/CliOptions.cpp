@@ -92,14 +92,15 @@ bool SplitArgument(std::string_view value)
 
 int JobsArgument(std::string_view value)
 {
+    const UsageError invalid("invalid number of jobs '" + std::string(value) + "' (use 1 to 1000)");
     int jobs = 0;
     for (const char c : value) {
         if (c < '0' || c > '9' || jobs > 1000)
-            throw UsageError("invalid number of jobs '" + std::string(value) + "'");
+            throw invalid;
         jobs = jobs * 10 + (c - '0');
     }
     if (jobs < 1 || jobs > 1000)
-        throw UsageError("invalid number of jobs '" + std::string(value) + "' (use 1 to 1000)");
+        throw invalid;
     return jobs;
 }
 
@@ -290,7 +291,8 @@ std::string CliHelpText()
            "                      with a sound format: one file per chapter, named\n"
            "                      \"NNN - Title.ext\", into the folder --output names\n"
            "  -j, --jobs=N        render sound in N processes at a time (default: one for\n"
-           "                      each processor)\n"
+           "                      each processor); no more than one for each processor\n"
+           "                      nor than the free memory holds, which -v tells\n"
            "  -q, --quiet         no progress line on a terminal while sound is rendered\n"
            "      --encoding=ENC  the encoding of a text FILE: cp1251 (default), utf-8,\n"
            "                      koi8-r, or auto to tell it from a byte-order mark\n"

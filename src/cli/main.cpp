@@ -112,6 +112,8 @@ void SaveSoundOf(CliOptions& options, sermora::InputText& input)
     if (!options.quiet && isatty(STDERR_FILENO))
         control.progress = [&line](const sermora::RenderProgress& progress) { line.Update(progress); };
     control.cancelled = [] { return interrupted != 0; };
+    if (options.verbose)
+        control.note = [](const std::string& note) { std::fprintf(stderr, "%s: %s\n", kProgram, note.c_str()); };
     CatchInterrupts();
     try {
         sermora::SaveSound(input.text, speakable, engine, sound, target, control);
