@@ -37,11 +37,13 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <sched.h>
+#include <sys/stat.h>
 #include <sys/fsuid.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -478,6 +480,50 @@ Outcome UsageFailure(const std::string& message)
     return outcome;
 }
 
+// The start of a FictionBook whose paragraph never ends.
+const std::string kEndlessBookHead = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<FictionBook><body><p>";
+
+// A named pipe that gives a FictionBook of `size` bytes to whoever opens it first, from a thread
+// of its own; the reader may stop at any point.
+class BookThroughAPipe {
+public:
+    BookThroughAPipe(std::string path, std::size_t size) : path_(std::move(path))
+    {
+        std::signal(SIGPIPE, SIG_IGN);
+        if (mkfifo(path_.c_str(), 0644) != 0)
+            throw std::runtime_error("mkfifo failed");
+        writer_ = std::thread([this, size] {
+            const int fd = open(path_.c_str(), O_WRONLY);
+            if (fd < 0)
+                return;
+            const std::string block = kEndlessBookHead + std::string(1 << 20, 'a');
+            for (std::size_t done = 0; done < size && !stop_;) {
+                const ssize_t written = write(fd, block.data(), std::min(block.size(), size - done));
+                if (written <= 0)
+                    break;
+                done += static_cast<std::size_t>(written);
+            }
+            close(fd);
+        });
+    }
+    ~BookThroughAPipe()
+    {
+        // A reader that never came is stood in for, so that the writer's open returns.
+        stop_ = true;
+        const int fd = open(path_.c_str(), O_RDONLY | O_NONBLOCK);
+        writer_.join();
+        if (fd >= 0)
+            close(fd);
+    }
+    BookThroughAPipe(const BookThroughAPipe&) = delete;
+    BookThroughAPipe& operator=(const BookThroughAPipe&) = delete;
+
+private:
+    std::string path_;
+    std::atomic<bool> stop_ = false;
+    std::thread writer_;
+};
+
 // The processors this program may run on.
 int UsableProcessors()
 {
@@ -744,6 +790,27 @@ const std::vector<BadInput> kBadInputs{
      [](const TempFolder& folder) { return BadBook(folder, "book.fb2.zip", ZipBomb()); },
      [](const TempFolder& folder) {
          return Failure(CannotRead(folder / "book.fb2.zip", "\"book.fb2\" unpacks to more than the 256 MiB a book may have"));
+     }},
+    // Nothing of a book too large is read beyond its first bytes.
+    {"SparseBookOfTwoGigabytes",
+     [](const TempFolder& folder) {
+         Scenario scenario = BadBook(folder, "book.fb2", kEndlessBookHead);
+         fs::resize_file(scenario.input, std::uintmax_t{2} << 30);
+         return scenario;
+     },
+     [](const TempFolder& folder) {
+         return Failure(CannotRead(folder / "book.fb2", "it is larger than the 256 MiB a book may have"));
+     }},
+    // Through a pipe, reading stops at the limit.
+    {"BookThroughAPipeBeyondTheLimit",
+     [](const TempFolder& folder) {
+         WriteBytes(folder / "out.txt", "old result\r\n");
+         Scenario scenario{.input = folder / "book.fb2", .output = folder / "out.txt"};
+         scenario.holder = std::make_shared<BookThroughAPipe>(scenario.input, std::size_t{300} << 20);
+         return scenario;
+     },
+     [](const TempFolder& folder) {
+         return Failure(CannotRead(folder / "book.fb2", "it is larger than the 256 MiB a book may have"));
      }},
     {"TruncatedZip",
      [](const TempFolder& folder) {

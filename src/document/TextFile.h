@@ -1,9 +1,12 @@
 #pragma once
 
+#include "document/Errors.h"
 #include "document/TStringList.h"
 
 #include <cstddef>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -31,11 +34,27 @@ struct FileContent {
     std::size_t size = 0;
 };
 
-// The raw bytes, for a reader that decodes them before cutting them into lines.
-FileContent ReadFileContent(const FileRef& file);
+// How many bytes a file may have, told from its first kFileHeadBytes (all of a shorter file):
+// nothing for no limit.
+using SizeLimit = std::function<std::optional<std::size_t>(std::string_view head)>;
+inline constexpr std::size_t kFileHeadBytes = 64 * 1024;
 
 // The lines are views into `text`, so that a large file is not copied again.
 std::vector<std::string_view> CutTextLines(const char* text, std::size_t size);
+// A file has more bytes than the limit it is read with.
+class EFileTooLarge : public Exception {
+public:
+    explicit EFileTooLarge(std::size_t limit)
+        : Exception("the file is larger than " + std::to_string(limit) + " bytes"), limit(limit) {}
+
+    std::size_t limit;
+};
+
+// The raw bytes, for a reader that decodes them before cutting them into lines. With `limitOf`,
+// a file larger than its limit raises EFileTooLarge before more than its head is read: a regular
+// file by its size, a pipe or a device once it has given one byte more than the limit.
+FileContent ReadFileContent(const FileRef& file, const SizeLimit& limitOf = {});
+
 
 // Each line followed by CR LF. An existing file's old content survives every failure: where it can
 // be, the file is replaced by a complete new one; otherwise (other names, a closed folder, an owner

@@ -1,6 +1,7 @@
 #include "speakable/SpeakableText.h"
 
 #include "books/BookErrors.h"
+#include "books/ZipArchive.h"
 #include "dialogue/BookMode.h"
 #include "dialogue/BookSwitches.h"
 #include "dialogue/VoiceTags.h"
@@ -155,10 +156,21 @@ void MakeSpeakable(DecodedText& text, const SpeakableOptions& options, const Lin
 
 InputText ReadInputText(const FileRef& file, std::optional<TextEncoding> encoding, std::optional<BookFormat> format)
 {
-    FileContent content = ReadFileContent(file);
-    const std::string_view bytes(content.data.get(), content.size);
+    const BookLimits limits;
+    FileContent content;
     InputText input;
     try {
+        // A file that shows itself a book is not read beyond what a book may have.
+        try {
+            content = ReadFileContent(file, [&](std::string_view head) -> std::optional<std::size_t> {
+                if (format ? *format != BookFormat::Text : StartsAsBook(head, limits))
+                    return limits.maxBytes;
+                return std::nullopt;
+            });
+        } catch (const EFileTooLarge&) {
+            throw EBookContentError("it is larger than the " + SizeText(limits.maxBytes) + " a book may have");
+        }
+        const std::string_view bytes(content.data.get(), content.size);
         input.format = format ? *format : DetectBookFormat(bytes);
         if (input.format != BookFormat::Text) {
             BookText book = ReadBook(bytes, input.format);
@@ -171,6 +183,7 @@ InputText ReadInputText(const FileRef& file, std::optional<TextEncoding> encodin
     } catch (const EBookContentError& failure) {
         throw EBookError("Cannot read book \"" + AbsoluteFileName(file.name) + "\": " + failure.what());
     }
+    const std::string_view bytes(content.data.get(), content.size);
     input.encodingReason = "given";
     if (!encoding) {
         DetectedEncoding detected = DetectEncoding(bytes);
