@@ -1,11 +1,13 @@
-// Large inputs through sermora-cli: one long line, very many empty lines, a novel of up to
-// 1 GB, and a FictionBook novel made speakable in the book mode as SSML. The time per byte must stay the same as the input grows (each family reports the fitted
-// complexity), and the peak memory of a run is shown against the input's size and its number of
-// lines. Books larger than a book may have, a sparse file of 2 GiB and 2 GiB through a pipe, fail
-// after no more time and memory than a book of the limit takes.
+// Large inputs through sermora-cli: one long line, up to 200 million empty lines, a novel of up
+// to 1 GB, and a FictionBook novel made speakable in the book mode as SSML. The time per byte
+// must stay the same as the input grows (each family reports the fitted complexity), and the peak
+// memory of a run is shown against the input's size and its number of lines, and beyond the input
+// and the output for each line ("beyond_io_per_line_B", at most 8 for empty lines). Books larger
+// than a book may have, a sparse file of 2 GiB and 2 GiB through a pipe, fail after no more time
+// and memory than a book of the limit takes.
 //
 // The inputs go to $SERMORA_BENCH_DIR, or a fresh folder under /tmp; the 1 GB novel takes about
-// 2.3 GB of disk with its output.
+// 2.3 GB of disk with its output, the 200 million empty lines 600 MB.
 
 #include "RussianText.h"
 
@@ -225,6 +227,7 @@ void CliRun(benchmark::State& state, const InputKind& kind)
     state.counters["peak_MB"] = peakMb;
     state.counters["peak_over_input"] = peakMb / inputMb;
     state.counters["peak_per_line_B"] = peakMb * 1e6 / lines;
+    state.counters["beyond_io_per_line_B"] = (peakMb - inputMb - state.counters["output_MB"]) * 1e6 / lines;
 }
 
 // A FictionBook of 2 GiB, all but its first bytes a hole, or the same bytes through a pipe that
@@ -285,7 +288,12 @@ void Register(const InputKind& kind, std::int64_t smallest, std::int64_t largest
 
 const bool kRegistered = [] {
     Register(kLongLine, 1 * kMegabyte, 100 * kMegabyte);
-    Register(kEmptyLines, 100'000, 10'000'000);
+    Register(kEmptyLines, 100'000, 100'000'000);
+    // A text of 200 MB of line breaks alone.
+    benchmark::RegisterBenchmark("CliRun/EmptyLines", CliRun, kEmptyLines)
+        ->Arg(200'000'000)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
     Register(kNovel, 10 * kMegabyte, 1000 * kMegabyte);
     Register(kFictionBook, 5 * kMegabyte, 50 * kMegabyte);
     return true;

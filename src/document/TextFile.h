@@ -10,7 +10,6 @@
 #include <string>
 #include <string_view>
 #include <utility>
-#include <vector>
 
 namespace sermora {
 
@@ -39,8 +38,6 @@ struct FileContent {
 using SizeLimit = std::function<std::optional<std::size_t>(std::string_view head)>;
 inline constexpr std::size_t kFileHeadBytes = 64 * 1024;
 
-// The lines are views into `text`, so that a large file is not copied again.
-std::vector<std::string_view> CutTextLines(const char* text, std::size_t size);
 // A file has more bytes than the limit it is read with.
 class EFileTooLarge : public Exception {
 public:
@@ -55,6 +52,9 @@ public:
 // file by its size, a pipe or a device once it has given one byte more than the limit.
 FileContent ReadFileContent(const FileRef& file, const SizeLimit& limitOf = {});
 
+// The lines of `text`, ended as ReadTextLines ends them, in a list that takes the text over: they
+// are views into it, so that a large file is not copied again.
+TStringList CutTextLines(std::unique_ptr<char[]> text, std::size_t size);
 
 // Each line followed by CR LF. An existing file's old content survives every failure: where it can
 // be, the file is replaced by a complete new one; otherwise (other names, a closed folder, an owner

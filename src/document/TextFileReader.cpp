@@ -98,16 +98,32 @@ const char* Find(const char* from, const char* end, char byte)
     return found != nullptr ? static_cast<const char*>(found) : end;
 }
 
-// Room for the lines is set aside generously at the start: what stays unused is never touched
-// and so takes no memory. Only a text of very short lines needs more.
+// Room for the lines is first made for this many bytes a line.
 constexpr std::size_t kBytesPerLineEstimate = 32;
 
-// Makes room for `count` lines, in fresh memory backed by huge pages where it is large.
-void ReserveLines(std::vector<std::string_view>& lines, std::size_t count)
+// Hands each line of [text, end) to `take`, ended at CR LF, a lone CR or a lone LF. The next CR
+// and the next LF from the current position on (end when there is none) are each searched for
+// again only once the position has passed them, so the text is scanned once for each of the two
+// bytes, by memchr, however its lines end.
+template <typename Take>
+void ForEachLine(const char* text, const char* end, Take&& take)
 {
-    lines.reserve(count);
-    AdviseHugePages(lines.data() + lines.size(),
-                    (lines.capacity() - lines.size()) * sizeof(std::string_view));
+    const char* nextCr = Find(text, end, '\r');
+    const char* nextLf = Find(text, end, '\n');
+    const char* position = text;
+    while (position < end) {
+        const char* lineEnd = std::min(nextCr, nextLf);
+        take(std::string_view(position, static_cast<std::size_t>(lineEnd - position)));
+        position = lineEnd;
+        if (position < end && *position == '\r')
+            ++position;
+        if (position < end && *position == '\n')
+            ++position;
+        if (nextCr < position)
+            nextCr = Find(position, end, '\r');
+        if (nextLf < position)
+            nextLf = Find(position, end, '\n');
+    }
 }
 
 // Reads the whole of an open file, locked against writers while it is read: other readers are
@@ -148,40 +164,34 @@ FileContent ReadFileContent(const FileRef& file, const SizeLimit& limitOf)
     return ReadOpenFile(opened.Get(), file.name, limitOf);
 }
 
-std::vector<std::string_view> CutTextLines(const char* text, std::size_t size)
+TStringList CutTextLines(std::unique_ptr<char[]> text, std::size_t size)
 {
-    const char* const end = Find(text, text + size, '\0');
-    std::vector<std::string_view> lines;
-    ReserveLines(lines, static_cast<std::size_t>(end - text) / kBytesPerLineEstimate + 1);
-    // The next CR and the next LF from the current position on (end when there is none). Each is
-    // searched for again only once the position has passed it, so the text is scanned once for
-    // each of the two bytes, by memchr, however its lines end.
-    const char* nextCr = Find(text, end, '\r');
-    const char* nextLf = Find(text, end, '\n');
-    const char* position = text;
-    while (position < end) {
-        const char* lineEnd = std::min(nextCr, nextLf);
-        if (lines.size() == lines.capacity())
-            ReserveLines(lines, lines.capacity() * 2);
-        lines.emplace_back(position, static_cast<std::size_t>(lineEnd - position));
-        position = lineEnd;
-        if (position < end && *position == '\r')
-            ++position;
-        if (position < end && *position == '\n')
-            ++position;
-        if (nextCr < position)
-            nextCr = Find(position, end, '\r');
-        if (nextLf < position)
-            nextLf = Find(position, end, '\n');
-    }
+    const char* const start = text.get();
+    const char* const end = Find(start, start + size, '\0');
+    TStringList lines;
+    lines.Hold(std::move(text), size);
+    // Room for the lines is set aside generously at the start: what stays unused is never
+    // touched and so takes no memory. A text of very short lines that needs more has the rest
+    // counted, so that the room is made once more at most.
+    auto room = static_cast<TStringList::Index>(static_cast<std::size_t>(end - start) / kBytesPerLineEstimate + 1);
+    lines.Reserve(room);
+    bool counted = false;
+    ForEachLine(start, end, [&](std::string_view line) {
+        if (room-- == 0 && !counted) {
+            TStringList::Index rest = 0;
+            ForEachLine(line.data(), end, [&rest](std::string_view) { ++rest; });
+            lines.Reserve(lines.Count() + rest);
+            counted = true;
+        }
+        lines.AddHeld(line);
+    });
     return lines;
 }
 
 void ReadTextLines(TStringList& lines, const FileRef& file)
 {
     FileContent bytes = ReadFileContent(file);
-    std::vector<std::string_view> cut = CutTextLines(bytes.data.get(), bytes.size);
-    lines.Assign(std::move(bytes.data), std::move(cut));
+    lines = CutTextLines(std::move(bytes.data), bytes.size);
 }
 
 } // namespace sermora
