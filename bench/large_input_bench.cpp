@@ -1,13 +1,14 @@
-// Large inputs through sermora-cli: one long line, up to 200 million empty lines, a novel of up
-// to 1 GB, and a FictionBook novel made speakable in the book mode as SSML. The time per byte
-// must stay the same as the input grows (each family reports the fitted complexity), and the peak
-// memory of a run is shown against the input's size and its number of lines, and beyond the input
-// and the output for each line ("beyond_io_per_line_B", at most 8 for empty lines). Books larger
-// than a book may have, a sparse file of 2 GiB and 2 GiB through a pipe, fail after no more time
-// and memory than a book of the limit takes.
+// Large inputs through sermora-cli: one long line, up to 200 million empty lines (read as
+// Windows-1251 and as UTF-8), a novel of up to 1 GB, and a FictionBook novel made speakable in
+// the book mode as SSML. The time per byte must stay the same as the input grows (each family
+// reports the fitted complexity), and the peak memory of a run is shown against the input's size
+// and its number of lines, and beyond the input and the output for each line
+// ("beyond_io_per_line_B", at most 8 for empty lines). Books larger than a book may have, a
+// sparse file of 2 GiB and 2 GiB through a pipe, fail after no more time and memory than a book
+// of the limit takes.
 //
 // The inputs go to $SERMORA_BENCH_DIR, or a fresh folder under /tmp; the 1 GB novel takes about
-// 2.3 GB of disk with its output, the 200 million empty lines 600 MB.
+// 2.3 GB of disk with its output, the 200 million empty lines 800 MB.
 
 #include "RussianText.h"
 
@@ -103,6 +104,8 @@ std::string LongLine(std::int64_t bytes)
 const InputKind kLongLine{"LongLine", LongLine};
 const InputKind kEmptyLines{"EmptyLines",
                             [](std::int64_t lines) { return std::string(static_cast<std::size_t>(lines), '\n'); }};
+// The same read as UTF-8, whose output is collected whole before it is saved.
+const InputKind kEmptyLinesUtf8{"EmptyLinesUtf8", kEmptyLines.make, {"--encoding", "utf-8"}};
 const InputKind kNovel{"Novel", [](std::int64_t bytes) {
                            return bench::RussianText(3).Generate(static_cast<std::size_t>(bytes));
                        }};
@@ -290,10 +293,11 @@ const bool kRegistered = [] {
     Register(kLongLine, 1 * kMegabyte, 100 * kMegabyte);
     Register(kEmptyLines, 100'000, 100'000'000);
     // A text of 200 MB of line breaks alone.
-    benchmark::RegisterBenchmark("CliRun/EmptyLines", CliRun, kEmptyLines)
-        ->Arg(200'000'000)
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();
+    for (const InputKind* kind : {&kEmptyLines, &kEmptyLinesUtf8})
+        benchmark::RegisterBenchmark((std::string("CliRun/") + kind->name).c_str(), CliRun, *kind)
+            ->Arg(200'000'000)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
     Register(kNovel, 10 * kMegabyte, 1000 * kMegabyte);
     Register(kFictionBook, 5 * kMegabyte, 50 * kMegabyte);
     return true;

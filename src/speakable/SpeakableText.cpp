@@ -97,13 +97,17 @@ std::string LineEndIn(TextEncoding encoding)
     return lineEnd;
 }
 
-// Room enough for the output of almost any text: pages that stay unused take no memory.
+// Room enough for the output of almost any text: pages that stay unused take no memory. Yet the
+// room must be one the system grants, so an empty line, which gets no tags, is given only its
+// line break's.
 std::size_t OutputEstimate(const DecodedText& text)
 {
-    std::size_t bytes = 0;
-    for (TStringList::Index i = 0; i < text.lines.Count(); ++i)
-        bytes += text.lines[i].size() + 32;
-    return bytes * 4 + 4096;
+    std::size_t bytes = 4096;
+    for (TStringList::Index i = 0; i < text.lines.Count(); ++i) {
+        const std::size_t size = text.lines[i].size();
+        bytes += size == 0 ? 4 : (size + 32) * 4;
+    }
+    return bytes;
 }
 
 // Saves what MakeSpeakable or a writer of the same kind hands over, each line followed by CR LF in
