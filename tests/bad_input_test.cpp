@@ -873,6 +873,14 @@ const std::vector<BadInput> kBadInputs{
      [](const TempFolder&) {
          return Failure("Unexpected reply from speech-dispatcher: HTTP/1.1 400 Bad Request.");
      }},
+    // The service's controls and bytes that are no UTF-8 show escaped in the message.
+    {"ControlsAndBytesThatAreNoUtf8FromTheSpeechService",
+     [](const TempFolder& folder) {
+         return VoicesFromService(folder, test::Sending("\x1B[31m400\xFF\xC0 Bad\x07\r\n"));
+     },
+     [](const TempFolder&) {
+         return Failure("Unexpected reply from speech-dispatcher: \\x1B[31m400\\xFF\\xC0 Bad\\x07.");
+     }},
     // The window lists no voice and goes on, as with any engine; a run of sermora-cli has no voice
     // for its tags.
     {"NoInstalledVoice",
