@@ -542,6 +542,16 @@ Scenario SoundOfBook(const TempFolder& folder, const std::vector<std::string>& c
     scenario.cliOptions = cliOptions;
     return scenario;
 }
+
+// 1001 chapters, the second with bidirectional controls in its heading, in UTF-8.
+std::string ThousandAndOneChapters()
+{
+    std::string text;
+    for (int i = 1; i <= 1001; ++i)
+        text += (i == 2 ? "Глава 2\u202E. \u2066Вторая\u2069" : "Глава " + std::to_string(i)) + "\r\nДа.\r\n";
+    return text;
+}
+
 std::string AllBytesButNul()
 {
     std::string bytes;
@@ -917,6 +927,26 @@ const std::vector<BadInput> kBadInputs{
     {"NegativeJobs",
      [](const TempFolder& folder) { return SoundOfBook(folder, {"-j", "-1", "--format", "wav"}); },
      [](const TempFolder&) { return UsageFailure("invalid number of jobs '-1' (use 1 to 1000)"); },
+     {Way::Cli}},
+    // Past 999 chapters, every number takes four digits, so that the names sort; the controls
+    // of bidirectional text are no part of a name.
+    {"ThousandAndOneChapters",
+     [](const TempFolder& folder) {
+         Scenario scenario = SoundOfBook(folder, {"--encoding", "utf-8", "--format", "wav", "--split", "chapters"});
+         WriteBytes(scenario.input, ThousandAndOneChapters());
+         fs::remove(scenario.output);
+         scenario.output = folder / "chapters";
+         return scenario;
+     },
+     [](const TempFolder&) {
+         Outcome outcome = Saved("");
+         for (int i = 1; i <= 1001; ++i) {
+             char number[8];
+             std::snprintf(number, sizeof number, "%04d", i);
+             outcome.savedNames.insert(number + std::string(i == 2 ? " - Глава 2. Вторая.wav" : " - Глава " + std::to_string(i) + ".wav"));
+         }
+         return outcome;
+     },
      {Way::Cli}},
 };
 

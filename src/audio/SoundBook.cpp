@@ -75,7 +75,9 @@ std::vector<SoundJob> ChapterJobs(const std::vector<std::string>& body, const st
     for (std::size_t i = 0; i < chapters.size(); ++i) {
         const Chapter& chapter = chapters[i];
         const int number = static_cast<int>(i + 1);
-        JobSoundFile file{folder + "/" + ChapterFileName(number, chapter.title, SoundFormatName(options.format)),
+        JobSoundFile file{folder + "/"
+                              + ChapterFileName(number, static_cast<int>(chapters.size()), chapter.title,
+                                                SoundFormatName(options.format)),
                            options.format, {chapter.title, options.book.author, number, options.book.title}};
         jobs.push_back({DocumentsOf(body, static_cast<std::size_t>(chapter.first), static_cast<std::size_t>(chapter.end)),
                         std::move(file)});
