@@ -77,6 +77,8 @@ private:
     void RememberFolderOf(const QString& fileName);
     std::optional<TextEncoding> ChosenEncoding() const;
     DialogueMode ChosenMode() const;
+    // The mode and the voices selected now; refuses, naming the list, when one has no voice
+    // selected.
     Processing ChosenProcessing() const;
     // The commands that need a document are enabled while there is one.
     void EnableDocumentCommands();

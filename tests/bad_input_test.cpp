@@ -855,6 +855,8 @@ const std::vector<BadInput> kBadInputs{
                  saved.replace(at, std::string_view(plain).size(), escaped);
          return Saved(saved);
      }},
+    // An empty voice name would select no voice: sermora-cli refuses it, and in the window the
+    // service's voice without a name is no choice.
     {"EmptyVoiceNames",
      [](const TempFolder& folder) {
          Scenario scenario = BookAndOldResult(folder);
@@ -862,7 +864,17 @@ const std::vector<BadInput> kBadInputs{
          scenario.speech = "";
          return scenario;
      },
-     [](const TempFolder&) { return Saved(TaggedNovel("", "")); }},
+     [](const TempFolder&) { return UsageFailure("the voice name of --author is empty"); },
+     {Way::Cli}},
+    {"EmptyVoiceNamesListed",
+     [](const TempFolder& folder) {
+         Scenario scenario = BookAndOldResult(folder);
+         scenario.author = "";
+         scenario.speech = "";
+         return scenario;
+     },
+     [](const TempFolder&) { return Failure("Не выбран голос автора."); },
+     {Way::Window}},
     // Through sermora-cli this is a test of its own.
     {"VoiceNamesOutsideTheCodePage",
      [](const TempFolder& folder) {
@@ -891,8 +903,22 @@ const std::vector<BadInput> kBadInputs{
      [](const TempFolder&) {
          return Failure("Unexpected reply from speech-dispatcher: \\x1B[31m400\\xFF\\xC0 Bad\\x07.");
      }},
-    // The window lists no voice and goes on, as with any engine; a run of sermora-cli has no voice
-    // for its tags.
+    // A voice the service lists without a name: sermora-cli takes the first voice that has one,
+    // the window keeps it in the list but refuses to process with it.
+    {"VoiceWithoutANameFromTheService",
+     [](const TempFolder& folder) {
+         return VoicesFromService(folder, test::WorkingService({{"espeak-ng", {"\tru\tnone", "Russian\tru\tnone"}}}));
+     },
+     [](const TempFolder&) { return Saved(TaggedNovel("Russian", "Russian")); },
+     {Way::Cli}},
+    {"VoiceWithoutANameListedFirst",
+     [](const TempFolder& folder) {
+         return VoicesFromService(folder, test::WorkingService({{"espeak-ng", {"\tru\tnone", "Russian\tru\tnone"}}}));
+     },
+     [](const TempFolder&) { return Failure("Не выбран голос автора."); },
+     {Way::Window}},
+    // Neither a run of sermora-cli nor the window, which lists no voice and goes on, has a voice
+    // for the tags.
     {"NoInstalledVoice",
      [](const TempFolder& folder) {
          return VoicesFromService(folder, test::WorkingService({{"espeak-ng", {}}}));
@@ -902,6 +928,12 @@ const std::vector<BadInput> kBadInputs{
                         "--speech; name the voice with --author and --speech.");
      },
      {Way::Cli}},
+    {"NoInstalledVoiceListed",
+     [](const TempFolder& folder) {
+         return VoicesFromService(folder, test::WorkingService({{"espeak-ng", {}}}));
+     },
+     [](const TempFolder&) { return Failure("Не выбран голос автора."); },
+     {Way::Window}},
 
     // Sound. More rendering processes than the machine can run are cut to what it can; -v says
     // so, and the sound is the same as one process makes.

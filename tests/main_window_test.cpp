@@ -529,16 +529,59 @@ private slots:
         QCOMPARE(run.Memo(), ProcessedNovel("Irina", "Anna").join('\n'));
     }
 
-    void processWithoutSelectionUsesAnEmptyName()
+    // Every command that would write the voices into tags refuses without them, saying which is
+    // missing, before it asks for a file: tags of an empty name select no voice. A voice the
+    // service lists without a name is in the list, and is no voice either.
+    void commandsWithoutAVoiceAreRefused_data()
     {
+        QTest::addColumn<QStringList>("voices");
+        QTest::addColumn<int>("author");
+        QTest::addColumn<int>("speech");
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("message");
+        const QString noAuthor = QStringLiteral("Не выбран голос автора.");
+        const QString noSpeech = QStringLiteral("Не выбран голос речи.");
+        const QStringList voices{"Anna", "Алёна"};
+        const QStringList unnamedFirst{"", "Anna"};
+        for (const QString command : {"BTname", "SaveAction", "SaveSoundAction", "ListenAction"}) {
+            QTest::addRow("%s, no author selected", qPrintable(command)) << voices << -1 << 1 << command << noAuthor;
+            if (command != "ListenAction")
+                QTest::addRow("%s, no speech selected", qPrintable(command)) << voices << 0 << -1 << command << noSpeech;
+            QTest::addRow("%s, unnamed author", qPrintable(command)) << unnamedFirst << 0 << 1 << command << noAuthor;
+            QTest::addRow("%s, no voices", qPrintable(command)) << QStringList{} << -1 << -1 << command << noAuthor;
+        }
+        QTest::newRow("SaveAction, unnamed speech") << unnamedFirst << 1 << 0 << "SaveAction" << noSpeech;
+    }
+
+    void commandsWithoutAVoiceAreRefused()
+    {
+        QFETCH(QStringList, voices);
+        QFETCH(int, author);
+        QFETCH(int, speech);
+        QFETCH(QString, command);
+        QFETCH(QString, message);
         ProgramRun run;
+        run.speech.names.clear();
+        for (const QString& name : voices)
+            run.speech.names.push_back(name.toStdString());
         run.dialogs.answers.push_back(run.NovelFile("novel.txt"));
         run.Start();
-        run.Control<QComboBox>("ComboBox2").setCurrentIndex(-1);
+        run.Control<QComboBox>("ComboBox1").setCurrentIndex(author);
+        run.Control<QComboBox>("ComboBox2").setCurrentIndex(speech);
+        const std::size_t asked = run.dialogs.requests.size();
 
-        run.Click("BTname");
+        // Saved as SSML, a text not yet processed takes the voices selected now.
+        if (command == "SaveAction")
+            run.dialogs.answers.push_back(run.Path("novel.ssml"));
+        if (command == "BTname")
+            run.Click("BTname");
+        else
+            run.Trigger(qPrintable(command));
 
-        QCOMPARE(run.Memo(), ProcessedNovel("Anna", "").join('\n'));
+        QCOMPARE(run.errorBox.texts, QStringList{message});
+        QCOMPARE(run.Memo(), QString());
+        QVERIFY(!QFile::exists(run.Path("novel.ssml")));
+        QCOMPARE(run.dialogs.requests.size(), asked + (command == "SaveAction" ? 1 : 0));
     }
 
     // Each processing starts from the text as loaded: a second one, with the same or other

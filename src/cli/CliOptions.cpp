@@ -48,9 +48,12 @@ constexpr option kLongOptions[] = {
 };
 
 // A voice name goes into the saved lines as it is: a control character (a line break would split
-// a line in two) or text that is not UTF-8 cannot be taken.
+// a line in two) or text that is not UTF-8 cannot be taken, nor an empty name, which in the tags
+// would select no voice.
 std::string VoiceNameArgument(std::string_view option, std::string_view value)
 {
+    if (value.empty())
+        throw UsageError("the voice name of --" + std::string(option) + " is empty");
     if (!IsValidUtf8(value))
         throw UsageError("the voice name of --" + std::string(option) + " is not valid UTF-8");
     for (unsigned char c : value) {
