@@ -111,14 +111,24 @@ TMForm::TMForm(Sermora& program, ISpeechVoice& speechVoice, FileDialogs& fileDia
     connect(&voicePreview_, &VoicePreviewRunner::Failed, this, [this](const QString& message) { errorBox_.Show(message); });
 
     const WindowChoices choices = ReadWindowChoices();
+    rememberedAuthorVoice_ = choices.authorVoice;
+    rememberedSpeechVoice_ = choices.speechVoice;
     ApplyChoices(choices);
     EnableDocumentCommands();
     FormCreate(choices);
 
     // Every change of a choice is kept at once, so that no way of ending the program loses it.
+    // The voices are the user's once the lists are filled; an entry without a name is no voice.
     const auto remember = [this] { RememberChoices(); };
-    connect(ui->ComboBox1, &QComboBox::currentIndexChanged, this, remember);
-    connect(ui->ComboBox2, &QComboBox::currentIndexChanged, this, remember);
+    const auto rememberVoice = [this](const QComboBox& list, QString& remembered) {
+        if (const QString name = QString::fromStdString(SelectedVoiceName(list)); !name.isEmpty())
+            remembered = name;
+        RememberChoices();
+    };
+    connect(ui->ComboBox1, &QComboBox::currentIndexChanged, this,
+            [this, rememberVoice] { rememberVoice(*ui->ComboBox1, rememberedAuthorVoice_); });
+    connect(ui->ComboBox2, &QComboBox::currentIndexChanged, this,
+            [this, rememberVoice] { rememberVoice(*ui->ComboBox2, rememberedSpeechVoice_); });
     connect(ui->EncodingGroup, &QActionGroup::triggered, this, remember);
     connect(ui->ModeGroup, &QActionGroup::triggered, this, [this] {
         RememberChoices();
@@ -350,8 +360,7 @@ void TMForm::ApplyChoices(const WindowChoices& choices)
 
 void TMForm::RememberChoices() const
 {
-    WriteWindowChoices({QString::fromStdString(SelectedVoiceName(*ui->ComboBox1)),
-                        QString::fromStdString(SelectedVoiceName(*ui->ComboBox2)), ChosenEncoding(), ChosenMode(),
+    WriteWindowChoices({rememberedAuthorVoice_, rememberedSpeechVoice_, ChosenEncoding(), ChosenMode(),
                         OpenDialog1.Folder()});
 }
 

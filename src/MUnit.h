@@ -116,6 +116,10 @@ private:
     bool unsaved_ = false;
     // "Прослушать" reads the text box aloud on threads of its own.
     VoicePreviewRunner voicePreview_;
+    // The voices the settings keep: those read from them until the user chooses others, whatever
+    // the lists hold, so that a list that comes up short or empty loses none.
+    QString rememberedAuthorVoice_;
+    QString rememberedSpeechVoice_;
 };
 
 } // namespace sermora

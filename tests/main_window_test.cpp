@@ -1324,6 +1324,48 @@ private slots:
         QCOMPARE(second.dialogs.requests.front().folder, books.path());
     }
 
+    // A remembered voice is only replaced by one the user chooses: lists that come up empty or
+    // without it keep it for the next start, whatever else is changed and kept meanwhile.
+    void rememberedVoicesSurviveListsThatLackThem_data()
+    {
+        QTest::addColumn<QStringList>("shortVoices");
+        QTest::newRow("no voices") << QStringList{};
+        QTest::newRow("speech voice gone") << QStringList{"Irina", "Anna"};
+        QTest::newRow("only a voice without a name") << QStringList{""};
+    }
+
+    void rememberedVoicesSurviveListsThatLackThem()
+    {
+        QFETCH(QStringList, shortVoices);
+        QTemporaryDir books;
+        const QString book = books.filePath(QStringLiteral("book.txt"));
+        WriteBytes(book, Encoded(Book(), TextEncoding::Utf8));
+        {
+            ProgramRun first;
+            first.Start();
+            first.Control<QComboBox>("ComboBox1").setCurrentIndex(2);
+            first.Control<QComboBox>("ComboBox2").setCurrentIndex(1);
+        }
+        {
+            ProgramRun lacking;
+            lacking.speech.names.clear();
+            for (const QString& name : shortVoices)
+                lacking.speech.names.push_back(name.toStdString());
+            lacking.dialogs.answers.push_back(book);
+            lacking.Start();
+            lacking.Trigger("BookModeAction");
+            lacking.Trigger("EncodingUtf8Action");
+            lacking.program.MForm->close();
+        }
+
+        ProgramRun third;
+        third.Start();
+
+        QCOMPARE(third.Control<QComboBox>("ComboBox1").currentText(), QStringLiteral("Irina"));
+        QCOMPARE(third.Control<QComboBox>("ComboBox2").currentText(), QStringLiteral("Алёна"));
+        QVERIFY(third.Control<QAction>("BookModeAction").isChecked());
+    }
+
     // ---- unsaved work --------------------------------------------------------------------
 
     // Closing with processed text that was never saved asks; "Сохранить" saves first and closes
