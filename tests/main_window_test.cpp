@@ -17,7 +17,9 @@
 #include "document/TextFile.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -267,14 +269,22 @@ class MainWindowTest : public QObject {
     Q_OBJECT
 
 private slots:
-    // No test reads or writes the user's own settings, and each starts as a first start does.
+    // No test reads or writes the user's own settings, nor those of another run of this test at
+    // the same time, and each starts as a first start does.
     void initTestCase()
     {
         QStandardPaths::setTestModeEnabled(true);
-        QCoreApplication::setOrganizationName(QStringLiteral("sermora-main-window-test"));
+        QCoreApplication::setOrganizationName(QStringLiteral("sermora-main-window-test-%1").arg(QCoreApplication::applicationPid()));
     }
 
     void init() { ProgramSettings()->clear(); }
+
+    void cleanupTestCase()
+    {
+        const QString file = ProgramSettings()->fileName();
+        QFile::remove(file);
+        QDir().rmdir(QFileInfo(file).absolutePath());
+    }
 
     // ---- start-up --------------------------------------------------------------------------
 
