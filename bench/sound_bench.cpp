@@ -3,16 +3,18 @@
 // processes. Each run reports its real-time factor, seconds of sound per second of wall time
 // ("x_real_time"). The novel is a slice of 300 KB, with a chapter heading every 30 KB.
 //
-// BM_WorkerMemory renders the novel into one Ogg Vorbis file on 1 and on 8 workers and reports
-// the peaks of their private memory: the most one worker held of its own ("worker_MiB"), the
-// parent's own, with the samples it holds for later documents ("parent_MiB"), and all of theirs
-// together for each worker ("per_worker_MiB"), which kWorkerMemory must cover.
+// BM_WorkerMemory renders the novel into one Ogg Vorbis file on 1, 8 and 1000 workers asked for,
+// as many as run ("workers"), and reports the peaks of their private memory: the most one worker
+// held of its own ("worker_MiB"), the parent's own, with the samples it holds for later
+// documents ("parent_MiB"), and all of theirs together for each worker ("per_worker_MiB"), which
+// kWorkerMemory must cover.
 
 #include "FileFixtures.h"
 #include "RussianText.h"
 
 #include "audio/EspeakEngine.h"
 #include "audio/SoundBook.h"
+#include "audio/WorkerCount.h"
 #include "document/CodePage.h"
 #include "document/DecodedText.h"
 
@@ -158,8 +160,9 @@ void BM_WorkerMemory(benchmark::State& state)
     speakable.mode = DialogueMode::Book;
     speakable.authorVoice = "ru";
     speakable.speechVoice = "ru+f5";
-    const int workers = static_cast<int>(state.range(0));
-    const SoundOptions options{SoundFormat::Ogg, false, workers, {"Роман", {}}};
+    const int asked = static_cast<int>(state.range(0));
+    const int workers = UsableWorkers(asked, ThisMachine()).count;
+    const SoundOptions options{SoundFormat::Ogg, false, asked, {"Роман", {}}};
     for (auto _ : state) {
         DecodedText text = novel;
         MemorySampler sampler;
@@ -169,6 +172,7 @@ void BM_WorkerMemory(benchmark::State& state)
         state.counters["worker_MiB"] = double(sampler.worker) / kMiB;
         state.counters["parent_MiB"] = double(sampler.parent) / kMiB;
         state.counters["per_worker_MiB"] = double(sampler.all) / kMiB / workers;
+        state.counters["workers"] = workers;
     }
 }
 
@@ -179,7 +183,7 @@ void BM_OggByChapters(benchmark::State& state) { RenderNovel(state, SoundFormat:
 BENCHMARK(BM_Flac)->Arg(1)->Arg(2)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_Ogg)->Arg(1)->Arg(2)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_OggByChapters)->Arg(1)->Arg(2)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
-BENCHMARK(BM_WorkerMemory)->Arg(1)->Arg(8)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_WorkerMemory)->Arg(1)->Arg(8)->Arg(1000)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 
 } // namespace
 } // namespace sermora
