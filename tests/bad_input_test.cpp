@@ -10,6 +10,7 @@
 #include "ScopedEnv.h"
 #include "ScriptedSsipService.h"
 
+#include "audio/WorkerCount.h"
 #include "dialogue/VoiceTags.h"
 #include "document/CodePage.h"
 #include "document/ErrorMessage.h"
@@ -40,12 +41,15 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <grp.h>
+#include <sched.h>
+#include <sys/stat.h>
 #include <sys/fsuid.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <chrono>
 #include <filesystem>
@@ -119,12 +123,16 @@ struct Scenario {
 
 // How a run ends: with `message`, the text the user reads, or, when that is empty, with `saved`
 // in the output file (a regular one: a device or FIFO stays what it is) and what sermora-cli warns
-// of on the way. A sound file is compared as Contents shows it.
+// of on the way; or, with `savedNames`, with a folder of files of those names under the output's.
+// A sound file is compared as Contents shows it. sermora-cli exits with `cliStatus`, or when that
+// is -1 with 1 for a message and 0 otherwise.
 struct Outcome {
     std::string message;
     std::string saved;
     std::string cliWarning;
     std::optional<std::string> streamed{}; // what the scenario's FIFO must have been given
+    std::set<std::string> savedNames{};
+    int cliStatus = -1;
 };
 
 struct BadInput {
@@ -259,6 +267,8 @@ std::pair<std::string, std::string> RunWindow(const Scenario& scenario)
     if (errorBox.texts.isEmpty()) {
         program.MForm->findChild<QComboBox*>(QStringLiteral("ComboBox2"))->setCurrentIndex(1);
         program.MForm->BTnameClick();
+    }
+    if (errorBox.texts.isEmpty()) {
         if (scenario.sound.empty()) {
             program.MForm->Button2Click();
         } else {
@@ -297,6 +307,10 @@ std::string WindowWarnings(const std::string& cliWarning)
 #endif
 
 // ---- What must not be lost ----------------------------------------------------------------
+
+// Files larger than this are told by their size and time of change, not read: some rows give
+// a book of gigabytes, most of them a hole.
+constexpr std::uintmax_t kLargestFileRead = 64 * 1024 * 1024;
 
 const std::set<std::string> kSoundSuffixes{".wav", ".flac", ".ogg", ".opus", ".mp3"};
 
@@ -356,6 +370,9 @@ std::map<std::string, std::string> Snapshot(const std::string& root)
             entries[name] = "<fifo>";
         else if (fs::is_character_file(status) || fs::is_block_file(status))
             entries[name] = "<device>";
+        else if (entry.file_size() > kLargestFileRead)
+            entries[name] = "<" + std::to_string(entry.file_size()) + " bytes changed at "
+                            + std::to_string(entry.last_write_time().time_since_epoch().count()) + ">";
         else
             entries[name] = Contents(entry.path());
     }
@@ -552,6 +569,86 @@ Outcome Failure(std::string message)
 Outcome Saved(std::string bytes, std::string cliWarning = {})
 {
     return {{}, std::move(bytes), std::move(cliWarning)};
+}
+
+// The usage error sermora-cli gives for a wrong command line, with exit status 2.
+Outcome UsageFailure(const std::string& message)
+{
+    Outcome outcome = Failure(message + "\nTry 'sermora-cli --help' for more information.");
+    outcome.cliStatus = 2;
+    return outcome;
+}
+
+// The start of a FictionBook whose paragraph never ends.
+const std::string kEndlessBookHead = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<FictionBook><body><p>";
+
+// A named pipe that gives a FictionBook of `size` bytes to whoever opens it first, from a thread
+// of its own; the reader may stop at any point.
+class BookThroughAPipe {
+public:
+    BookThroughAPipe(std::string path, std::size_t size) : path_(std::move(path))
+    {
+        std::signal(SIGPIPE, SIG_IGN);
+        if (mkfifo(path_.c_str(), 0644) != 0)
+            throw std::runtime_error("mkfifo failed");
+        writer_ = std::thread([this, size] {
+            const int fd = open(path_.c_str(), O_WRONLY);
+            if (fd < 0)
+                return;
+            const std::string block = kEndlessBookHead + std::string(1 << 20, 'a');
+            for (std::size_t done = 0; done < size && !stop_;) {
+                const ssize_t written = write(fd, block.data(), std::min(block.size(), size - done));
+                if (written <= 0)
+                    break;
+                done += static_cast<std::size_t>(written);
+            }
+            close(fd);
+        });
+    }
+    ~BookThroughAPipe()
+    {
+        // A reader that never came is stood in for, so that the writer's open returns.
+        stop_ = true;
+        const int fd = open(path_.c_str(), O_RDONLY | O_NONBLOCK);
+        writer_.join();
+        if (fd >= 0)
+            close(fd);
+    }
+    BookThroughAPipe(const BookThroughAPipe&) = delete;
+    BookThroughAPipe& operator=(const BookThroughAPipe&) = delete;
+
+private:
+    std::string path_;
+    std::atomic<bool> stop_ = false;
+    std::thread writer_;
+};
+
+// The processors this program may run on.
+int UsableProcessors()
+{
+    cpu_set_t set;
+    return sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
+}
+
+// A text in `folder` to speak into "out.wav" with espeak-ng's voices and `cliOptions`, over an earlier result.
+Scenario WavOfNovel(const TempFolder& folder, const std::vector<std::string>& cliOptions)
+{
+    Scenario scenario = BookAndOldResult(folder);
+    scenario.output = folder / "out.wav";
+    WriteBytes(scenario.output, "old sound");
+    scenario.author = "ru";
+    scenario.speech = "ru+f5";
+    scenario.cliOptions = cliOptions;
+    return scenario;
+}
+
+// 1001 chapters, the second with bidirectional controls in its heading, in UTF-8.
+std::string ThousandAndOneChapters()
+{
+    std::string text;
+    for (int i = 1; i <= 1001; ++i)
+        text += (i == 2 ? "Глава 2\u202E. \u2066Вторая\u2069" : "Глава " + std::to_string(i)) + "\r\nДа.\r\n";
+    return text;
 }
 
 std::string AllBytesButNul()
@@ -944,6 +1041,17 @@ const std::vector<BadInput> kBadInputs{
      Utf8BookWithMark,
      [](const TempFolder&) { return Saved(ProcessedIn(TextEncoding::Utf8, {"— Привет, — сказал он.", "Он ушёл."})); },
      {Way::Window}},
+    // A character Windows-1251 lacks is a letter: a line it opens is narration, and it stays.
+    {"CharactersTheCodePageLacksOpeningLines",
+     [](const TempFolder& folder) {
+         Scenario scenario = BookAndOldResult(folder, "Καλημέρα\r\né Он ушёл.\r\n— Да, — сказал он.\r\n");
+         scenario.cliOptions = {"--encoding", "utf-8"};
+         return scenario;
+     },
+     [](const TempFolder&) {
+         return Saved("Καλημέρα\r\né Он ушёл.\r\n" + VoiceTag("Speech") + "— Да, " + VoiceTag("Author")
+                      + "— сказал он." + VoiceTag("Author") + "\r\n");
+     }},
     {"LongSingleLine",
      [](const TempFolder& folder) { return BookAndOldResult(folder, LongLine().read); },
      [](const TempFolder&) { return Saved(LongLine().saved); }},
@@ -986,6 +1094,27 @@ const std::vector<BadInput> kBadInputs{
      [](const TempFolder& folder) { return BadBook(folder, "book.fb2.zip", ZipBomb()); },
      [](const TempFolder& folder) {
          return Failure(CannotRead(folder / "book.fb2.zip", "\"book.fb2\" unpacks to more than the 256 MiB a book may have"));
+     }},
+    // Nothing of a book too large is read beyond its first bytes.
+    {"SparseBookOfTwoGigabytes",
+     [](const TempFolder& folder) {
+         Scenario scenario = BadBook(folder, "book.fb2", kEndlessBookHead);
+         fs::resize_file(scenario.input, std::uintmax_t{2} << 30);
+         return scenario;
+     },
+     [](const TempFolder& folder) {
+         return Failure(CannotRead(folder / "book.fb2", "it is larger than the 256 MiB a book may have"));
+     }},
+    // Through a pipe, reading stops at the limit.
+    {"BookThroughAPipeBeyondTheLimit",
+     [](const TempFolder& folder) {
+         WriteBytes(folder / "out.txt", "old result\r\n");
+         Scenario scenario{.input = folder / "book.fb2", .output = folder / "out.txt"};
+         scenario.holder = std::make_shared<BookThroughAPipe>(scenario.input, std::size_t{300} << 20);
+         return scenario;
+     },
+     [](const TempFolder& folder) {
+         return Failure(CannotRead(folder / "book.fb2", "it is larger than the 256 MiB a book may have"));
      }},
     {"TruncatedZip",
      [](const TempFolder& folder) {
@@ -1092,6 +1221,8 @@ const std::vector<BadInput> kBadInputs{
                  saved.replace(at, std::string_view(plain).size(), escaped);
          return Saved(saved);
      }},
+    // An empty voice name would select no voice: sermora-cli refuses it, and in the window the
+    // service's voice without a name is no choice.
     {"EmptyVoiceNames",
      [](const TempFolder& folder) {
          Scenario scenario = BookAndOldResult(folder);
@@ -1099,7 +1230,17 @@ const std::vector<BadInput> kBadInputs{
          scenario.speech = "";
          return scenario;
      },
-     [](const TempFolder&) { return Saved(TaggedNovel("", "")); }},
+     [](const TempFolder&) { return UsageFailure("the voice name of --author is empty"); },
+     {Way::Cli}},
+    {"EmptyVoiceNamesListed",
+     [](const TempFolder& folder) {
+         Scenario scenario = BookAndOldResult(folder);
+         scenario.author = "";
+         scenario.speech = "";
+         return scenario;
+     },
+     [](const TempFolder&) { return Failure("Не выбран голос автора."); },
+     {Way::Window}},
     // Through sermora-cli this is a test of its own.
     {"VoiceNamesOutsideTheCodePage",
      [](const TempFolder& folder) {
@@ -1120,8 +1261,30 @@ const std::vector<BadInput> kBadInputs{
      [](const TempFolder&) {
          return Failure("Unexpected reply from speech-dispatcher: HTTP/1.1 400 Bad Request.");
      }},
-    // The window lists no voice and goes on, as with any engine; a run of sermora-cli has no voice
-    // for its tags.
+    // The service's controls and bytes that are no UTF-8 show escaped in the message.
+    {"ControlsAndBytesThatAreNoUtf8FromTheSpeechService",
+     [](const TempFolder& folder) {
+         return VoicesFromService(folder, test::Sending("\x1B[31m400\xFF\xC0 Bad\x07\r\n"));
+     },
+     [](const TempFolder&) {
+         return Failure("Unexpected reply from speech-dispatcher: \\x1B[31m400\\xFF\\xC0 Bad\\x07.");
+     }},
+    // A voice the service lists without a name: sermora-cli takes the first voice that has one,
+    // the window keeps it in the list but refuses to process with it.
+    {"VoiceWithoutANameFromTheService",
+     [](const TempFolder& folder) {
+         return VoicesFromService(folder, test::WorkingService({{"espeak-ng", {"\tru\tnone", "Russian\tru\tnone"}}}));
+     },
+     [](const TempFolder&) { return Saved(TaggedNovel("Russian", "Russian")); },
+     {Way::Cli}},
+    {"VoiceWithoutANameListedFirst",
+     [](const TempFolder& folder) {
+         return VoicesFromService(folder, test::WorkingService({{"espeak-ng", {"\tru\tnone", "Russian\tru\tnone"}}}));
+     },
+     [](const TempFolder&) { return Failure("Не выбран голос автора."); },
+     {Way::Window}},
+    // Neither a run of sermora-cli nor the window, which lists no voice and goes on, has a voice
+    // for the tags.
     {"NoInstalledVoice",
      [](const TempFolder& folder) {
          return VoicesFromService(folder, test::WorkingService({{"espeak-ng", {}}}));
@@ -1129,6 +1292,58 @@ const std::vector<BadInput> kBadInputs{
      [](const TempFolder&) {
          return Failure("speech-dispatcher has no installed voice to use for --author and "
                         "--speech; name the voice with --author and --speech.");
+     },
+     {Way::Cli}},
+    {"NoInstalledVoiceListed",
+     [](const TempFolder& folder) {
+         return VoicesFromService(folder, test::WorkingService({{"espeak-ng", {}}}));
+     },
+     [](const TempFolder&) { return Failure("Не выбран голос автора."); },
+     {Way::Window}},
+
+    // Sound. More rendering processes than the machine can run are cut to what it can; -v says
+    // so, and the sound is the same as one process makes.
+    {"JobsBeyondTheProcessors",
+     [](const TempFolder& folder) {
+         const MachineRoom machine = ThisMachine();
+         if (!machine.freeMemory || *machine.freeMemory / kWorkerMemory < std::uint64_t(UsableProcessors()))
+             throw test::CannotRunHere("too little free memory for a rendering process on each processor");
+         return WavOfNovel(folder, {"-v", "-j", "1000", "--format", "wav"});
+     },
+     [](const TempFolder& folder) {
+         const TempFolder other;
+         Scenario reference = WavOfNovel(other, {"-j", "1", "--format", "wav"});
+         reference.input = folder / "book.txt";
+         EXPECT_EQ(RunCli(other, reference).first, 0);
+         const std::string processors = std::to_string(UsableProcessors());
+         return Saved(Contents(reference.output),
+                      "sermora-cli: rendering in " + processors + (processors == "1" ? " process" : " processes")
+                          + ", not 1000: there " + (processors == "1" ? "is 1 processor" : "are " + processors + " processors")
+                          + "\n");
+     },
+     {Way::Cli}},
+    {"NegativeJobs",
+     [](const TempFolder& folder) { return WavOfNovel(folder, {"-j", "-1", "--format", "wav"}); },
+     [](const TempFolder&) { return UsageFailure("invalid number of jobs '-1' (use 1 to 1000)"); },
+     {Way::Cli}},
+    // Past 999 chapters, every number takes four digits, so that the names sort; the controls
+    // of bidirectional text are no part of a name.
+    {"ThousandAndOneChapters",
+     [](const TempFolder& folder) {
+         Scenario scenario = WavOfNovel(folder, {"--encoding", "utf-8", "--format", "wav", "--split", "chapters"});
+         WriteBytes(scenario.input, ThousandAndOneChapters());
+         fs::remove(scenario.output);
+         scenario.output = folder / "chapters";
+         return scenario;
+     },
+     [](const TempFolder&) {
+         Outcome outcome = Saved("");
+         for (int i = 1; i <= 1001; ++i) {
+             char number[8];
+             std::snprintf(number, sizeof number, "%04d", i);
+             outcome.savedNames.insert(number + std::string(i == 2 ? " - Глава 2. Вторая.wav" : " - Глава " + std::to_string(i) + ".wav"));
+         }
+         return outcome;
      },
      {Way::Cli}},
 };
@@ -1311,9 +1526,16 @@ TEST_P(BadInputTest, EndsAsTheRowSaysAndLosesNothing)
                 after[entry.path().lexically_relative(folder.Path()).string()] = expected.saved;
     }
 
+    // A folder of saved files: whatever their bytes, only their names are the row's.
+    if (!expected.savedNames.empty()) {
+        after[fs::relative(scenario.output, folder.Path()).string()] = "<folder>";
+        for (const std::string& name : expected.savedNames)
+            after[fs::relative(scenario.output + "/" + name, folder.Path()).string()] = "";
+    }
+
     if (way == Way::Cli) {
         const auto [status, err] = RunCli(folder, scenario);
-        EXPECT_EQ(status, expected.message.empty() ? 0 : 1);
+        EXPECT_EQ(status, expected.cliStatus >= 0 ? expected.cliStatus : expected.message.empty() ? 0 : 1);
         EXPECT_EQ(err, expected.message.empty() ? expected.cliWarning : "sermora-cli: " + expected.message + "\n");
     } else {
 #ifdef SERMORA_TEST_WINDOW
@@ -1326,7 +1548,13 @@ TEST_P(BadInputTest, EndsAsTheRowSaysAndLosesNothing)
         EXPECT_EQ(StreamContents(scenario.fifo->Bytes(), fs::path(scenario.output).extension().string()),
                   expected.streamed.value_or(""));
     }
-    EXPECT_EQ(Differences(Snapshot(folder.Path()), after), "");
+    std::map<std::string, std::string> found = Snapshot(folder.Path());
+    if (!expected.savedNames.empty()) {
+        EXPECT_EQ(TempFolder::NamesIn(scenario.output), expected.savedNames);
+        for (const std::string& name : expected.savedNames)
+            found[fs::relative(scenario.output + "/" + name, folder.Path()).string()] = "";
+    }
+    EXPECT_EQ(Differences(found, after), "");
     EXPECT_EQ(TempFolder::NamesIn(kCache.Copies()), std::set<std::string>{}) << "a copy stayed";
 }
 

@@ -344,7 +344,8 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"SplitWithoutFolder", {"--format=ogg", "--split=chapters"},
                   "--split=chapters writes into a folder: name it with --output"},
         UsageCase{"NoJobs", {"--jobs=0"}, "invalid number of jobs '0' (use 1 to 1000)"},
-        UsageCase{"JobsNotANumber", {"-j", "2x"}, "invalid number of jobs '2x'"},
+        UsageCase{"JobsNotANumber", {"-j", "2x"}, "invalid number of jobs '2x' (use 1 to 1000)"},
+        UsageCase{"NegativeJobs", {"-j", "-1"}, "invalid number of jobs '-1' (use 1 to 1000)"},
         UsageCase{"UnknownInputFormat", {"--input-format=pdf"},
                   "invalid input format 'pdf' (use text, fb2, epub or auto)"},
         UsageCase{"UnknownEncoding", {"--encoding=latin1"}, "invalid encoding 'latin1' (use cp1251, utf-8, koi8-r or auto)"},
@@ -379,7 +380,7 @@ TEST_F(CliTest, ReadsAndWritesUtf8KeepingCharactersWindows1251Lacks)
 {
     const CliRun run = Run(WithVoices({"--encoding=utf-8"}), "— Café, — сказал он. — Приве\xCC\x81т 😀!\n");
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out, Utf8Text("{S}— Café, — сказал он. {A}— Приве\xCC\x81т 😀!{A}\r\n"));
+    EXPECT_EQ(run.out, Utf8Text("{S}— Café, {A}— сказал он. {S}— Приве\xCC\x81т 😀!{A}\r\n"));
     EXPECT_EQ(run.err, "");
 }
 

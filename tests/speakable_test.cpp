@@ -195,7 +195,7 @@ void PrintTo(const ForeignCase& c, std::ostream* os) { *os << c.name; }
 
 class ForeignCharacters : public testing::TestWithParam<ForeignCase> {};
 
-TEST_P(ForeignCharacters, CountAsCharactersOfNoClassAndStayInPlace)
+TEST_P(ForeignCharacters, CountAsLettersAndStayInPlace)
 {
     EXPECT_EQ(Speakable(GetParam().lines, TextEncoding::Utf8, Options(GetParam().mode)), ExpandTags(GetParam().expected));
 }
@@ -205,26 +205,25 @@ INSTANTIATE_TEST_SUITE_P(
     testing::ValuesIn(std::vector<ForeignCase>{
         {"AccentInAWord", DialogueMode::Exact, {"— Привет, — сказала Élise.", "Café."},
          {"{S}— Привет, {A}— сказала Élise.{A}", "Café."}},
-        // Like ё, a letter Windows-1251 lacks is no word character: the dash after "Café," does
-        // not follow a word and punctuation.
-        {"AccentBeforeTheComma", DialogueMode::Exact, {"— Café, — сказал он."}, {"{S}— Café, — сказал он.{A}"}},
+        // A letter ends the word before the comma, so the dash after it changes the voice.
+        {"AccentBeforeTheComma", DialogueMode::Exact, {"— Café, — сказал он."}, {"{S}— Café, {A}— сказал он.{A}"}},
         {"StressMarkInsideAWord", DialogueMode::Exact, {"— Приве\xCC\x81т, — сказал он."},
          {"{S}— Приве\xCC\x81т, {A}— сказал он.{A}"}},
-        {"StressMarkBeforeTheComma", DialogueMode::Exact, {"— Да\xCC\x81, — сказал он."}, {"{S}— Да\xCC\x81, — сказал он.{A}"}},
+        {"StressMarkBeforeTheComma", DialogueMode::Exact, {"— Да\xCC\x81, — сказал он."},
+         {"{S}— Да\xCC\x81, {A}— сказал он.{A}"}},
         {"EmojiAndFlags", DialogueMode::Exact, {"— Привет, — сказал он 😀🇷🇺.", "Он ушёл 👋"},
          {"{S}— Привет, {A}— сказал он 😀🇷🇺.{A}", "Он ушёл 👋"}},
-        // Every character before a line's first word becomes a marker, this one too; the later
-        // ones keep their places and their order.
-        {"ForeignCharacterBeforeTheFirstWord", DialogueMode::Exact, {"😀 Привет, é.", "Zoë — ü и ö."},
-         {"{S}— Привет, é.{A}", "Zoë — ü и ö.{A}"}},
-        {"ForeignDashBeforeAnEmDash", DialogueMode::Exact, {"ü— Да, — сказал Zoë."}, {"{S}— Да, — сказал Zoë.{A}"}},
-        // The dialogue dash is a character, not the stand-in: another foreign character after
-        // punctuation stays what it is.
-        {"ForeignCharacterAsTheDialogueDash", DialogueMode::Exact, {"é Привет, é сказал он, ü да.", "Он ушёл, é да, ü нет."},
-         {"{S}— Привет, {A}— сказал он, ü да.{A}", "Он ушёл, {S}— да, ü нет.{A}"}},
-        // Each place of the stand-in is the dash's or another character's on its own.
-        {"ForeignDialogueDashAmongOthers", DialogueMode::Exact, {"é Привет, üé сказал он, éé да, üü нет."},
-         {"{S}— Привет, ü{A}— сказал он, {S}— да, üü нет.{A}"}},
+        // A line that opens with one is narration; the dash comes from the other lines.
+        {"OpeningALine", DialogueMode::Exact, {"é Он ушёл.", "— Да, — сказал он."},
+         {"é Он ушёл.", "{S}— Да, {A}— сказал он.{A}"}},
+        {"OpeningEveryLine", DialogueMode::Exact, {"Καλημέρα", "😀 Привет, é.", "ü— Да, — сказал Zoë."},
+         {"Καλημέρα", "😀 Привет, é.", "ü— Да, — сказал Zoë.{A}"}},
+        // Never the dialogue dash, however the lines use it.
+        {"InPlaceOfADash", DialogueMode::Exact, {"é Привет, é сказал он, ü да.", "Он ушёл, é да, ü нет."},
+         {"é Привет, é сказал он, ü да.", "Он ушёл, é да, ü нет."}},
+        // As the last word before a dash it is followed by no punctuation: the voice stays.
+        {"LastBeforeADash", DialogueMode::Exact, {"— Привет, é — сказал он.", "Zoë — ü и ö."},
+         {"{S}— Привет, é — сказал он.{A}", "Zoë — ü и ö.{A}"}},
         {"BookModeKeepsEveryCharacter", DialogueMode::Book, {"— Café, — сказал Zoë.", "😀 Он ушёл."},
          {"{S}— Café, {A}— сказал Zoë.{A}", "😀 Он ушёл."}},
     }),
@@ -233,7 +232,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ForeignCharacters, StayInPlaceInUtf16)
 {
     EXPECT_EQ(Speakable({"— Café, — сказал он 😀."}, TextEncoding::Utf16BE, Options(DialogueMode::Exact), "\xFE\xFF"),
-              ExpandTags(std::vector<std::string>{"\xEF\xBB\xBF{S}— Café, — сказал он 😀.{A}"}));
+              ExpandTags(std::vector<std::string>{"\xEF\xBB\xBF{S}— Café, {A}— сказал он 😀.{A}"}));
 }
 
 TEST(ForeignCharacters, CannotBeWrittenInWindows1251)

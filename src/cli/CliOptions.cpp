@@ -48,9 +48,12 @@ constexpr option kLongOptions[] = {
 };
 
 // A voice name goes into the saved lines as it is: a control character (a line break would split
-// a line in two) or text that is not UTF-8 cannot be taken.
+// a line in two) or text that is not UTF-8 cannot be taken, nor an empty name, which in the tags
+// would select no voice.
 std::string VoiceNameArgument(std::string_view option, std::string_view value)
 {
+    if (value.empty())
+        throw UsageError("the voice name of --" + std::string(option) + " is empty");
     if (!IsValidUtf8(value))
         throw UsageError("the voice name of --" + std::string(option) + " is not valid UTF-8");
     for (unsigned char c : value) {
@@ -92,14 +95,15 @@ bool SplitArgument(std::string_view value)
 
 int JobsArgument(std::string_view value)
 {
+    const UsageError invalid("invalid number of jobs '" + std::string(value) + "' (use 1 to 1000)");
     int jobs = 0;
     for (const char c : value) {
         if (c < '0' || c > '9' || jobs > 1000)
-            throw UsageError("invalid number of jobs '" + std::string(value) + "'");
+            throw invalid;
         jobs = jobs * 10 + (c - '0');
     }
     if (jobs < 1 || jobs > 1000)
-        throw UsageError("invalid number of jobs '" + std::string(value) + "' (use 1 to 1000)");
+        throw invalid;
     return jobs;
 }
 
@@ -289,9 +293,11 @@ std::string CliHelpText()
            "                      a standard output that is no terminal\n"
            "      --split=chapters\n"
            "                      with a sound format: one file per chapter, named\n"
-           "                      \"NNN - Title.ext\", into the folder --output names\n"
+           "                      \"NNN - Title.ext\", into the folder --output names;\n"
+           "                      NNN is as wide as the last chapter's number\n"
            "  -j, --jobs=N        render sound in N processes at a time (default: one for\n"
-           "                      each processor)\n"
+           "                      each processor); no more than one for each processor\n"
+           "                      nor than the free memory holds, which -v tells\n"
            "  -q, --quiet         no progress line on a terminal while sound is rendered\n"
            "      --encoding=ENC  the encoding of a text FILE: cp1251 (default), utf-8,\n"
            "                      koi8-r, or auto to tell it from a byte-order mark\n"
@@ -312,9 +318,10 @@ std::string CliHelpText()
            "      --version       output version information and exit\n"
            "\n"
            "The dialogue rules read each character as its Windows-1251 byte; a character\n"
-           "that code page lacks (é, a stress mark, an emoji) counts as a sign that is no\n"
-           "letter, blank or punctuation, and is written out as it came in. KOI8-R, which\n"
-           "has no em dash, gets a hyphen-minus where a voice switch puts one.\n"
+           "that code page lacks (é, a stress mark, an emoji) counts as a letter: a line\n"
+           "that opens with one is no dialogue, it is never taken for the dialogue dash, and\n"
+           "it is written out as it came in. KOI8-R, which has no em dash, gets a\n"
+           "hyphen-minus where a voice switch puts one.\n"
            "\n"
            "Voice names are given in UTF-8 and written in the encoding of the result; in\n"
            "Windows-1251 a character it lacks becomes a close equivalent or \"?\".\n"

@@ -17,6 +17,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -61,15 +62,16 @@ void PrintVoiceNames(const std::vector<std::string>& names, bool verbose)
 }
 
 // The voice names to write into the tags: those given, and for a missing one the first installed
-// voice, as the main window selects the first entry of each list. With no voice installed a
-// missing one is a failure: an empty name in the tags would select no voice.
+// voice with a name, as the main window selects the first entry of each list. With no such voice
+// a missing one is a failure: an empty name in the tags would select no voice.
 void ChooseVoices(CliOptions& options)
 {
     if (options.authorVoice && options.speechVoice)
         return;
     sermora::TSpVoice voice;
     const std::vector<std::string> names = sermora::InstalledVoiceNames(voice);
-    if (names.empty()) {
+    const auto named = std::find_if(names.begin(), names.end(), [](const std::string& name) { return !name.empty(); });
+    if (named == names.end()) {
         const std::string missing = options.authorVoice ? "--speech"
             : options.speechVoice                       ? "--author"
                                                         : "--author and --speech";
@@ -77,9 +79,9 @@ void ChooseVoices(CliOptions& options)
                                     + "; name the voice with " + missing);
     }
     if (!options.authorVoice)
-        options.authorVoice = names.front();
+        options.authorVoice = *named;
     if (!options.speechVoice)
-        options.speechVoice = names.front();
+        options.speechVoice = *named;
 }
 
 // "-" and the names of a standard stream itself stand for the stream, read or written through its
@@ -112,6 +114,8 @@ void SaveSoundOf(CliOptions& options, sermora::InputText& input)
     if (!options.quiet && isatty(STDERR_FILENO))
         control.progress = [&line](const sermora::RenderProgress& progress) { line.Update(progress); };
     control.cancelled = [] { return interrupted != 0; };
+    if (options.verbose)
+        control.note = [](const std::string& note) { std::fprintf(stderr, "%s: %s\n", kProgram, note.c_str()); };
     CatchInterrupts();
     try {
         sermora::SaveSound(input.text, speakable, engine, sound, target, control);

@@ -1,13 +1,15 @@
 #pragma once
 
+#include "document/Errors.h"
 #include "document/TStringList.h"
 
 #include <cstddef>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
-#include <vector>
 
 namespace sermora {
 
@@ -31,11 +33,28 @@ struct FileContent {
     std::size_t size = 0;
 };
 
-// The raw bytes, for a reader that decodes them before cutting them into lines.
-FileContent ReadFileContent(const FileRef& file);
+// How many bytes a file may have, told from its first kFileHeadBytes (all of a shorter file):
+// nothing for no limit.
+using SizeLimit = std::function<std::optional<std::size_t>(std::string_view head)>;
+inline constexpr std::size_t kFileHeadBytes = 64 * 1024;
 
-// The lines are views into `text`, so that a large file is not copied again.
-std::vector<std::string_view> CutTextLines(const char* text, std::size_t size);
+// A file has more bytes than the limit it is read with.
+class EFileTooLarge : public Exception {
+public:
+    explicit EFileTooLarge(std::size_t limit)
+        : Exception("the file is larger than " + std::to_string(limit) + " bytes"), limit(limit) {}
+
+    std::size_t limit;
+};
+
+// The raw bytes, for a reader that decodes them before cutting them into lines. With `limitOf`,
+// a file larger than its limit raises EFileTooLarge before more than its head is read: a regular
+// file by its size, a pipe or a device once it has given one byte more than the limit.
+FileContent ReadFileContent(const FileRef& file, const SizeLimit& limitOf = {});
+
+// The lines of `text`, ended as ReadTextLines ends them, in a list that takes the text over: they
+// are views into it, so that a large file is not copied again.
+TStringList CutTextLines(std::unique_ptr<char[]> text, std::size_t size);
 
 // Each line followed by CR LF, saved as FileSave saves: an existing file's old content survives
 // every failure.

@@ -1,6 +1,7 @@
 #include "speakable/SpeakableText.h"
 
 #include "books/BookErrors.h"
+#include "books/ZipArchive.h"
 #include "dialogue/BookMode.h"
 #include "dialogue/BookSwitches.h"
 #include "dialogue/VoiceTags.h"
@@ -96,13 +97,17 @@ std::string LineEndIn(TextEncoding encoding)
     return lineEnd;
 }
 
-// Room enough for the output of almost any text: pages that stay unused take no memory.
+// Room enough for the output of almost any text: pages that stay unused take no memory. Yet the
+// room must be one the system grants, so an empty line, which gets no tags, is given only its
+// line break's.
 std::size_t OutputEstimate(const DecodedText& text)
 {
-    std::size_t bytes = 0;
-    for (TStringList::Index i = 0; i < text.lines.Count(); ++i)
-        bytes += text.lines[i].size() + 32;
-    return bytes * 4 + 4096;
+    std::size_t bytes = 4096;
+    for (TStringList::Index i = 0; i < text.lines.Count(); ++i) {
+        const std::size_t size = text.lines[i].size();
+        bytes += size == 0 ? 4 : (size + 32) * 4;
+    }
+    return bytes;
 }
 
 // Saves what MakeSpeakable or a writer of the same kind hands over, each line followed by CR LF in
@@ -155,10 +160,21 @@ void MakeSpeakable(DecodedText& text, const SpeakableOptions& options, const Lin
 
 InputText ReadInputText(const FileRef& file, std::optional<TextEncoding> encoding, std::optional<BookFormat> format)
 {
-    FileContent content = ReadFileContent(file);
-    const std::string_view bytes(content.data.get(), content.size);
+    const BookLimits limits;
+    FileContent content;
     InputText input;
     try {
+        // A file that shows itself a book is not read beyond what a book may have.
+        try {
+            content = ReadFileContent(file, [&](std::string_view head) -> std::optional<std::size_t> {
+                if (format ? *format != BookFormat::Text : StartsAsBook(head, limits))
+                    return limits.maxBytes;
+                return std::nullopt;
+            });
+        } catch (const EFileTooLarge&) {
+            throw EBookContentError("it is larger than the " + SizeText(limits.maxBytes) + " a book may have");
+        }
+        const std::string_view bytes(content.data.get(), content.size);
         input.format = format ? *format : DetectBookFormat(bytes);
         if (input.format != BookFormat::Text) {
             BookText book = ReadBook(bytes, input.format);
@@ -171,6 +187,7 @@ InputText ReadInputText(const FileRef& file, std::optional<TextEncoding> encodin
     } catch (const EBookContentError& failure) {
         throw EBookError("Cannot read book \"" + AbsoluteFileName(file.name) + "\": " + failure.what());
     }
+    const std::string_view bytes(content.data.get(), content.size);
     input.encodingReason = "given";
     if (!encoding) {
         DetectedEncoding detected = DetectEncoding(bytes);
