@@ -164,6 +164,18 @@ BENCHMARK(BM_BookModeQuotationMarks)->RangeMultiplier(8)->Range(1 << 12, 1 << 21
 void BM_BookModeManyQuotations(benchmark::State& state) { LongLine(state, ": «Да, — он, — да»!!  "); }
 BENCHMARK(BM_BookModeManyQuotations)->RangeMultiplier(8)->Range(1 << 12, 1 << 21)->Complexity(benchmark::oN);
 
+// A narration line of quotations of speech with no dash nor bracket in or after them.
+void BM_BookModeQuotationsWithoutDashes(benchmark::State& state) { LongLine(state, "Он сказал: «Иди». "); }
+BENCHMARK(BM_BookModeQuotationsWithoutDashes)->RangeMultiplier(8)->Range(1 << 12, 1 << 21)->Complexity(benchmark::oN);
+
+// A narration line of quotations of speech, each with a bracket that does not close in it.
+void BM_BookModeBracketsInQuotations(benchmark::State& state) { LongLine(state, "Он сказал: «Да (нет». "); }
+BENCHMARK(BM_BookModeBracketsInQuotations)->RangeMultiplier(8)->Range(1 << 12, 1 << 21)->Complexity(benchmark::oN);
+
+// A narration line of sentences each opening with a dash, none of them followed by a remark.
+void BM_BookModeSentenceDashes(benchmark::State& state) { LongLine(state, "Было тихо. — Никто, — и вот. "); }
+BENCHMARK(BM_BookModeSentenceDashes)->RangeMultiplier(8)->Range(1 << 12, 1 << 21)->Complexity(benchmark::oN);
+
 // A dialogue line crowded with brackets and footnote marks, few of them closed.
 void BM_BookModeBracketsAndNotes(benchmark::State& state) { LongLine(state, "— Да. (Он ( [1] ]. — сказал он. "); }
 BENCHMARK(BM_BookModeBracketsAndNotes)->RangeMultiplier(8)->Range(1 << 12, 1 << 21)->Complexity(benchmark::oN);

@@ -1,6 +1,6 @@
 // Measures how well the book mode tags the dialogue of Windows-1251 text files:
 //
-//   book_mode_figures [--wrap WIDTH] FILE...
+//   book_mode_figures [--misses] [--wrap WIDTH] FILE...
 //
 // For each file it runs the book mode and counts, by definitions of its own made from the text
 // alone, not from the mode's rules:
@@ -12,6 +12,12 @@
 //   no-break space), followed by a space or a no-break space and a lowercase letter; switched: a tag
 //   stands directly in front of that dash. Footnote marks ("[12]", "*"), a closing quotation mark or
 //   a bracketed translation ending with that punctuation ("[Да.]") may stand before the dash;
+// - broad remarks: of those remark dashes, and of the same dashes in other lines inside a «…»
+//   quotation or right after one, but the first dash after a broad remark, where the speech
+//   resumes, the ones whose first four words hold a past-tense form (a
+//   lowercase word ending in -л, -ла, -ло, -ли, -лся, -лась, -лось or -лись, but a few common
+//   words that end so) or a present-tense form of a speech verb ("говорит", "спрашиваю");
+//   in the author voice: the last tag at or before the dash is the author's (lines end with it);
 // - resumed speech: the first dash after an author remark, in the same line, that follows such
 //   punctuation and a blank; resumed: a speech tag stands directly in front of it;
 // - plain narration: lines that open with no dash and hold no quotation mark; every tag in them is
@@ -22,6 +28,9 @@
 // - wrong lines: where FILE.voices exists (the file's lines, hand-checked, with {S} and {A} where
 //   the speech and the author voice begin), the lines in which any letter or digit is read by
 //   another voice than there, the voice carried from line to line (before the first tag: none).
+//
+// With --misses, it also prints to stderr each broad remark read in another voice and each wrong
+// line, as FILE:LINE: and the line, its tags shown as {S} and {A}.
 //
 // With --wrap, it also lays each file out hard-wrapped, its lines broken at spaces to at most WIDTH
 // characters, each paragraph opening with a five-space indent, runs the book mode on that too and
@@ -35,12 +44,14 @@
 
 #include "dialogue/BookMode.h"
 #include "dialogue/VoiceTags.h"
+#include "document/CodePage.h"
 #include "document/TStringList.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstdio>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -53,6 +64,28 @@ using sermora::TStringList;
 
 constexpr std::string_view kAuthorName = "AUTHOR";
 constexpr std::string_view kSpeechName = "SPEECH";
+
+// Where the lines being counted come from, for --misses.
+struct MissReport {
+    bool shown = false;
+    std::string file;
+    long line = 0;
+} misses;
+
+// Prints a miss of the line being counted: `tagged`, its tags shown as {S} and {A}, in UTF-8.
+void ReportMiss(std::string_view what, std::string_view tagged)
+{
+    if (!misses.shown)
+        return;
+    std::string line = sermora::ProgramCodePageToUtf8(tagged);
+    for (const auto& [name, mark] : {std::pair{kSpeechName, "{S}"}, std::pair{kAuthorName, "{A}"}}) {
+        const std::string tag = sermora::VoiceTag(name);
+        for (std::size_t at = line.find(tag); at != std::string::npos; at = line.find(tag, at))
+            line.replace(at, tag.size(), mark);
+    }
+    std::fprintf(stderr, "%s:%ld: %.*s: %s\n", misses.file.c_str(), misses.line, static_cast<int>(what.size()),
+                 what.data(), line.c_str());
+}
 
 bool IsBlank(char c) { return c == ' ' || c == '\xA0'; }
 bool IsIndent(char c) { return IsBlank(c) || c == '\t'; }
@@ -147,6 +180,74 @@ std::vector<ClauseDash> ClauseDashes(std::string_view line)
     return dashes;
 }
 
+// Windows-1251 words from UTF-8 ones.
+std::vector<std::string> Cp1251Words(std::initializer_list<const char*> words)
+{
+    std::vector<std::string> result;
+    for (const char* word : words)
+        result.push_back(sermora::Utf8ToProgramCodePage(word));
+    return result;
+}
+
+bool IsPastTenseForm(std::string_view word)
+{
+    static const std::vector<std::string> endings = Cp1251Words({"л", "ла", "ло", "ли", "лся", "лась", "лось", "лись"});
+    static const std::vector<std::string> others = Cp1251Words(
+        {"ли", "или", "если", "неужели", "мол", "около", "мало", "дело", "тело", "село", "зло", "стол", "пол", "угол",
+         "сила", "мила", "мило", "тепло", "светло", "весело", "могила", "земли", "мысли", "пели"});
+    return std::any_of(endings.begin(), endings.end(),
+                       [word](const std::string& ending) { return word.size() > ending.size() && word.ends_with(ending); }) &&
+           std::find(others.begin(), others.end(), word) == others.end();
+}
+
+bool IsPresentSpeechVerb(std::string_view word)
+{
+    static const std::vector<std::string> verbs = Cp1251Words(
+        {"говорит", "говорю", "говорят", "спрашивает", "спрашиваю", "отвечает", "отвечаю", "бормочет", "бормочу",
+         "шепчет", "шепчу", "кричит", "кричу", "замечает", "замечаю", "продолжает", "продолжаю", "повторяет",
+         "повторяю", "восклицает", "прибавляет", "добавляет", "перебивает", "возражает", "тянет", "думает", "думаю",
+         "произносит", "вздыхает", "смеется", "смеётся", "улыбается", "усмехается", "ворчит", "просит", "прошу"});
+    return std::find(verbs.begin(), verbs.end(), word) != verbs.end();
+}
+
+bool IsLetter(char c)
+{
+    const auto b = static_cast<unsigned char>(c);
+    return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || b == 0xA8 || b == 0xB8 || b >= 0xC0;
+}
+
+// Whether the first four words from `at` on hold a past-tense form or a present-tense speech verb.
+bool BroadRemarkFollows(std::string_view line, std::size_t at)
+{
+    for (int words = 0; words < 4 && at < line.size();) {
+        if (!IsLetter(line[at])) {
+            ++at;
+            continue;
+        }
+        const std::size_t start = at;
+        while (at < line.size() && (IsLetter(line[at]) || line[at] == '-'))
+            ++at;
+        const std::string_view word = line.substr(start, at - start);
+        if (IsPastTenseForm(word) || IsPresentSpeechVerb(word))
+            return true;
+        ++words;
+    }
+    return false;
+}
+
+// Whether the dash at `at` of a line that is no dialogue line stands inside a «…» quotation or
+// right after one, behind blanks and punctuation.
+bool QuotedDash(std::string_view line, std::size_t at)
+{
+    const std::string_view before = line.substr(0, at);
+    if (std::count(before.begin(), before.end(), '\xAB') > std::count(before.begin(), before.end(), '\xBB'))
+        return true;
+    std::size_t back = at;
+    while (back > 0 && (IsBlank(line[back - 1]) || IsPunctuation(line[back - 1])))
+        --back;
+    return back > 0 && (line[back - 1] == '\xBB' || line[back - 1] == '\x94' || line[back - 1] == '"');
+}
+
 // The tags of a tagged line by the position of the original byte they stand in front of.
 struct TagAt {
     std::size_t position;
@@ -174,7 +275,7 @@ std::string Untag(std::string_view tagged, const std::string& authorTag, const s
 
 struct Figures {
     long lines = 0, dialogueLines = 0, taggedDialogueLines = 0, remarks = 0, switchedRemarks = 0;
-    long resumes = 0, resumedSpeech = 0;
+    long resumes = 0, resumedSpeech = 0, broadRemarks = 0, authorBroadRemarks = 0;
     long plainNarrationTags = 0, plainNarrationSpeechTags = 0;
     long checkedLines = 0, wrongLines = 0;
     long letters = 0, sameVoiceLetters = 0, wrappedNarrationTags = 0, wrappedNarrationSpeechTags = 0;
@@ -189,6 +290,8 @@ struct Figures {
         switchedRemarks += other.switchedRemarks;
         resumes += other.resumes;
         resumedSpeech += other.resumedSpeech;
+        broadRemarks += other.broadRemarks;
+        authorBroadRemarks += other.authorBroadRemarks;
         checkedLines += other.checkedLines;
         wrongLines += other.wrongLines;
         plainNarrationTags += other.plainNarrationTags;
@@ -238,6 +341,35 @@ const std::string& SpeechTag()
     return tag;
 }
 
+// Whether the tag in force at `position` is the speech tag; the author's before the first tag.
+bool SpeechAt(const std::vector<TagAt>& tags, std::size_t position)
+{
+    bool speech = false;
+    for (const TagAt& tag : tags)
+        if (tag.position <= position)
+            speech = tag.speech;
+    return speech;
+}
+
+// Counts the broad remarks after the dashes of a line (`quoted`: those in or after a quotation only).
+void CountBroadRemarks(std::string_view line, const std::vector<TagAt>& tags, std::string_view tagged, bool quoted,
+                       Figures& figures)
+{
+    bool afterRemark = false;
+    for (const ClauseDash& dash : ClauseDashes(line)) {
+        const bool remark = !afterRemark && dash.lowercaseFollows && (!quoted || QuotedDash(line, dash.at)) &&
+                            BroadRemarkFollows(line, dash.at + DashLength(line, dash.at));
+        afterRemark = remark;
+        if (!remark)
+            continue;
+        ++figures.broadRemarks;
+        if (!SpeechAt(tags, dash.at))
+            ++figures.authorBroadRemarks;
+        else
+            ReportMiss(sermora::ProgramCodePageToUtf8(line.substr(dash.at, 40)), tagged);
+    }
+}
+
 void Count(std::string_view line, std::string_view tagged, Figures& figures)
 {
     const std::string& authorTag = AuthorTag();
@@ -262,8 +394,10 @@ void Count(std::string_view line, std::string_view tagged, Figures& figures)
                     ++figures.switchedRemarks;
             }
         }
+        CountBroadRemarks(line, tags, tagged, false, figures);
         return;
     }
+    CountBroadRemarks(line, tags, tagged, true, figures);
     if (IsPlainNarration(line))
         CountNarrationTags(tags, figures.plainNarrationTags, figures.plainNarrationSpeechTags);
 }
@@ -331,8 +465,11 @@ void CountWrongLines(const TStringList& tagged, const TStringList& expected, Fig
                 wanted.replace(at, 3, *tag);
         ++figures.checkedLines;
         if (VoicesOfLetters(tagged[i], authorTag, speechTag, taggedVoice) !=
-            VoicesOfLetters(wanted, authorTag, speechTag, expectedVoice))
+            VoicesOfLetters(wanted, authorTag, speechTag, expectedVoice)) {
             ++figures.wrongLines;
+            misses.line = static_cast<long>(i) + 1;
+            ReportMiss("wrong", tagged[i]);
+        }
     }
     figures.wrongLines += std::abs(static_cast<long>(tagged.Count()) - static_cast<long>(expected.Count()));
 }
@@ -377,9 +514,10 @@ double Share(long part, long whole)
 
 void Print(const char* name, const Figures& f, bool wrapped)
 {
-    std::printf("%-30s %5ld %7ld/%-4ld %5ld/%-4ld %5.1f%% %5ld/%-4ld %5.1f%% %5ld (%ld sp.) %4s", name, f.lines,
-                f.taggedDialogueLines, f.dialogueLines, f.switchedRemarks, f.remarks, Share(f.switchedRemarks, f.remarks),
-                f.resumedSpeech, f.resumes, Share(f.resumedSpeech, f.resumes), f.plainNarrationTags,
+    std::printf("%-30s %5ld %7ld/%-4ld %5ld/%-4ld %5.1f%% %5ld/%-4ld %5.1f%% %5ld/%-4ld %5.1f%% %5ld (%ld sp.) %4s",
+                name, f.lines, f.taggedDialogueLines, f.dialogueLines, f.switchedRemarks, f.remarks,
+                Share(f.switchedRemarks, f.remarks), f.authorBroadRemarks, f.broadRemarks,
+                Share(f.authorBroadRemarks, f.broadRemarks), f.resumedSpeech, f.resumes, Share(f.resumedSpeech, f.resumes), f.plainNarrationTags,
                 f.plainNarrationSpeechTags, f.textKept ? "yes" : "NO");
     if (wrapped)
         std::printf(" %6.1f%% %5ld (%ld sp.)", Share(f.sameVoiceLetters, f.letters), f.wrappedNarrationTags,
@@ -394,18 +532,23 @@ void Print(const char* name, const Figures& f, bool wrapped)
 int main(int argc, char** argv)
 {
     int first = 1;
-    std::size_t wrapWidth = 0;
-    if (argc > 2 && std::string_view(argv[1]) == "--wrap") {
-        wrapWidth = std::strtoul(argv[2], nullptr, 10);
-        first = 3;
+    if (argc > first && std::string_view(argv[first]) == "--misses") {
+        misses.shown = true;
+        ++first;
     }
-    if (argc <= first || (first == 3 && wrapWidth == 0)) {
-        std::fprintf(stderr, "usage: %s [--wrap WIDTH] FILE...\n", argv[0]);
+    std::size_t wrapWidth = 0;
+    const bool wrapAsked = argc > first + 1 && std::string_view(argv[first]) == "--wrap";
+    if (wrapAsked) {
+        wrapWidth = std::strtoul(argv[first + 1], nullptr, 10);
+        first += 2;
+    }
+    if (argc <= first || (wrapAsked && wrapWidth == 0)) {
+        std::fprintf(stderr, "usage: %s [--misses] [--wrap WIDTH] FILE...\n", argv[0]);
         return 2;
     }
     const bool wrapped = wrapWidth != 0;
-    std::printf("%-30s %5s %12s %16s %16s %15s %4s", "file", "lines", "dial. tagged", "remarks switched",
-                "resumed speech", "plain narr. tags", "kept");
+    std::printf("%-30s %5s %12s %16s %16s %16s %15s %4s", "file", "lines", "dial. tagged", "remarks switched",
+                "broad, author", "resumed speech", "plain narr. tags", "kept");
     if (wrapped)
         std::printf(" %7s %14s", "same v.", "wrapped narr.");
     std::printf(" %16s\n", "wrong lines");
@@ -421,8 +564,11 @@ int main(int argc, char** argv)
         const TStringList original = lines;
         sermora::ProcessBookDialogues(lines, kAuthorName, kSpeechName, {});
         Figures figures;
-        for (TStringList::Index line = 0; line < lines.Count(); ++line)
+        misses.file = argv[i];
+        for (TStringList::Index line = 0; line < lines.Count(); ++line) {
+            misses.line = static_cast<long>(line) + 1;
             Count(original[line], lines[line], figures);
+        }
         if (wrapped)
             CountWrapped(original, lines, wrapWidth, figures);
         std::string_view name(argv[i]);

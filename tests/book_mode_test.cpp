@@ -92,9 +92,13 @@ INSTANTIATE_TEST_SUITE_P(
                  "   {S}-- Да, {A}-- ответил он, {S}-- конечно.{A}"},
         LineCase{"TabIndent", "\t— Да.", "\t{S}— Да.{A}"},
         LineCase{"SilentReply", "— …", "{S}— …{A}"},
-        // Only the line's own kind of dash changes the voice; other dashes are the speaker's text.
         LineCase{"DashWithoutPunctuationIsSpeech", "— Этот человек — мой брат.", "{S}— Этот человек — мой брат.{A}"},
-        LineCase{"OtherKindOfDashIsSpeech", "— Да, - сказал он.", "{S}— Да, - сказал он.{A}"},
+        // A line's inner dashes are its dashes, whatever their spelling.
+        LineCase{"HyphenInAnEmDashLine", "— Да, - сказал он. - Пора.", "{S}— Да, {A}- сказал он. {S}- Пора.{A}"},
+        LineCase{"DoubleHyphenInAnEmDashLine", "— Здравствуйте, -- произнес Иван Иванович, -- садитесь.",
+                 "{S}— Здравствуйте, {A}-- произнес Иван Иванович, {S}-- садитесь.{A}"},
+        LineCase{"HyphenWithoutBlankBefore", "— Стой!- сказал он.", "{S}— Стой!{A}- сказал он.{A}"},
+        LineCase{"EmDashInAHyphenLine", "- Да, — сказал он.", "{S}- Да, {A}— сказал он.{A}"},
         LineCase{"HyphenatedWordsInHyphenLine", "- Кто-нибудь пришёл, - спросил он, - или нет?",
                  "{S}- Кто-нибудь пришёл, {A}- спросил он, {S}- или нет?{A}"},
         LineCase{"TripleHyphenIsNotADoubleHyphen", "-- Да, --- сказал он.", "{S}-- Да, --- сказал он.{A}"},
@@ -151,6 +155,156 @@ INSTANTIATE_TEST_SUITE_P(
                  "{S}— Я думаю, {A}— сказал он, {S}— стол накрыт.{A}"},
         LineCase{"VerbAfterTooManyLeads", "— Да, — и вот он тут не был.", "{S}— Да, — и вот он тут не был.{A}"},
         LineCase{"CommaBetweenLeadAndVerb", "— Да, — он, конечно, пришёл.", "{S}— Да, — он, конечно, пришёл.{A}"}),
+    CaseName<LineCase>);
+
+// A remark is told by its shape, whatever words open it: a finite verb with its subject beside it,
+// past an adverb, a gerund or participle phrase set off by commas, or a prepositional phrase.
+// Speech whose own words hold a verb without a subject stays speech.
+INSTANTIATE_TEST_SUITE_P(
+    RemarksToldByTheirShape, BookModeLineTest,
+    testing::Values(
+        LineCase{"AdverbBeforeVerb", "— Нигилисты, — отчетливо проговорил Аркадий.",
+                 "{S}— Нигилисты, {A}— отчетливо проговорил Аркадий.{A}"},
+        LineCase{"TwoAdverbsBeforeVerb", "— Довольно, — строго и внушительно заметил генерал. — Ступайте.",
+                 "{S}— Довольно, {A}— строго и внушительно заметил генерал. {S}— Ступайте.{A}"},
+        LineCase{"HyphenatedAdverb", "— Bonjour, — по-французски сказала она.",
+                 "{S}— Bonjour, {A}— по-французски сказала она.{A}"},
+        LineCase{"GerundSetOffByComma", "— Да, — улыбаясь, сказала Кити.", "{S}— Да, {A}— улыбаясь, сказала Кити.{A}"},
+        LineCase{"ParticleAndGerundPhrase", "— Поздно, — как бы угадав мою мысль, шепнул фельдшер. — Поздно.",
+                 "{S}— Поздно, {A}— как бы угадав мою мысль, шепнул фельдшер. {S}— Поздно.{A}"},
+        LineCase{"PhrasesSetOffByCommas", "— Аркадий Николаич, — с важностию, вполголоса, подсказал Василий Иванович.",
+                 "{S}— Аркадий Николаич, {A}— с важностию, вполголоса, подсказал Василий Иванович.{A}"},
+        LineCase{"PrepositionalPhrase", "— Что ж, — со вздохом сказал князь.", "{S}— Что ж, {A}— со вздохом сказал князь.{A}"},
+        LineCase{"InstrumentalPhrase", "— Эй, — слабым басом отозвался мельник.",
+                 "{S}— Эй, {A}— слабым басом отозвался мельник.{A}"},
+        LineCase{"PhraseThenSpeechResumes",
+                 "— Мой дед землю пахал, — с надменною гордостию отвечал Базаров. — Спросите любого из мужиков.",
+                 "{S}— Мой дед землю пахал, {A}— с надменною гордостию отвечал Базаров. "
+                 "{S}— Спросите любого из мужиков.{A}"},
+        LineCase{"RoleNounSubject", "— Сейчас, — тихо ответил мальчик.", "{S}— Сейчас, {A}— тихо ответил мальчик.{A}"},
+        LineCase{"NameBeforeVerbAfterComma", "— Вот, — Базаров усмехнулся.", "{S}— Вот, {A}— Базаров усмехнулся.{A}"},
+        LineCase{"PhraseBetweenVerbAndSubject", "— Нет, нет! — воскликнул с внезапным порывом Павел Петрович, — я не верю.",
+                 "{S}— Нет, нет! {A}— воскликнул с внезапным порывом Павел Петрович, {S}— я не верю.{A}"},
+        LineCase{"NeuterVerbWithoutSubject", "— Ну, — было и прошло.", "{S}— Ну, — было и прошло.{A}"},
+        LineCase{"VerbWithObjectOnly", "— Да, — вчера видел его у реки.", "{S}— Да, — вчера видел его у реки.{A}"},
+        LineCase{"SecondPersonIsNoRemark", "— Например, ведь вы, — извините мой вопрос, — вы бы не пошли?",
+                 "{S}— Например, ведь вы, — извините мой вопрос, — вы бы не пошли?{A}"},
+        LineCase{"QuestionIsNoRemark", "— Не знаю, — заметил ли он что-нибудь.",
+                 "{S}— Не знаю, — заметил ли он что-нибудь.{A}"},
+        LineCase{"ClauseAfterAPhrase", "— Правда, — по словам отца, и не знала она ничего.",
+                 "{S}— Правда, — по словам отца, и не знала она ничего.{A}"}),
+    CaseName<LineCase>);
+
+// A remark in the present tense: a form of the first or third person with its subject after it,
+// or before it in a sentence of its own. The speaker's own sentences in the present stay speech.
+INSTANTIATE_TEST_SUITE_P(
+    RemarksInThePresent, BookModeLineTest,
+    testing::Values(
+        LineCase{"FirstPerson", "— Иди, — говорю я.", "{S}— Иди, {A}— говорю я.{A}"},
+        LineCase{"NameAndPatronymic", "— Ох, — бормочет Пелагея Ивановна. — Беда.",
+                 "{S}— Ох, {A}— бормочет Пелагея Ивановна. {S}— Беда.{A}"},
+        LineCase{"AfterAQuestion", "— Где? — спрашивает он.", "{S}— Где? {A}— спрашивает он.{A}"},
+        LineCase{"SpeechGoesOn", "— Ну, — тянет она, — не знаю.", "{S}— Ну, {A}— тянет она, {S}— не знаю.{A}"},
+        LineCase{"ReflexivePlural", "— Ладно, — смеются они.", "{S}— Ладно, {A}— смеются они.{A}"},
+        LineCase{"SentenceOfItsOwn", "— Поди сюда! — Она встаёт и подходит к окну.",
+                 "{S}— Поди сюда! {A}— Она встаёт и подходит к окну.{A}"},
+        LineCase{"SubjectAndVerbInTheSpeech", "— Да, — а они говорят, что песенка моя спета.",
+                 "{S}— Да, — а они говорят, что песенка моя спета.{A}"},
+        LineCase{"FirstPersonSentence", "— Да. — Я люблю детей.", "{S}— Да. — Я люблю детей.{A}"},
+        LineCase{"SubjectWithAVerbOfItsOwn", "— Ну, — правду я скажу.", "{S}— Ну, — правду я скажу.{A}"},
+        LineCase{"SecondPerson", "— Уйдите! — Вы слышите?", "{S}— Уйдите! — Вы слышите?{A}"},
+        LineCase{"NounEndingLikeAVerb", "— Нет, — брат он мне.", "{S}— Нет, — брат он мне.{A}"}),
+    CaseName<LineCase>);
+
+// The past forms without -л open a remark as the others do.
+INSTANTIATE_TEST_SUITE_P(
+    PastFormsWithoutL, BookModeLineTest,
+    testing::Values(
+        LineCase{"Proiznes", "— Н… нет, — произнес он и потер себе лоб. — Надо было прежде…",
+                 "{S}— Н… нет, {A}— произнес он и потер себе лоб. {S}— Надо было прежде…{A}"},
+        LineCase{"WithYo", "— Вот, — произнёс Иван Иванович.", "{S}— Вот, {A}— произнёс Иван Иванович.{A}"},
+        LineCase{"Mog", "— Я… — мог только произнесть он.", "{S}— Я… {A}— мог только произнесть он.{A}"},
+        LineCase{"Zazheg", "— Темно, — зажег он свечу.", "{S}— Темно, {A}— зажег он свечу.{A}"},
+        LineCase{"Leg", "— Устал, — лёг он на диван.", "{S}— Устал, {A}— лёг он на диван.{A}"},
+        LineCase{"Umer", "— Как же, — умер старик.", "{S}— Как же, {A}— умер старик.{A}"},
+        LineCase{"NounEndingSo", "— Знаете, — вопрос в том, кто прав.", "{S}— Знаете, — вопрос в том, кто прав.{A}"}),
+    CaseName<LineCase>);
+
+// After a remark that ends with a full stop, the next dash at a sentence's end gives the speech
+// back, even when it opens with words that would make a remark of their own shape.
+INSTANTIATE_TEST_SUITE_P(
+    SpeechResumedAfterARemark, BookModeLineTest,
+    testing::Values(
+        LineCase{"ImpersonalSpeech",
+                 "— Н… нет, — произнес с запинкой Николай Петрович и потер себе лоб. — Надо было прежде… "
+                 "Здравствуй, пузырь, — проговорил он.",
+                 "{S}— Н… нет, {A}— произнес с запинкой Николай Петрович и потер себе лоб. {S}— Надо было прежде… "
+                 "Здравствуй, пузырь, {A}— проговорил он.{A}"},
+        LineCase{"QuestionAndSecondRemark",
+                 "— В лучшем виде-с, — проговорил старик и осклабился опять, но тотчас же нахмурил свои густые брови. "
+                 "— На стол накрывать прикажете? — проговорил он внушительно.",
+                 "{S}— В лучшем виде-с, {A}— проговорил старик и осклабился опять, но тотчас же нахмурил свои густые "
+                 "брови. {S}— На стол накрывать прикажете? {A}— проговорил он внушительно.{A}"},
+        LineCase{"SpeechShapedLikeARemark", "— Хорош! — Он помолчал. — Он пришёл вчера.",
+                 "{S}— Хорош! {A}— Он помолчал. {S}— Он пришёл вчера.{A}"}),
+    CaseName<LineCase>);
+
+// Once a remark's sentence has ended, the narration after it stays the author's: only a dash at
+// the end of a sentence, or a quotation of speech, returns to the speech voice.
+INSTANTIATE_TEST_SUITE_P(
+    NarrationAfterARemark, BookModeLineTest,
+    testing::Values(
+        LineCase{"SentencesAfterTheRemark", "— Поздно, — шепнул фельдшер. Он покосился на простыню. Но было поздно.",
+                 "{S}— Поздно, {A}— шепнул фельдшер. Он покосился на простыню. Но было поздно.{A}"},
+        LineCase{"NarrationDashAfterTheRemark", "— Поздно, — шепнул фельдшер. Он покосился на простыню, — но было поздно.",
+                 "{S}— Поздно, {A}— шепнул фельдшер. Он покосился на простыню, — но было поздно.{A}"},
+        LineCase{"SpeechResumesAtASentenceEnd", "— Поздно, — шепнул фельдшер. Он покосился на простыню. — Уходите.",
+                 "{S}— Поздно, {A}— шепнул фельдшер. Он покосился на простыню. {S}— Уходите.{A}"},
+        LineCase{"SpeechResumesInsideTheSentence", "— Да, — сказал Н. Петрович, — пора.",
+                 "{S}— Да, {A}— сказал Н. Петрович, {S}— пора.{A}"},
+        LineCase{"QuotedThoughtAfterTheRemark",
+                 "— Полно, папаша! — Аркадий ласково улыбнулся. «В чем извиняется!» — подумал он про себя.",
+                 "{S}— Полно, папаша! {A}— Аркадий ласково улыбнулся. {S}«В чем извиняется!» {A}— подумал он про себя.{A}"},
+        LineCase{"QuotedWordAfterTheRemark", "— Да, — сказал он и назвал её «голубушкой».",
+                 "{S}— Да, {A}— сказал он и назвал её «голубушкой».{A}"}),
+    CaseName<LineCase>);
+
+// After the speech's end, a dash and a sentence with a subject and its verb are narration; a
+// sentence that asks, or one in the second person, is still speech. Words that end with a colon
+// before a dash introduce more speech, as a remark does.
+INSTANTIATE_TEST_SUITE_P(
+    NarrationAfterAClosingDash, BookModeLineTest,
+    testing::Values(
+        LineCase{"PronounAndPast", "— Поди сюда! — Она встала и подошла к окну.",
+                 "{S}— Поди сюда! {A}— Она встала и подошла к окну.{A}"},
+        LineCase{"RoleNounAndPast", "— Прочтите. — Графиня подняла голову.",
+                 "{S}— Прочтите. {A}— Графиня подняла голову.{A}"},
+        LineCase{"NameAndPresent", "— Ну что ж. — Пелагея Ивановна вздыхает. — Идите.",
+                 "{S}— Ну что ж. {A}— Пелагея Ивановна вздыхает. {S}— Идите.{A}"},
+        LineCase{"SecondPerson", "— Уйдите! — Вы слышите?", "{S}— Уйдите! — Вы слышите?{A}"},
+        LineCase{"Question", "— Уйдите! — Он слышал?", "{S}— Уйдите! — Он слышал?{A}"},
+        LineCase{"ImpersonalSentence", "— Н… нет. — Надо было прежде…", "{S}— Н… нет. — Надо было прежде…{A}"},
+        LineCase{"WordsBeforeAColon", "— Хорош у тебя лазарет! — Потом, подошед к Марье Ивановне: — Скажи мне.",
+                 "{S}— Хорош у тебя лазарет! {A}— Потом, подошед к Марье Ивановне: {S}— Скажи мне.{A}"}),
+    CaseName<LineCase>);
+
+// A reply run into a narration paragraph, after the end of a sentence, is dialogue when a remark
+// follows it; without one the dash is the narration's.
+INSTANTIATE_TEST_SUITE_P(
+    DialogueRunIntoNarration, BookModeLineTest,
+    testing::Values(
+        LineCase{"ReplyAndRemark",
+                 "Он сказал это тихо. – И вот и всё, за что государство заплатило миллионы! – сказал он.",
+                 "Он сказал это тихо. {S}– И вот и всё, за что государство заплатило миллионы! {A}– сказал он.{A}"},
+        LineCase{"SpeechResumesAfterTheRemark", "Он помолчал. — Ну что ж, — сказал он, — пойдём.",
+                 "Он помолчал. {S}— Ну что ж, {A}— сказал он, {S}— пойдём.{A}"},
+        LineCase{"QuotationBeforeTheReply", "Он прочёл «Зарю». — Скучно, — сказал он.",
+                 "Он прочёл «Зарю». {S}— Скучно, {A}— сказал он.{A}"},
+        LineCase{"NoRemark", "Он был добр. — Это все знали.", "Он был добр. — Это все знали."},
+        LineCase{"NoRemarkAfterTheNextDash", "Было тихо. — Никто не пришёл, — и не придёт.",
+                 "Было тихо. — Никто не пришёл, — и не придёт."},
+        LineCase{"LowercaseAfterTheDash", "Было тихо. — никто не пришёл, — сказал он.",
+                 "Было тихо. — никто не пришёл, — сказал он."}),
     CaseName<LineCase>);
 
 // Words that end like the past tense but are no verbs continue the speech.
@@ -243,6 +397,47 @@ INSTANTIATE_TEST_SUITE_P(
         // A quotation that opens the line and does not close in it may go on in the next paragraph.
         LineCase{"UnclosedQuotation", "«Поздно, — думал он", "{S}«Поздно, {A}— думал он{A}"},
         LineCase{"UnclosedQuotationInsideTheLine", "Он был «поздно, — думал он", "Он был «поздно, — думал он"}),
+    CaseName<LineCase>);
+
+// Quoted speech is introduced by a colon and a verb, holds or is followed by a remark, or stands as
+// a sentence of its own; a quoted title, sign or word is the author's. A sentence of the author's
+// in brackets inside speech is the author's, and a quoted thought splits at its remark as
+// dialogue does.
+INSTANTIATE_TEST_SUITE_P(
+    QuotationsAndBrackets, BookModeLineTest,
+    testing::Values(
+        LineCase{"SignAfterAColon", "На доске было написано: «Воры и бунтовщики». Гребцы молчали.",
+                 "На доске было написано: «Воры и бунтовщики». Гребцы молчали."},
+        LineCase{"WordAfterAColon", "Он говорил «absolument» в смысле: «непременно», словом, по-своему.",
+                 "Он говорил «absolument» в смысле: «непременно», словом, по-своему."},
+        LineCase{"VerbBeforeAPhraseAndTheColon", "Он сказал ему с веселым видом: «Ах! я было и забыл». Все засмеялись.",
+                 "Он сказал ему с веселым видом: {S}«Ах! я было и забыл»{A}. Все засмеялись.{A}"},
+        LineCase{"GerundBeforeTheColon", "Я оборотился к матушке, говоря ей: «Что это значит?»",
+                 "Я оборотился к матушке, говоря ей: {S}«Что это значит?»{A}"},
+        LineCase{"InfinitiveBeforeTheColon", "Он взглянул, как бы желая сказать ему: «Учтив твой друг».",
+                 "Он взглянул, как бы желая сказать ему: {S}«Учтив твой друг».{A}"},
+        LineCase{"QuotationAsASentence", "Он помолчал. «Вот видишь ли, каково подгуливать. Не прикажешь ли?»",
+                 "Он помолчал. {S}«Вот видишь ли, каково подгуливать. Не прикажешь ли?»{A}"},
+        LineCase{"QuotationAsAParagraph", "«Стыдно тебе, старый пес, что ты мне не донес о сыне».",
+                 "{S}«Стыдно тебе, старый пес, что ты мне не донес о сыне».{A}"},
+        LineCase{"QuotationAsAnIndentedParagraph", "     «Стыдно тебе, старый пес, что ты мне не донес о сыне».",
+                 "     {S}«Стыдно тебе, старый пес, что ты мне не донес о сыне».{A}"},
+        LineCase{"TitleOpeningTheLine", "«Друг здравия» – врачебная газета.", "«Друг здравия» – врачебная газета."},
+        LineCase{"TitleOpeningASentence", "Он читал. «Война и мир» лежала на столе.",
+                 "Он читал. «Война и мир» лежала на столе."},
+        LineCase{"BracketsWithoutAFullStop", "— Смотрите! (Пьер указал в поле) Вон там.",
+                 "{S}— Смотрите! {A}(Пьер указал в поле){S} Вон там.{A}"},
+        LineCase{"BracketsOpeningWithAQuotation", "— Если бы… («Помоги же мне!» — думал Аркадий.) Если б я мог.",
+                 "{S}— Если бы… {A}(«Помоги же мне!» — думал Аркадий.){S} Если б я мог.{A}"},
+        LineCase{"BracketsInQuotedSpeech",
+                 "Он воскликнул: «Ах, черт! И тогда… (Базаров побледнел.) Тогда пришлось бы задушить его».",
+                 "Он воскликнул: {S}«Ах, черт! И тогда… {A}(Базаров побледнел.){S} Тогда пришлось бы задушить его».{A}"},
+        LineCase{"BracketsEndingQuotedSpeech", "Он воскликнул: «Тогда… (Базаров побледнел.)» Все молчали.",
+                 "Он воскликнул: {S}«Тогда… {A}(Базаров побледнел.)» Все молчали.{A}"},
+        LineCase{"TheSpeakersOwnBrackets", "— Поцелуй у злод... (тьфу!) поцелуй ручку.",
+                 "{S}— Поцелуй у злод... (тьфу!) поцелуй ручку.{A}"},
+        LineCase{"ThoughtSplitAsDialogue", "«Поздно, — с отчаянием думал он, — слишком поздно».",
+                 "{S}«Поздно, {A}— с отчаянием думал он, {S}— слишком поздно».{A}"}),
     CaseName<LineCase>);
 
 TEST(BookSwitchesTest, PositionsReferToTheLineAsRead)
@@ -620,7 +815,9 @@ INSTANTIATE_TEST_SUITE_P(
     DataBooks, UnwrappedBookTest,
     testing::Values("book_bracket_notes", "book_double_hyphen_indent3", "book_em_dash", "book_en_dash_nbsp",
                     "book_footnotes", "book_hyphen_indent5", "book_inner_dashes", "book_long_letter",
-                    "book_long_paragraphs", "book_mixed_styles", "book_quoted_thoughts", "book_trailing_separator"),
+                    "book_long_paragraphs", "book_mixed_styles", "book_pushkin_dialogue", "book_pushkin_narration",
+                    "book_quoted_thoughts", "book_trailing_separator", "book_turgenev_dialogue",
+                    "book_turgenev_narration"),
     BookName);
 
 // The voice of each letter and digit of a tagged document, carried from line to line: S, A, or -
@@ -666,7 +863,9 @@ TEST_P(WrappedBookTest, ReadsAsUnwrapped)
 
 // The books in which enough paragraphs run over more than one line to tell the layout.
 INSTANTIATE_TEST_SUITE_P(DataBooks, WrappedBookTest,
-                         testing::Values("book_em_dash", "book_footnotes", "book_long_letter", "book_long_paragraphs"),
+                         testing::Values("book_em_dash", "book_footnotes", "book_long_letter", "book_long_paragraphs",
+                                         "book_pushkin_dialogue", "book_pushkin_narration", "book_turgenev_dialogue",
+                                         "book_turgenev_narration"),
                          BookName);
 
 // A book whose markup gives its paragraphs has one line per paragraph, however its lines look:

@@ -1,6 +1,7 @@
 #include "dialogue/BookQuotes.h"
 
 #include "dialogue/BookRemarks.h"
+#include "dialogue/BookSpeech.h"
 #include "dialogue/BookText.h"
 
 #include <array>
@@ -16,8 +17,7 @@ struct QuotePair {
     char open;
     std::string_view close;
 };
-constexpr std::array<QuotePair, 4> kQuotePairs{{{'\xAB', "\xBB"}, {'\x84', "\x93\x94"}, {'\x93', "\x94"}, {'"', "\""}}};
-constexpr CharClass QuoteOpeners = CharClass::Of({{0x22, 0x22}, {0x84, 0x84}, {0x93, 0x93}, {0xAB, 0xAB}});
+constexpr std::array<QuotePair, QuotationFinder::kKinds> kQuotePairs{{{'\xAB', "\xBB"}, {'\x84', "\x93\x94"}, {'\x93', "\x94"}, {'"', "\""}}};
 
 std::size_t PairOpenedBy(char open)
 {
@@ -66,12 +66,14 @@ struct RemarkAfter {
 };
 
 // Finds the remark that follows a quotation, with or without a comma or a dash: «Поздно», —
-// подумал он; «Поздно!» — подумал он; «Дурак я!» подумал он; «Уеду» – решил он. Punctuation or a
-// dash, and a remark's words (RemarkFollows), or a lowercase word after both, tell it from a quoted
-// name: «Заря» — это газета, «Заря» стояла у причала.
+// подумал он; «Поздно!» — подумал он; «Дурак я!» подумал он; «Уеду» – решил он. A dash, or the
+// quotation's own punctuation, and a remark's words (FindRemark), or a lowercase word after
+// punctuation and a dash, tell it from a quoted name or word: «Заря» — это газета, «Заря» стояла у
+// причала, этих «новых оголтелых», как она их называла.
 std::optional<RemarkAfter> FindRemarkAfter(std::string_view line, Quotation quotation)
 {
-    bool punctuation = quotation.close > quotation.open + 1 && IsRemarkPunctuation(line[quotation.close - 1]);
+    const bool inside = quotation.close > quotation.open + 1 && IsRemarkPunctuation(line[quotation.close - 1]);
+    bool punctuation = inside;
     std::size_t at = quotation.close + 1;
     for (; at < line.size() && IsRemarkPunctuation(line[at]); ++at)
         punctuation = true;
@@ -80,7 +82,9 @@ std::optional<RemarkAfter> FindRemarkAfter(std::string_view line, Quotation quot
     const std::size_t length = DashLengthAt(line, at);
     const bool dash = length != 0 && at + length < line.size() && IsIn(BookBlanks, line[at + length]);
     const std::size_t words = dash ? at + length : at;
-    if (!(dash || punctuation) || !(RemarkFollows(line, words) || (dash && punctuation && LowercaseFollows(line, words))))
+    if (!(dash || inside) ||
+        !(FindRemark(line, words, EndsSentence(PunctuationBefore(line, at, quotation.open + 1))) ||
+          (dash && punctuation && LowercaseFollows(line, words))))
         return std::nullopt;
     return RemarkAfter{dash ? at : quotation.close + 1, words};
 }
@@ -94,24 +98,47 @@ bool TextFollows(std::string_view line, Quotation quotation)
     return false;
 }
 
-// Adds the quotation's switches when it is speech and tells where to look for the next one. A
-// quotation that is neither introduced by a colon nor goes with an author remark, such as a name
-// or a title, is left to the author voice.
-// Switches to the speech voice at the quotation's opening mark, then at its remark dashes before
-// `close`; gives the voice at `close`.
+// Switches to the speech voice at the quotation's opening mark, and inside it up to `close` as a
+// stretch of dialogue; gives the voice at `close`.
 Voice SwitchInside(std::string_view line, std::size_t open, std::size_t close, std::vector<VoiceSwitch>& switches)
 {
-    Voice voice = Voice::Speech;
-    switches.push_back({open, voice});
-    for (std::size_t at = open + 1; at < close; ++at) {
-        const std::size_t length = DashLengthAt(line, at);
-        if (length != 0 && IsSwitchDash(line, at, length, open + 1) && EndsStretch(line, at + length, voice)) {
-            voice = OtherVoice(voice);
-            switches.push_back({at, voice});
-            at += length - 1;
-        }
-    }
-    return voice;
+    switches.push_back({open, Voice::Speech});
+    return AppendSpeechSwitches(line, open + 1, close, switches);
+}
+
+// Whether the quotation stands as a sentence, or sentences, of its own: it opens the line or
+// follows the end of a sentence, holds more than a word, and ends a sentence, with the
+// punctuation inside it or right after it, before the line's end or the next sentence: «Вот
+// видишь ли, Петр Андреич… Не прикажешь ли?», but not «Друг здравия» – газета.
+bool StandsAsSentence(std::string_view line, Quotation quotation)
+{
+    std::size_t before = quotation.open;
+    while (before > 0 && IsIn(BookBlanks, line[before - 1]))
+        --before;
+    if (quotation.open != FirstNonBlank(line) && !(before > 0 && EndsSentence(line[before - 1])))
+        return false;
+    const std::string_view inside = line.substr(quotation.open + 1, quotation.close - quotation.open - 1);
+    if (inside.find_first_of(" \xA0") == std::string_view::npos)
+        return false;
+    std::size_t after = quotation.close + 1;
+    bool ends = EndsSentence(line[quotation.close - 1]);
+    for (; after < line.size() && IsRemarkPunctuation(line[after]); ++after)
+        ends = ends || EndsSentence(line[after]);
+    if (!ends)
+        return false;
+    while (after < line.size() && IsIn(BookBlanks, line[after]))
+        ++after;
+    return after == line.size() || IsIn(UppercaseLetters, line[after]) || IsQuotationOpener(line[after]);
+}
+
+// Whether a colon, with a verb before it, introduces the quotation: Он сказал: «Иди», but not
+// было написано: «Воры и бунтовщики».
+bool IntroducedBySpeechVerb(std::string_view line, Quotation quotation)
+{
+    std::size_t before = quotation.open;
+    while (before > 0 && IsIn(BookBlanks, line[before - 1]))
+        --before;
+    return before > 0 && line[before - 1] == ':' && VerbBeforeColon(line, before - 1);
 }
 
 // Gives the author voice back after a quotation of speech that ends in `voice`, at its remark
@@ -137,7 +164,7 @@ std::size_t SwitchQuotation(std::string_view line, Quotation quotation, std::vec
     const Voice voice = SwitchInside(line, quotation.open, quotation.close, switches);
     const bool remarkInside = switches.size() > ownSwitches + 1;
     const std::optional<RemarkAfter> remarkAfter = FindRemarkAfter(line, quotation);
-    if (!remarkInside && !remarkAfter && !IntroducedByColon(line, quotation)) {
+    if (!remarkInside && !remarkAfter && !IntroducedBySpeechVerb(line, quotation) && !StandsAsSentence(line, quotation)) {
         switches.resize(ownSwitches);
         return quotation.close + 1;
     }
@@ -151,57 +178,40 @@ bool OpensLongQuotation(std::string_view line, std::size_t open)
     return open == FirstNonBlank(line) || IntroducedByColon(line, {open, open});
 }
 
-// AppendQuotationSwitches from `at` on.
-QuotationEnd AppendQuotationsFrom(std::string_view line, std::size_t at, std::vector<VoiceSwitch>& switches)
-{
-    // Once a kind of quotation has found no closing mark, none after it can: keeps the search linear.
-    std::array<bool, kQuotePairs.size()> unclosed{};
-    while (at < line.size()) {
-        if (!IsIn(QuoteOpeners, line[at])) {
-            ++at;
-            continue;
-        }
-        const std::size_t pair = PairOpenedBy(line[at]);
-        const std::size_t close = unclosed[pair] ? std::string_view::npos : ClosingMark(line, at, pair);
-        if (close == std::string_view::npos) {
-            if (OpensLongQuotation(line, at)) {
-                SwitchInside(line, at, line.size(), switches);
-                return QuotationEnd::Open;
-            }
-            unclosed[pair] = true;
-            ++at;
-            continue;
-        }
-        at = SwitchQuotation(line, {at, close}, switches);
-    }
-    return QuotationEnd::Closed;
-}
-
 } // namespace
 
-QuotationEnd AppendQuotationSwitches(std::string_view line, std::vector<VoiceSwitch>& switches)
+QuotationFinder::Next QuotationFinder::SwitchAt(std::string_view line, std::size_t open, bool mayStayOpen,
+                                                std::vector<VoiceSwitch>& switches)
 {
-    return AppendQuotationsFrom(line, 0, switches);
+    const std::size_t pair = PairOpenedBy(line[open]);
+    const std::size_t close = unclosed_[pair] ? std::string_view::npos : ClosingMark(line, open, pair);
+    if (close != std::string_view::npos)
+        return {SwitchQuotation(line, {open, close}, switches), false};
+    if (mayStayOpen && OpensLongQuotation(line, open)) {
+        SwitchInside(line, open, line.size(), switches);
+        return {line.size(), true};
+    }
+    unclosed_[pair] = true;
+    return {open + 1, false};
 }
 
-QuotationEnd AppendContinuedQuotation(std::string_view line, std::vector<VoiceSwitch>& switches)
+QuotationFinder::Next QuotationFinder::SwitchContinued(std::string_view line, std::vector<VoiceSwitch>& switches)
 {
     const std::size_t open = FirstNonBlank(line);
     const std::size_t close = ClosingMark(line, open, PairOpenedBy(line[open]));
     if (close == std::string_view::npos) {
         SwitchInside(line, open, line.size(), switches);
-        return QuotationEnd::Open;
+        return {line.size(), true};
     }
     const Quotation quotation{open, close};
     const Voice voice = SwitchInside(line, open, close, switches);
-    return AppendQuotationsFrom(line, EndQuotation(line, quotation, voice, FindRemarkAfter(line, quotation), switches),
-                                switches);
+    return {EndQuotation(line, quotation, voice, FindRemarkAfter(line, quotation), switches), false};
 }
 
 bool ContinuesQuotation(std::string_view line)
 {
     const std::size_t open = FirstNonBlank(line);
-    return open < line.size() && IsIn(QuoteOpeners, line[open]);
+    return open < line.size() && IsQuotationOpener(line[open]);
 }
 
 } // namespace sermora

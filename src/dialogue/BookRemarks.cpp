@@ -1,6 +1,8 @@
 #include "dialogue/BookRemarks.h"
 
+#include "dialogue/BookSubjects.h"
 #include "dialogue/BookText.h"
+#include "dialogue/BookVerbForms.h"
 #include "dialogue/BookWords.h"
 
 #include <array>
@@ -9,36 +11,16 @@ namespace sermora {
 
 namespace {
 
-// The endings of the past tense; no two end alike.
-constexpr Cp1251Words kPastEndings("лась лось лись лся ла ло ли л");
-
-// Words with those endings that are no verbs.
-constexpr Cp1251Words kNotVerbs(
-    "мал мала мало стол пол сила масло ли или если неужели около мол "
-    "дело тело село число весло зло стекло крыло шило мыло сало кило "
-    "пепел угол узел осел посол котел котёл орел орёл козел козёл ангел дятел щегол глагол подол футбол "
-    "стул гул аул мул зал бал вал вокзал канал журнал генерал адмирал капитал сигнал финал идеал "
-    "материал подвал скандал металл кристалл балл тыл пыл ил вол "
-    "мил мила мило бела бело цела цело смела смело тепло светло весела весело кругло "
-    "пила игла мгла скала стрела могила пчела метла смола скула "
-    "земли рубли угли корабли короли журавли мысли сабли "
-    "павел михаил кирилл гаврила данила людмила");
-
-// What may come before the verb of a remark: pronouns and small particles ("— и он ушёл").
-constexpr Cp1251Words kRemarkLeads("он она оно они я ты мы вы и а но не тут вдруг тотчас сам сама");
-
-// Adverbs of how a thing is said, which may open a remark before its verb ("— тихо сказала она").
-// Only these: an adverb such as "давно" before a past form is as often the speaker's own words
-// ("— поймите меня, — давно прошло").
-constexpr Cp1251Words kMannerAdverbs(
-    "тихо громко негромко быстро медленно резко мягко спокойно холодно сухо строго серьезно серьёзно "
-    "ласково нежно грустно печально радостно весело устало лениво робко твердо твёрдо мрачно "
-    "насмешливо равнодушно сердито горячо коротко уныло вяло глухо хрипло задумчиво удивленно удивлённо "
-    "испуганно смущенно смущённо недовольно обиженно решительно нерешительно торопливо поспешно "
-    "нехотя неохотно снова опять наконец едва шепотом шёпотом вполголоса");
-
 constexpr std::size_t kLongestWord = 40;
-constexpr std::size_t kMostLeads = 3;
+// How many words of a remark are read, how many may come before its verb, how far after the
+// verb its subject may stand, and how many words may come before a subject that precedes it.
+constexpr std::size_t kMostWords = 12;
+constexpr std::size_t kMostLeads = 7;
+constexpr std::size_t kFarthestSubject = 4;
+constexpr std::size_t kMostBeforeSubject = 2;
+// How far back, and over how many words, the words before a colon are looked at.
+constexpr std::size_t kLongestIntroduction = 240;
+constexpr std::size_t kMostIntroductionWords = 12;
 
 char Lowercase(char c)
 {
@@ -48,41 +30,259 @@ char Lowercase(char c)
     return IsIn(UppercaseLetters, c) ? static_cast<char>(b + 0x20) : c;
 }
 
-bool IsPastTenseForm(std::string_view word)
+// A word of a remark: where it stands, whether it has a capital and a comma after it, and its
+// lowercase letters (none when it is longer than any word looked up).
+struct Word {
+    std::size_t at = 0;
+    std::size_t size = 0;
+    bool capital = false;
+    bool commaAfter = false;
+    // Left as it is but for the letters written: a stretch reads many words, most of them short.
+    std::array<char, kLongestWord> lowercase;
+
+    std::string_view Lowercase() const { return {lowercase.data(), size <= kLongestWord ? size : 0}; }
+};
+
+// Whether a word goes on at `at`: a letter, or a hyphen between letters ("по-французски").
+bool WordGoesOn(std::string_view line, std::size_t at)
 {
-    // Every ending holds the letter л within the last four bytes.
-    if (word.substr(word.size() < 4 ? 0 : word.size() - 4).find('\xEB') == std::string_view::npos)
-        return false;
-    return kPastEndings.Any([word](std::string_view ending) {
-               return word.size() > ending.size() && word.ends_with(ending);
-           }) && !kNotVerbs.Contains(word);
+    return at < line.size() &&
+           (IsLetter(line[at]) || (line[at] == '-' && at + 1 < line.size() && IsLetter(line[at + 1])));
 }
+
+// The bytes that end the words of a remark: the end of a sentence, a colon or a semicolon,
+// brackets, quotation marks and dashes (a hyphen that is no part of a word).
+constexpr CharClass RemarkEnds = CharClass::Of({{0x21, 0x21}, {0x22, 0x22}, {0x28, 0x29}, {0x2D, 0x2E}, {0x3A, 0x3B},
+                                                {0x3F, 0x3F}, {0x84, 0x85}, {0x93, 0x94}, {0x96, 0x97}, {0xAB, 0xAB},
+                                                {0xBB, 0xBB}});
+
+// What ends the words before a colon, going back, besides the end of a sentence: a closing
+// quotation mark or bracket, or a dash: «absolument» в смысле:, not a verb of the sentence before.
+constexpr CharClass IntroductionEnds =
+    CharClass::Of({{0x22, 0x22}, {0x29, 0x29}, {0x5D, 0x5D}, {0x94, 0x94}, {0x96, 0x97}, {0xBB, 0xBB}});
+
+// The words of a stretch, up to what ends it or kMostWords of them.
+struct StretchWords {
+    std::array<Word, kMostWords> words;
+    std::size_t count = 0;
+    // What ends the words, and where: 0 at the line's end or when there were more words.
+    char end = 0;
+    std::size_t endAt = 0;
+};
+
+StretchWords ReadWords(std::string_view line, std::size_t at)
+{
+    StretchWords read;
+    while (at < line.size() && read.count < kMostWords) {
+        const char c = line[at];
+        if (IsLetter(c)) {
+            Word& word = read.words[read.count++];
+            word.at = at;
+            word.capital = IsIn(UppercaseLetters, c);
+            for (; WordGoesOn(line, at); ++at) {
+                if (word.size < kLongestWord)
+                    word.lowercase[word.size] = sermora::Lowercase(line[at]);
+                ++word.size;
+            }
+            continue;
+        }
+        if (c == ',' && read.count != 0)
+            read.words[read.count - 1].commaAfter = true;
+        else if (IsIn(RemarkEnds, c)) {
+            read.end = c;
+            read.endAt = at;
+            return read;
+        }
+        ++at;
+    }
+    return read;
+}
+
+class RemarkShape {
+public:
+    RemarkShape(const StretchWords& read, bool newSentence) : read_(read), newSentence_(newSentence) {}
+
+    std::optional<Remark> Find() const
+    {
+        if (read_.end == '?')
+            return std::nullopt;
+        for (std::size_t verb = 0; verb < read_.count && verb <= kMostLeads; ++verb) {
+            const std::optional<FiniteVerb> form = VerbAt(verb);
+            // Words set off by a comma before the verb are a phrase of its own, which the verb
+            // follows right after the comma: "улыбаясь, сказала Кити", not "…, и не подозревала".
+            // A verb followed by "ли" asks a question: "заметил ли он".
+            if (!form || (CommaBefore(verb) && !At(verb - 1).commaAfter) || AsksQuestion(verb))
+                continue;
+            if (const std::optional<std::size_t> subject = SubjectAfter(verb, *form))
+                return Found(verb, *subject);
+            if (const std::optional<std::size_t> subject = SubjectBefore(verb, *form))
+                return Found(verb, *subject);
+            if (OpensTheWords(verb) && form->tense == Tense::Past && !form->neuter)
+                return Found(verb, std::nullopt);
+        }
+        return std::nullopt;
+    }
+
+private:
+    const Word& At(std::size_t i) const { return read_.words[i]; }
+
+    // A capital tells a name but at the start of a sentence.
+    std::optional<FiniteVerb> VerbAt(std::size_t i) const
+    {
+        if (At(i).capital && !(i == 0 && newSentence_))
+            return std::nullopt;
+        return FiniteVerbForm(At(i).Lowercase());
+    }
+
+    // Whether word `i` may be the subject of a verb of `form`.
+    bool Agrees(std::size_t i, const FiniteVerb& form) const
+    {
+        const std::optional<Subject> subject = SubjectOf(At(i).Lowercase(), At(i).capital, i == 0 && newSentence_);
+        return subject && (subject->persons & form.persons) != 0 && !(subject->guessed && form.neuter);
+    }
+
+    // Whether only particles come before the verb, which then opens the words: "и пожала ему руку".
+    bool OpensTheWords(std::size_t verb) const
+    {
+        constexpr Cp1251Words particles("и а но не вдруг тут тотчас");
+        for (std::size_t i = 0; i < verb; ++i)
+            if (At(i).commaAfter || !particles.Contains(At(i).Lowercase()))
+                return false;
+        return true;
+    }
+
+    bool AsksQuestion(std::size_t verb) const
+    {
+        constexpr Cp1251Words question("ли");
+        return verb + 1 < read_.count && !At(verb).commaAfter && question.Contains(At(verb + 1).Lowercase());
+    }
+
+    std::optional<std::size_t> SubjectAfter(std::size_t verb, const FiniteVerb& form) const
+    {
+        for (std::size_t i = verb + 1; i < read_.count && i <= verb + kFarthestSubject; ++i) {
+            if (At(i - 1).commaAfter)
+                return std::nullopt;
+            if (Agrees(i, form))
+                return form.tense == Tense::Present && VerbFollows(i) ? std::nullopt : std::optional(i);
+            // Only lowercase words, such as a prepositional phrase, may stand between them.
+            if (At(i).capital)
+                return std::nullopt;
+        }
+        return std::nullopt;
+    }
+
+    // Whether a finite verb follows the subject at `subject`, maybe after "не": then the words
+    // before are the object and the subject's own sentence, as in "правду я скажу".
+    bool VerbFollows(std::size_t subject) const
+    {
+        constexpr Cp1251Words negation("не");
+        std::size_t next = subject + 1;
+        if (next < read_.count && !At(subject).commaAfter && negation.Contains(At(next).Lowercase()))
+            ++next;
+        return next < read_.count && !At(next - 1).commaAfter && VerbAt(next);
+    }
+
+    std::optional<std::size_t> SubjectBefore(std::size_t verb, const FiniteVerb& form) const
+    {
+        if (form.tense == Tense::Present &&
+            !(newSentence_ && At(0).capital && (form.persons & (kOneOther | kOthers)) != 0))
+            return std::nullopt;
+        for (std::size_t gap = 1; gap <= 2 && gap <= verb; ++gap) {
+            const std::size_t subject = verb - gap;
+            if (subject > kMostBeforeSubject || At(subject).commaAfter || (gap == 2 && At(verb - 1).commaAfter))
+                continue;
+            if (gap == 2 && (At(verb - 1).capital || VerbAt(verb - 1)))
+                continue;
+            if (CommaBefore(subject))
+                return std::nullopt;
+            if (Agrees(subject, form))
+                return subject;
+        }
+        return std::nullopt;
+    }
+
+    // Whether a comma stands after any word before word `word`.
+    bool CommaBefore(std::size_t word) const
+    {
+        for (std::size_t i = 0; i < word; ++i)
+            if (At(i).commaAfter)
+                return true;
+        return false;
+    }
+
+    // The remark, its subject reaching over the capitalised words of a whole name: "Павел Петрович".
+    Remark Found(std::size_t verb, std::optional<std::size_t> subject) const
+    {
+        Remark remark{At(verb).at, At(verb).size, std::string_view::npos, 0};
+        if (!subject)
+            return remark;
+        std::size_t first = *subject;
+        std::size_t last = *subject;
+        if (first < verb) {
+            while (first > 0 && At(first).capital && At(first - 1).capital && !At(first - 1).commaAfter &&
+                   SubjectOf(At(first - 1).Lowercase(), true, first - 1 == 0 && newSentence_))
+                --first;
+        } else {
+            while (last + 1 < read_.count && At(last).capital && At(last + 1).capital && !At(last).commaAfter)
+                ++last;
+        }
+        remark.subject = At(first).at;
+        remark.subjectSize = At(last).at + At(last).size - remark.subject;
+        return remark;
+    }
+
+    const StretchWords& read_;
+    bool newSentence_;
+};
 
 } // namespace
 
-bool RemarkFollows(std::string_view line, std::size_t at)
+std::optional<Remark> FindRemark(std::string_view line, std::size_t at, bool newSentence)
 {
-    std::array<char, kLongestWord> buffer{};
-    for (std::size_t leads = 0; leads <= kMostLeads; ++leads) {
-        while (at < line.size() && IsIn(BookBlanks, line[at]))
-            ++at;
-        const bool capital = at < line.size() && IsIn(UppercaseLetters, line[at]);
-        std::size_t size = 0;
-        for (; at < line.size() && (IsLetter(line[at]) || line[at] == '-'); ++at) {
-            if (size == buffer.size())
-                return false;
-            buffer[size++] = Lowercase(line[at]);
+    return RemarkShape(ReadWords(line, at), newSentence).Find();
+}
+
+bool IntroducesSpeech(std::string_view line, std::size_t at)
+{
+    const StretchWords read = ReadWords(line, at);
+    if (read.count == 0 || read.end != ':')
+        return false;
+    std::size_t next = read.endAt + 1;
+    while (next < line.size() && IsIn(BookBlanks, line[next]))
+        ++next;
+    return DashLengthAt(line, next) != 0;
+}
+
+bool VerbBeforeColon(std::string_view line, std::size_t colon)
+{
+    // The words back to the sentence's start, a quotation, a bracket or a dash before them.
+    std::size_t start = colon > kLongestIntroduction ? colon - kLongestIntroduction : 0;
+    for (std::size_t at = colon; at > start; --at)
+        if (EndsSentence(line[at - 1]) || IsIn(IntroductionEnds, line[at - 1])) {
+            start = at;
+            break;
         }
-        const std::string_view word(buffer.data(), size);
-        if (word.empty())
-            return false;
-        if (IsPastTenseForm(word))
+    // The last words before the colon, in a ring.
+    std::array<Word, kMostIntroductionWords> last;
+    std::size_t count = 0;
+    for (std::size_t at = start; at < colon;) {
+        if (!IsLetter(line[at])) {
+            ++at;
+            continue;
+        }
+        Word& word = last[count++ % last.size()];
+        word.at = at;
+        word.size = 0;
+        for (; at < colon && WordGoesOn(line, at); ++at) {
+            if (word.size < kLongestWord)
+                word.lowercase[word.size] = Lowercase(line[at]);
+            ++word.size;
+        }
+    }
+    for (std::size_t i = 0; i < count && i < last.size(); ++i) {
+        const std::string_view word = last[i].Lowercase();
+        if ((FiniteVerbForm(word) && !IsFormOfBe(word)) || IsInfinitiveOrGerund(word))
             return true;
-        if (!capital && !kRemarkLeads.Contains(word) && !kMannerAdverbs.Contains(word))
-            return false;
-        // Only blanks may stand between the words of a remark's opening.
-        if (at >= line.size() || !IsIn(BookBlanks, line[at]))
-            return false;
     }
     return false;
 }

@@ -1,25 +1,59 @@
 #pragma once
 
-#include "dialogue/VoiceSwitch.h"
-
 #include <cstddef>
+#include <optional>
 #include <string_view>
 
 namespace sermora {
 
-// Whether the words from `at` on open an author remark: their first words hold a past-tense verb
-// form (ending in -л, -ла, -ло, -ли, -лся, -лась, -лось, -лись, and not one of the nouns, adverbs
-// and particles that end so, such as "стол", "сила", "если"), alone or after up to three
-// pronouns, particles, names or adverbs of manner: "сказал он", "кивнул Лаевский", "Он обнял её",
-// "и он ушёл", "тихо сказала она".
-bool RemarkFollows(std::string_view line, std::size_t at);
+// An author remark: where its finite verb and the verb's subject stand in the line.
+struct Remark {
+    std::size_t verb;
+    std::size_t verbSize;
+    // npos when the remark names no subject: "— Засмеялся и ушёл."
+    std::size_t subject;
+    std::size_t subjectSize;
+};
 
-// Whether a switch dash ends the stretch of `voice` that it stands in: after a remark the speech
-// always resumes; inside speech only a remark (RemarkFollows) after the dash ends it, since such
-// a dash may be only the speaker's punctuation.
-inline bool EndsStretch(std::string_view line, std::size_t afterDash, Voice voice)
+// Whether the words from `at` on, up to the end of their sentence, a colon or the next dash, are
+// an author remark, told by its shape: a finite verb (FiniteVerbForm) with its subject
+// (SubjectOf) right beside it.
+// - The verb may come first, its subject after it, maybe behind a few words but no comma: "сказал
+//   он", "воскликнул с жаром Павел Петрович", "говорю я", "бормочет Пелагея Ивановна", unless
+//   the subject has a verb of its own after it: "— правду я скажу". A past form that comes first,
+//   maybe after "и", "а", "но", "не", "вдруг", "тут" or "тотчас", needs no subject: "— Засмеялся
+//   и ушёл", "— и пожала ему руку", but for the neuter of impersonal sentences: "— поймите меня,
+//   — давно прошло".
+// - Any words may come before the verb, commas included: an adverb, a gerund or a participle
+//   phrase set off by commas, a prepositional phrase: "отчетливо проговорил Аркадий", "улыбаясь,
+//   сказала Кити", "как бы угадав мою мысль, шепнул фельдшер", "со вздохом сказал князь".
+// - The subject may come right before the verb, or before it and one more word, after at most two
+//   words and no comma: "и он ушёл", "Мария Петровна вздохнула", "он не поверил". Before a
+//   present form only when the words open a sentence with a capital and the verb is of the third
+//   person: "— Поди сюда! — Она встаёт", but "— а они говорят, что…" and "— Я люблю детей" are
+//   the speaker's.
+// A capital tells a name, but at the start of a sentence (`newSentence`: the punctuation before
+// the dash ends one), where it tells nothing.
+// Words that end with "?" are speech: "— Уйдите! — Он слышал?". Only the first words are looked
+// at, so that the cost of a dash stays bounded.
+std::optional<Remark> FindRemark(std::string_view line, std::size_t at, bool newSentence);
+
+// Whether the words from `at` on end with a colon and a dash, as the author's words that
+// introduce more speech do: "— Хорош у тебя лазарет! — Потом, подошед к ней: — Скажи мне…".
+bool IntroducesSpeech(std::string_view line, std::size_t at);
+
+// Whether a verb (a finite form but of "быть", an infinitive or a gerund) stands among the words
+// before the colon at `colon`, back to the start of their sentence, a closing quotation mark or
+// bracket or a dash, so that the colon introduces someone's words: "сказал ему с веселым видом:",
+// "как бы желая сказать ему:", "говоря ей:", but not "было написано:" or "«absolument» в смысле:".
+bool VerbBeforeColon(std::string_view line, std::size_t colon);
+
+// Whether the author's words follow a switch dash inside speech (FindRemark, IntroducesSpeech);
+// otherwise the dash is the speaker's own punctuation. `newSentence`: whether the punctuation
+// before the dash ends a sentence.
+inline bool AuthorWordsFollow(std::string_view line, std::size_t afterDash, bool newSentence)
 {
-    return voice == Voice::Author || RemarkFollows(line, afterDash);
+    return FindRemark(line, afterDash, newSentence) || IntroducesSpeech(line, afterDash);
 }
 
 } // namespace sermora

@@ -1,7 +1,7 @@
 #include "dialogue/BookSwitches.h"
 
-#include "dialogue/BookQuotes.h"
-#include "dialogue/BookRemarks.h"
+#include "dialogue/BookNarration.h"
+#include "dialogue/BookSpeech.h"
 #include "dialogue/BookText.h"
 
 #include <optional>
@@ -49,52 +49,12 @@ std::optional<DialogueOpening> FindDialogueOpening(std::string_view line)
     return std::nullopt;
 }
 
-// Whether the brackets at `open` and `close` hold a sentence of the author's inside speech, as in
-// "…упрямый. (Николай Петрович путался в словах.) Мой брат…": a capital letter after the opening
-// bracket, a full stop, "!", "?" or the ellipsis before the closing one.
-bool IsAuthorSentence(std::string_view line, std::size_t open, std::size_t close)
-{
-    std::size_t first = open + 1;
-    while (first < close && IsIn(BookBlanks, line[first]))
-        ++first;
-    const char last = line[close - 1];
-    return first + 1 < close && IsIn(UppercaseLetters, line[first]) &&
-           (last == '.' || last == '!' || last == '?' || last == kEllipsis);
-}
-
-// Only dashes like the opening one count, so that a book may change its dash style from one
-// chapter to the next and keep its other dashes (a hyphen in an em dash line) as text.
 void AppendDialogueSwitches(std::string_view line, DialogueOpening opening,
                             std::vector<VoiceSwitch>& switches)
 {
-    const std::string_view dash = line.substr(opening.dash, opening.length);
-    const std::size_t words = opening.dash + opening.length;
-    Voice voice = Voice::Speech;
-    switches.push_back({opening.dash, voice});
-    const char marks[] = {dash.front(), '('};
-    const std::string_view looked(marks, sizeof marks);
-    // The next closing bracket, found once for all the opening ones before it.
-    std::size_t close = 0;
-    for (std::size_t at = line.find_first_of(looked, words); at != std::string_view::npos;
-         at = line.find_first_of(looked, at + 1)) {
-        if (line[at] == '(') {
-            if (close <= at)
-                close = line.find(')', at + 1);
-            if (voice == Voice::Speech && close != std::string_view::npos && IsAuthorSentence(line, at, close)) {
-                switches.push_back({at, Voice::Author});
-                if (close + 1 < line.size())
-                    switches.push_back({close + 1, Voice::Speech});
-                at = close;
-            }
-            continue;
-        }
-        if (line.substr(at, dash.size()) == dash && IsSwitchDash(line, at, dash.size(), words) &&
-            EndsStretch(line, at + dash.size(), voice)) {
-            voice = OtherVoice(voice);
-            switches.push_back({at, voice});
-            at += dash.size() - 1;
-        }
-    }
+    switches.push_back({opening.dash, Voice::Speech});
+    QuotationFinder quotations;
+    AppendSpeechSwitches(line, opening.dash + opening.length, line.size(), switches, &quotations);
     switches.push_back({line.size(), Voice::Author});
 }
 
@@ -116,7 +76,7 @@ QuotationEnd AppendBookSwitches(std::string_view line, std::vector<VoiceSwitch>&
         return QuotationEnd::Closed;
     }
     const std::size_t lineSwitches = switches.size();
-    return EndNarration(line, lineSwitches, AppendQuotationSwitches(line, switches), switches);
+    return EndNarration(line, lineSwitches, AppendNarrationSwitches(line, switches), switches);
 }
 
 BookSwitchFinder::BookSwitchFinder(const TStringList& lines, std::span<const LineKind> kinds)

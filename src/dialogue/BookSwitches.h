@@ -20,21 +20,14 @@ namespace sermora {
 // A dialogue line opens, after any indent of spaces, tabs or no-break spaces, with an em dash, an
 // en dash, a hyphen or a double hyphen followed by a space or a no-break space, and holds more
 // than the dashes, stars and blanks that separator rows are drawn with.
-// It switches to the speech voice at that dash, and ends with the author voice. A later dash of
-// the same kind that follows punctuation (! , . : ? or the ellipsis, maybe with blanks, footnote
-// marks such as "[12]" or "*", closing quotation marks or a bracketed translation between) and is
-// followed by a blank is a switch dash: inside speech it switches to the author voice when an
-// author remark follows it (RemarkFollows) and is the speaker's own punctuation otherwise; the
-// next switch dash after a remark switches back to the speech voice. A full sentence in brackets
-// inside speech (a capital letter after "(", a full stop, "!", "?" or "…" before ")") is the
-// author's, and the speech resumes after it.
+// It switches to the speech voice at that dash, and ends with the author voice; in between, its
+// remarks, the author's sentences in brackets and the quotations in the author's words switch as
+// AppendSpeechSwitches finds them.
 //
-// Any other line is narration: its dashes are never speech. Only words it quotes as speech are
-// switched: a quotation (in «», „“, “” or straight double quotes; guillemets nest) introduced by a
-// colon, holding an author remark, or followed by one, with or without a comma or a dash between,
-// as in «Поздно, — думал он, — слишком поздно» or «Дурак я!» подумал он. Such a line also ends with
-// the author voice. Headings, separators, footnotes and empty lines get nothing.
-// Tells whether the line leaves a quotation open (see AppendQuotationSwitches).
+// Any other line is narration (AppendNarrationSwitches): only the quotations of speech and the
+// dialogue run into it are switched, and it then ends with the author voice too. Headings,
+// separators, footnotes and empty lines get nothing.
+// Tells whether the line leaves a quotation open (see QuotationFinder).
 QuotationEnd AppendBookSwitches(std::string_view line, std::vector<VoiceSwitch>& switches);
 
 // The voice switches of one line, as AppendBookSwitches finds them.

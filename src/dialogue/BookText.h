@@ -60,32 +60,38 @@ inline constexpr CharClass NoteMarks =
 // How far back a bracketed footnote number or translation is looked for; keeps the search linear.
 inline constexpr std::size_t kLongestBracketNote = 160;
 
-// Whether punctuation ends the text before `at`, maybe behind note marks and bracketed notes:
+// The punctuation that ends the text before `at`, maybe behind note marks and bracketed notes:
 // "Oui! —", "Oui![12] —", "«Прелестно!»* —", "Oui [Да, конечно.] —" (the note's own punctuation
-// counts). Nothing before `from` is looked at.
-inline bool PunctuationBefore(std::string_view line, std::size_t at, std::size_t from)
+// counts); 0 when none does. Nothing before `from` is looked at.
+inline char PunctuationBefore(std::string_view line, std::size_t at, std::size_t from)
 {
     std::size_t before = at;
     while (before > from) {
         const char c = line[before - 1];
         if (IsRemarkPunctuation(c))
-            return true;
+            return c;
         if (IsIn(NoteMarks, c)) {
             --before;
             continue;
         }
         if (c != ']')
-            return false;
+            return 0;
         const std::size_t limit = before - from > kLongestBracketNote ? before - kLongestBracketNote : from;
         const std::size_t found = line.substr(limit, before - 1 - limit).rfind('[');
         if (found == std::string_view::npos)
-            return false;
+            return 0;
         const std::size_t open = limit + found;
         if (open + 1 < before - 1 && IsRemarkPunctuation(line[before - 2]))
-            return true;
+            return line[before - 2];
         before = open;
     }
-    return false;
+    return 0;
+}
+
+// Whether a punctuation mark ends a sentence: . ! ? or the ellipsis character.
+inline bool EndsSentence(char punctuation)
+{
+    return punctuation == '.' || punctuation == '!' || punctuation == '?' || punctuation == kEllipsis;
 }
 
 // Whether the dash of `length` bytes at `at` may change the voice: a blank follows it, and
@@ -94,7 +100,7 @@ inline bool PunctuationBefore(std::string_view line, std::size_t at, std::size_t
 inline bool IsSwitchDash(std::string_view line, std::size_t at, std::size_t length, std::size_t from)
 {
     const std::size_t after = at + length;
-    return after < line.size() && IsIn(BookBlanks, line[after]) && PunctuationBefore(line, at, from);
+    return after < line.size() && IsIn(BookBlanks, line[after]) && PunctuationBefore(line, at, from) != 0;
 }
 
 // The uppercase Latin and Cyrillic letters, Ё included.
@@ -104,6 +110,33 @@ inline bool IsLetter(char c)
 {
     return IsIn(LowercaseLetters, c) || IsIn(UppercaseLetters, c);
 }
+
+// Where the first byte of `charClass` stands in the line from `from` on, before `to` (the line's
+// end when it is past it); npos when none does. The rules look for a few marks in every line of a
+// book: eight bytes are looked up at a time, with one branch for them all.
+inline std::size_t FindIn(const CharClass& charClass, std::string_view line, std::size_t from,
+                          std::size_t to = std::string_view::npos)
+{
+    const std::size_t end = to < line.size() ? to : line.size();
+    std::size_t at = from;
+    for (; at + 8 <= end; at += 8) {
+        bool any = false;
+        for (std::size_t i = 0; i < 8; ++i)
+            any |= IsIn(charClass, line[at + i]);
+        if (any)
+            break;
+    }
+    for (; at < end; ++at)
+        if (IsIn(charClass, line[at]))
+            return at;
+    return std::string_view::npos;
+}
+
+// The marks that open a quotation: « „ “ and the straight double quote.
+inline constexpr CharClass QuoteOpeners = CharClass::Of({{0x22, 0x22}, {0x84, 0x84}, {0x93, 0x93}, {0xAB, 0xAB}});
+
+// The bytes a dash begins with: the em dash, the en dash and the hyphen.
+inline constexpr CharClass DashStarts = CharClass::Of({{0x2D, 0x2D}, {0x96, 0x97}});
 
 // Where the line's first byte other than a blank or a tab stands; the line's length when it has none.
 inline std::size_t FirstNonBlank(std::string_view line)

@@ -9,8 +9,8 @@
 
 namespace sermora {
 
-// Blank-separated lowercase Russian words; any byte but a Cyrillic letter or a space stops the
-// compilation.
+// Blank-separated lowercase Russian words, which may hold a hyphen ("кто-то"); any other byte but
+// a Cyrillic letter or a space stops the compilation.
 template <std::size_t N>
 class Cp1251Words {
 public:
@@ -18,8 +18,8 @@ public:
     {
         for (std::size_t i = 0; i + 1 < N; ++i) {
             const auto lead = static_cast<unsigned char>(utf8[i]);
-            if (lead == ' ') {
-                bytes_[size_++] = ' ';
+            if (lead == ' ' || lead == '-') {
+                bytes_[size_++] = static_cast<char>(lead);
                 continue;
             }
             if ((lead & 0xE0) != 0xC0 || i + 2 >= N)
