@@ -1,0 +1,68 @@
+#pragma once
+
+#include "spoken/SpokenText.h"
+
+#include <cstddef>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sermora {
+
+enum class TokenKind : unsigned char { Cyrillic, Latin, Digits, Space, Other };
+
+// A word, a number, a run of spaces or one other character of a line.
+struct Token {
+    std::size_t begin = 0; // bytes of the line
+    std::size_t end = 0;
+    std::size_t lowerBegin = 0; // its spelling in small letters, in LineWork::lower
+    std::size_t lowerEnd = 0;
+    TokenKind kind = TokenKind::Other;
+    bool capital = false;  // a word that starts with a capital letter
+    bool stressed = false; // a word that carries a stress mark (U+0301, U+0300)
+};
+
+inline constexpr std::size_t kNoToken = static_cast<std::size_t>(-1);
+
+// A line cut into tokens while the passes work on it, and the changes they have made so far:
+// each token is changed by one pass at most.
+struct LineWork {
+    std::string_view line;
+    LineContext context;
+    std::vector<Token> tokens;
+    std::string lower;
+    std::vector<SpokenChange> changes;
+    std::vector<int> changeOf; // of each token: the index of the change that covers it, or -1
+
+    // Cuts `text` into tokens, dropping the changes of the line before.
+    void Start(std::string_view text, const LineContext& lineContext);
+
+    std::size_t Count() const { return tokens.size(); }
+    std::string_view Text(std::size_t i) const;
+    std::string_view Lower(std::size_t i) const;
+    TokenKind Kind(std::size_t i) const { return tokens[i].kind; }
+    bool IsWord(std::size_t i) const;
+    // Whether token `i` is the character `c` (ASCII).
+    bool Is(std::size_t i, char c) const;
+    bool LowerIs(std::size_t i, std::initializer_list<std::string_view> words) const;
+
+    // The token after `i` past one run of spaces, or kNoToken at the end of the line; Previous
+    // does the same towards the start.
+    std::size_t Next(std::size_t i) const;
+    std::size_t Previous(std::size_t i) const;
+
+    bool Free(std::size_t first, std::size_t end) const;
+    // Says `spoken` for tokens [first, end), which must be free.
+    void Say(std::size_t first, std::size_t end, std::string spoken);
+    void Stress(std::size_t token, std::string spoken, std::string phonemes);
+    void Break(std::size_t at, int milliseconds);
+    void Language(std::size_t at, std::string language);
+    // Frees token `i` of a change that covers it alone; false when a change covers more.
+    bool Release(std::size_t i);
+
+    // The changes in order of position, into `out`.
+    void Finish(std::vector<SpokenChange>& out);
+};
+
+} // namespace sermora
