@@ -412,7 +412,7 @@ TEST_F(CliTest, WritesSsml)
     EXPECT_EQ(ReadFile(dir_ / "book.ssml"),
               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
               "<speak version=\"1.1\" xmlns=\"http://www.w3.org/2001/10/synthesis\" xml:lang=\"ru-RU\">\r\n"
-              "<voice name=\"Author\">Он вошёл.</voice>\r\n"
+              "<voice name=\"Author\">Он вошёл.</voice><break time=\"600ms\"/>\r\n"
               "<voice name=\"Speech\">— Привет, </voice><voice name=\"Author\">— сказал он.</voice>\r\n"
               "</speak>\r\n");
 }
