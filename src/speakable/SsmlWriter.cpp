@@ -163,14 +163,17 @@ public:
                 Close();
             out_.append("<break time=\"").append(std::to_string(change.milliseconds)).append("ms\"/>");
             return;
-        case SpokenChange::Kind::Alias:
         case SpokenChange::Kind::Stressed:
+            if (!change.phonemes.empty()) {
+                Open();
+                AppendPhonemes(change.phonemes, printed);
+                return;
+            }
+            [[fallthrough]]; // said as its text, the stress mark in it
+        case SpokenChange::Kind::Alias:
             Open();
             out_.append("<sub alias=\"");
-            if (change.kind == SpokenChange::Kind::Stressed && !change.phonemes.empty())
-                AppendEscaped("[[" + change.phonemes + "]]", true, out_);
-            else
-                AppendEscaped(change.text, true, out_);
+            AppendEscaped(change.text, true, out_);
             out_.append("\">");
             AppendEscapedText(printed, out_);
             out_.append("</sub>");
@@ -182,6 +185,23 @@ public:
     void Finish() { Close(); }
 
 private:
+    // espeak-ng honours no phoneme element, and phoneme input inside an alias it may drop: the
+    // sound has the phonemes in the text, a saved file a phoneme element around the printed word.
+    void AppendPhonemes(std::string_view phonemes, std::string_view printed)
+    {
+        if (writer_.phonemeInput_) {
+            out_.append("[[");
+            AppendEscaped(phonemes, false, out_);
+            out_.append("]]");
+            return;
+        }
+        out_.append("<phoneme alphabet=\"x-espeak\" ph=\"");
+        AppendEscaped(phonemes, true, out_);
+        out_.append("\">");
+        AppendEscapedText(printed, out_);
+        out_.append("</phoneme>");
+    }
+
     void Open()
     {
         if (open_)
@@ -208,7 +228,7 @@ SsmlWriter::SsmlWriter(std::string_view authorVoice, std::string_view speechVoic
     : utf8_(TextEncoding::Utf8), authorName_(CheckedName(utf8_, authorVoice, "in the author voice's name")),
       speechName_(CheckedName(utf8_, speechVoice, "in the speech voice's name")),
       authorOpening_(VoiceOpening(authorName_)), speechOpening_(VoiceOpening(speechName_)),
-      spoken_(std::move(spoken))
+      phonemeInput_(spoken.phonemeInput), spoken_(std::move(spoken))
 {
 }
 

@@ -24,8 +24,9 @@ namespace sermora {
 // The text is what SpokenText makes of it: a word said otherwise than printed is a sub element
 // with its alias, a pause a break element, and a foreign passage a voice element of its own in
 // the voice of its language, for espeak-ng holds to a voice's language until the element
-// closes. espeak-ng reads "[[" as the start of phonemes, so the text's own is written "[ [",
-// and a word of the lexicon whose stress is set in phonemes is said as them.
+// closes. espeak-ng reads "[[" as the start of phonemes, so the text's own is written "[ [";
+// a word of the lexicon whose stress is set in phonemes is a phoneme element, or for espeak-ng's
+// own rendering the phonemes themselves.
 //
 // A name is written as it is given: SSML reads a name with spaces as a list of names in order of
 // preference.
@@ -58,6 +59,7 @@ private:
     std::string speechOpening_;
     std::vector<std::pair<std::string, std::string>> foreignOpenings_; // by voice and language: "a:fr"
     Voice voice_ = Voice::Author; // the voice in which the next line begins
+    bool phonemeInput_;
     SpokenText spoken_;
     SwitchedLine line_;
     std::vector<SpokenChange> changes_;

@@ -47,10 +47,10 @@ constexpr std::array<TitleAbbreviation, 10> kTitles = {{
     {"жа", "госпожа"},   {"жи", "госпожи"},   {"же", "госпоже"},   {"жу", "госпожу"},     {"жой", "госпожой"},
 }};
 
-// Whether tokens from `i` are the letter `letter`, its full stop, and nothing glued after.
+// Whether tokens from `i` are the letter `letter` and its full stop.
 bool IsLetterWithStop(const LineWork& work, std::size_t i, std::string_view letter)
 {
-    return work.IsWord(i) && work.Lower(i) == letter && work.Is(i + 1, '.') && !work.IsWord(i + 2);
+    return work.IsWord(i) && work.Lower(i) == letter && work.Is(i + 1, '.');
 }
 
 // The end of "т. е." or "т.е." at `i`, or kNoToken.
@@ -61,7 +61,8 @@ std::size_t PairEnd(const LineWork& work, std::size_t i, const PairAbbreviation&
     std::size_t second = i + 2;
     if (second < work.Count() && work.Kind(second) == TokenKind::Space)
         ++second;
-    if (!IsLetterWithStop(work, second, pair.second))
+    // "т. е.", never the start of "т. ел".
+    if (!IsLetterWithStop(work, second, pair.second) || work.IsWord(second + 2))
         return kNoToken;
     return second + 2;
 }

@@ -8,6 +8,8 @@ namespace {
 // text, or before a scene break, which makes its own.
 int PauseAfter(const LineContext& context, const Pauses& pauses)
 {
+    if (context.next == LineRole::Blank)
+        return 0;
     switch (context.role) {
     case LineRole::Blank: return 0;
     case LineRole::SceneBreak: return pauses.sceneBreak;
@@ -15,7 +17,7 @@ int PauseAfter(const LineContext& context, const Pauses& pauses)
     case LineRole::Text: break;
     }
     switch (context.next) {
-    case LineRole::Blank:
+    case LineRole::Blank: // the end of the text, told above
     case LineRole::SceneBreak: return 0;
     case LineRole::Heading: return pauses.chapterEnd;
     case LineRole::Text: break;

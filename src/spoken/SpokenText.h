@@ -23,6 +23,10 @@ struct Pauses {
 struct SpokenOptions {
     Pauses pauses;
     Lexicon lexicon; // the user's own pronunciations, over the built-in rules
+    // The stress of a lexicon's word as espeak-ng's phoneme input, "[[...]]", in the text itself,
+    // for the sound that espeak-ng renders with phoneme input on; a saved file carries it in
+    // phoneme elements.
+    bool phonemeInput = false;
 };
 
 // Where a line stands among the lines around it, for its pauses and its numerals.
