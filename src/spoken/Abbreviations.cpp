@@ -8,18 +8,22 @@ namespace sermora {
 
 namespace {
 
+// The bytes of the longest word of an abbreviation with a full stop ("напр", "проч").
+constexpr std::size_t kLongestWord = 8;
+
 // "т. е.": two letters, each with its full stop, a space between them or none.
 struct PairAbbreviation {
     std::string_view first;
     std::string_view second;
     std::string_view spoken;
 };
-constexpr std::array<PairAbbreviation, 5> kPairs = {{
+constexpr std::array<PairAbbreviation, 6> kPairs = {{
     {"т", "е", "то есть"},
     {"т", "д", "так далее"},
     {"т", "п", "тому подобное"},
     {"т", "к", "так как"},
     {"т", "о", "таким образом"},
+    {"н", "э", "нашей эры"},
 }};
 
 // A word with its full stop that reads the same wherever it stands.
@@ -166,10 +170,17 @@ bool SayParticle(LineWork& work, std::size_t i)
 
 void SayAbbreviations(LineWork& work)
 {
+    if (!work.Holds(kHoldsStop | kHoldsHyphen))
+        return;
     for (std::size_t i = 0; i < work.Count(); ++i) {
-        if (!work.IsWord(i) || !work.Free(i, i + 1))
+        // Every abbreviation is a word with its hyphen, or a short word with its full stop.
+        const bool hyphen = work.Is(i + 1, '-');
+        const bool stop = work.Is(i + 1, '.') && work.tokens[i].end - work.tokens[i].begin <= kLongestWord;
+        if ((!hyphen && !stop) || !work.IsWord(i) || !work.Free(i, i + 1))
             continue;
-        if (!SayPair(work, i) && !SayTitle(work, i) && !SayParticle(work, i))
+        if (hyphen && !SayTitle(work, i))
+            SayParticle(work, i);
+        else if (stop && !SayPair(work, i))
             SayWord(work, i);
     }
 }

@@ -29,6 +29,8 @@ bool IsStarLine(const LineWork& work)
 
 void DropAsterisks(LineWork& work)
 {
+    if (!work.Holds(kHoldsStar))
+        return;
     if (IsStarLine(work)) {
         work.Say(0, work.Count(), "");
         work.context.role = LineRole::SceneBreak;

@@ -67,6 +67,8 @@ bool IsLostSuperscript(const LineWork& work, std::size_t i)
 
 void DropFootnoteMarkers(LineWork& work)
 {
+    if (!work.Holds(kHoldsOpeningBracket | kHoldsOtherSign | kHoldsDigits))
+        return;
     for (std::size_t i = 0; i < work.Count(); ++i) {
         if (!work.Free(i, i + 1))
             continue;

@@ -88,6 +88,8 @@ bool JoinsPassage(const LineWork& work, std::size_t i)
 
 void MarkForeignPassages(LineWork& work)
 {
+    if (!work.Holds(kHoldsLatin))
+        return;
     for (std::size_t i = 0; i < work.Count(); ++i) {
         if (work.Kind(i) != TokenKind::Latin || !work.Free(i, i + 1))
             continue;

@@ -3,6 +3,7 @@
 #include "spoken/Letters.h"
 
 #include <algorithm>
+#include <array>
 
 namespace sermora {
 
@@ -13,8 +14,27 @@ bool IsApostrophe(char32_t c)
     return c == '\'' || c == 0x2019;
 }
 
-TokenKind KindOf(char32_t c)
+constexpr std::array<TokenKind, 128> AsciiKinds()
 {
+    std::array<TokenKind, 128> kinds{};
+    for (std::size_t c = 0; c < kinds.size(); ++c) {
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))
+            kinds[c] = TokenKind::Latin;
+        else if (c >= '0' && c <= '9')
+            kinds[c] = TokenKind::Digits;
+        else if (c == ' ' || c == '\t')
+            kinds[c] = TokenKind::Space;
+        else
+            kinds[c] = TokenKind::Other;
+    }
+    return kinds;
+}
+constexpr std::array<TokenKind, 128> kAsciiKinds = AsciiKinds();
+
+inline TokenKind KindOf(char32_t c)
+{
+    if (c < 0x80)
+        return kAsciiKinds[c];
     if (IsCyrillicLetter(c))
         return TokenKind::Cyrillic;
     if (IsLatinLetter(c))
@@ -31,6 +51,63 @@ bool IsLetterKind(TokenKind kind)
     return kind == TokenKind::Cyrillic || kind == TokenKind::Latin;
 }
 
+// The letters А to я, Ё and ё by the second byte of their UTF-8 (0x80 to 0xBF) after the lead
+// byte 0xD0 and 0xD1: а to я as 0 to 31 whatever their case, ё as kSmallYo, none as kNoLetter.
+constexpr unsigned char kNoLetter = 0xFF;
+constexpr unsigned char kSmallYo = 0x40;
+constexpr std::array<std::array<unsigned char, 64>, 2> RussianLetters()
+{
+    std::array<std::array<unsigned char, 64>, 2> letters{};
+    for (auto& row : letters)
+        row.fill(kNoLetter);
+    for (unsigned next = 0x90; next <= 0xBF; ++next) // А to Я, а to п after 0xD0
+        letters[0][next - 0x80] = static_cast<unsigned char>(next < 0xB0 ? next - 0x90 : next - 0xB0);
+    for (unsigned next = 0x80; next <= 0x8F; ++next) // р to я after 0xD1
+        letters[1][next - 0x80] = static_cast<unsigned char>(next - 0x80 + 16);
+    letters[0][0x01] = kSmallYo; // Ё
+    letters[1][0x11] = kSmallYo; // ё
+    return letters;
+}
+constexpr std::array<std::array<unsigned char, 64>, 2> kRussianLetters = RussianLetters();
+constexpr unsigned char kSmallE = 5;
+
+// Moves `at` past the letters А to я, Ё and ё from it: the most of every Russian word, read
+// without decoding its characters; their small letters go to `letters`, one byte each.
+void SkipRussianLetters(std::string_view text, std::size_t& at, bool& yo, std::string& letters)
+{
+    while (at + 1 < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[at]);
+        const auto next = static_cast<unsigned char>(text[at + 1]);
+        if ((lead & 0xFE) != 0xD0 || (next & 0xC0) != 0x80)
+            return;
+        const unsigned char letter = kRussianLetters[lead & 1][next & 0x3F];
+        if (letter == kNoLetter)
+            return;
+        yo = yo || letter == kSmallYo;
+        letters += static_cast<char>(letter);
+        at += 2;
+    }
+}
+
+unsigned HoldsOf(TokenKind kind, char32_t first)
+{
+    switch (kind) {
+    case TokenKind::Digits: return kHoldsDigits;
+    case TokenKind::Latin: return kHoldsLatin;
+    case TokenKind::Cyrillic:
+    case TokenKind::Space: return 0;
+    case TokenKind::Other: break;
+    }
+    switch (first) {
+    case '*': return kHoldsStar;
+    case '[':
+    case '{': return kHoldsOpeningBracket;
+    case '.': return kHoldsStop;
+    case '-': return kHoldsHyphen;
+    default: return first >= 0x80 ? unsigned{kHoldsOtherSign} : 0u;
+    }
+}
+
 } // namespace
 
 void LineWork::Start(std::string_view text, const LineContext& lineContext)
@@ -38,17 +115,27 @@ void LineWork::Start(std::string_view text, const LineContext& lineContext)
     line = text;
     context = lineContext;
     tokens.clear();
-    lower.clear();
+    letters.clear();
+    lower.resize(text.size()); // written token by token as passes ask
     changes.clear();
+    holds = 0;
     for (std::size_t at = 0; at < text.size();) {
         const TextChar first = TextCharAt(text, at);
         Token token;
         token.begin = at;
-        token.lowerBegin = lower.size();
         token.kind = KindOf(first.code);
         token.capital = IsCapital(first.code);
-        AppendUtf8Char(LowerOf(first.code), lower);
         at += first.length;
+        bool yo = false;
+        bool onlyRussian = false; // the token is all letters А to я, Ё and ё
+        if (token.kind == TokenKind::Cyrillic) {
+            token.lettersBegin = letters.size();
+            at = token.begin;
+            SkipRussianLetters(text, at, yo, letters);
+            onlyRussian = at > token.begin;
+            if (!onlyRussian)
+                at = token.begin + first.length;
+        }
         if (token.kind != TokenKind::Other) {
             while (at < text.size()) {
                 const TextChar c = TextCharAt(text, at);
@@ -64,35 +151,42 @@ void LineWork::Start(std::string_view text, const LineContext& lineContext)
                 }
                 if (kind != token.kind)
                     break;
-                AppendUtf8Char(LowerOf(c.code), lower);
+                onlyRussian = false;
                 at += c.length;
             }
         }
+        if (onlyRussian && !yo) {
+            const std::string_view small = std::string_view(letters).substr(token.lettersBegin);
+            token.plainE = small.find(static_cast<char>(kSmallE)) != std::string_view::npos;
+            token.lettersEnd = letters.size();
+        } else if (token.kind == TokenKind::Cyrillic) {
+            letters.resize(token.lettersBegin);
+        }
+        holds |= HoldsOf(token.kind, first.code);
         token.end = at;
-        token.lowerEnd = lower.size();
         tokens.push_back(token);
     }
     changeOf.assign(tokens.size(), -1);
 }
 
-std::string_view LineWork::Text(std::size_t i) const
-{
-    return line.substr(tokens[i].begin, tokens[i].end - tokens[i].begin);
-}
-
 std::string_view LineWork::Lower(std::size_t i) const
 {
-    return std::string_view(lower).substr(tokens[i].lowerBegin, tokens[i].lowerEnd - tokens[i].lowerBegin);
-}
-
-bool LineWork::IsWord(std::size_t i) const
-{
-    return i < tokens.size() && IsLetterKind(tokens[i].kind);
-}
-
-bool LineWork::Is(std::size_t i, char c) const
-{
-    return i < tokens.size() && tokens[i].end == tokens[i].begin + 1 && line[tokens[i].begin] == c;
+    const Token& token = tokens[i];
+    if (!token.lowered) {
+        std::string small; // of at most four bytes: no allocation
+        for (std::size_t at = token.begin; at < token.end;) {
+            const TextChar c = TextCharAt(line, at);
+            small.clear();
+            if (c.length == 1 && c.code == 0xFFFD)
+                small += line[at]; // a malformed byte stays itself
+            else
+                AppendUtf8Char(LowerOf(c.code), small);
+            std::copy(small.begin(), small.end(), lower.begin() + static_cast<std::ptrdiff_t>(at));
+            at += c.length;
+        }
+        token.lowered = true;
+    }
+    return std::string_view(lower).substr(token.begin, token.end - token.begin);
 }
 
 bool LineWork::LowerIs(std::size_t i, std::initializer_list<std::string_view> words) const
@@ -195,12 +289,17 @@ void LineWork::Finish(std::vector<SpokenChange>& out)
         if (covers[i] || changes[i].begin == changes[i].end)
             out.push_back(std::move(changes[i]));
     }
-    // Zero-width changes go before the text change at their position.
-    std::stable_sort(out.begin(), out.end(), [](const SpokenChange& a, const SpokenChange& b) {
+    // Zero-width changes go before the text change at their position. A line has few changes,
+    // mostly in order already: an insertion sort, which keeps the order of equals.
+    const auto before = [](const SpokenChange& a, const SpokenChange& b) {
         if (a.begin != b.begin)
             return a.begin < b.begin;
         return a.end == a.begin && b.end != b.begin;
-    });
+    };
+    for (std::size_t i = 1; i < out.size(); ++i) {
+        for (std::size_t j = i; j > 0 && before(out[j], out[j - 1]); --j)
+            std::swap(out[j], out[j - 1]);
+    }
 }
 
 } // namespace sermora

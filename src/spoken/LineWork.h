@@ -16,11 +16,25 @@ enum class TokenKind : unsigned char { Cyrillic, Latin, Digits, Space, Other };
 struct Token {
     std::size_t begin = 0; // bytes of the line
     std::size_t end = 0;
-    std::size_t lowerBegin = 0; // its spelling in small letters, in LineWork::lower
-    std::size_t lowerEnd = 0;
     TokenKind kind = TokenKind::Other;
     bool capital = false;  // a word that starts with a capital letter
     bool stressed = false; // a word that carries a stress mark (U+0301, U+0300)
+    bool plainE = false;   // a word of letters А to я with е and without ё, which may need its ё
+    mutable bool lowered = false; // its spelling in small letters is in LineWork::lower
+    // A word of plainE: its letters in LineWork::letters, а to я as 0 to 31.
+    std::size_t lettersBegin = 0;
+    std::size_t lettersEnd = 0;
+};
+
+// What a line holds, so that a pass looks only at a line it may change.
+enum LineHolds : unsigned {
+    kHoldsDigits = 1u << 0,
+    kHoldsLatin = 1u << 1,
+    kHoldsStar = 1u << 2,
+    kHoldsOpeningBracket = 1u << 3, // "[" or "{"
+    kHoldsOtherSign = 1u << 4,      // a character outside ASCII that is no letter or space
+    kHoldsStop = 1u << 5,
+    kHoldsHyphen = 1u << 6,
 };
 
 inline constexpr std::size_t kNoToken = static_cast<std::size_t>(-1);
@@ -31,20 +45,32 @@ struct LineWork {
     std::string_view line;
     LineContext context;
     std::vector<Token> tokens;
-    std::string lower;
+    // The line in small letters where a pass has asked for a token's: a letter in small letters
+    // is as long in UTF-8 as its capital, so each token has the bytes of the line it has there.
+    mutable std::string lower;
+    std::string letters; // of the words that may need their ё
     std::vector<SpokenChange> changes;
     std::vector<int> changeOf; // of each token: the index of the change that covers it, or -1
+    unsigned holds = 0;        // LineHolds
+
+    bool Holds(unsigned what) const { return (holds & what) != 0; }
 
     // Cuts `text` into tokens, dropping the changes of the line before.
     void Start(std::string_view text, const LineContext& lineContext);
 
     std::size_t Count() const { return tokens.size(); }
-    std::string_view Text(std::size_t i) const;
+    std::string_view Text(std::size_t i) const { return line.substr(tokens[i].begin, tokens[i].end - tokens[i].begin); }
     std::string_view Lower(std::size_t i) const;
     TokenKind Kind(std::size_t i) const { return tokens[i].kind; }
-    bool IsWord(std::size_t i) const;
+    bool IsWord(std::size_t i) const
+    {
+        return i < tokens.size() && (tokens[i].kind == TokenKind::Cyrillic || tokens[i].kind == TokenKind::Latin);
+    }
     // Whether token `i` is the character `c` (ASCII).
-    bool Is(std::size_t i, char c) const;
+    bool Is(std::size_t i, char c) const
+    {
+        return i < tokens.size() && tokens[i].end == tokens[i].begin + 1 && line[tokens[i].begin] == c;
+    }
     bool LowerIs(std::size_t i, std::initializer_list<std::string_view> words) const;
 
     // The token after `i` past one run of spaces, or kNoToken at the end of the line; Previous

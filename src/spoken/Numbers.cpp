@@ -112,45 +112,51 @@ bool IsTwoToFour(std::uint64_t number)
     return number % 10 >= 2 && number % 10 <= 4 && !(number % 100 >= 12 && number % 100 <= 14);
 }
 
-// "17-го", "70-х годах", "5-й", "20-ти": the words, or nothing for an ending it does not know.
-std::optional<std::string> WithCaseEnding(const LineWork& work, std::uint64_t number, std::size_t ending)
+// How a number with a case ending is read: as a cardinal or an ordinal, in its case and gender.
+struct EndingReading {
+    Reading reading;
+    GrammarCase grammarCase;
+    Gender gender;
+};
+
+// "17-го", "70-х годах", "5-й", "20-ти": how the number whose ending is token `ending` is read,
+// or nothing for an ending it does not know; the preposition is the one before token `first`,
+// the first number of those joined to it ("в 50–60-х").
+std::optional<EndingReading> ReadingOfEnding(const LineWork& work, std::size_t ending, std::size_t first)
 {
     const CaseEnding* known = CaseEndingOf(work.Lower(ending));
     if (known == nullptr)
         return std::nullopt;
-    const std::optional<GrammarCase> preposition = PrepositionBefore(work, ending - 2);
-    GrammarCase grammarCase = known->grammarCase;
-    Gender gender = known->gender;
+    const std::optional<GrammarCase> preposition = PrepositionBefore(work, first);
+    EndingReading reading{known->reading, known->grammarCase, known->gender};
     if (known->reading == Reading::Cardinal)
-        return CardinalWords(number, grammarCase);
+        return reading;
+    reading.reading = Reading::Ordinal;
     const std::optional<NounForm> noun = NounAt(work, work.Next(ending), preposition);
     if (noun) {
         // The noun settles what the ending leaves open: "-м" is "сорок седьмом году" and
         // "семидесятым годам", "-е" "пятое" and "семидесятые годы".
-        grammarCase = noun->grammarCase;
-        gender = noun->plural ? Gender::Plural : noun->gender;
+        reading.grammarCase = noun->grammarCase;
+        reading.gender = noun->plural ? Gender::Plural : noun->gender;
     } else if (known->reading == Reading::Open && preposition) {
         // "в 5-й главе", "к 3-й роте": a feminine noun after a preposition.
-        grammarCase = *preposition;
-        gender = Gender::Feminine;
-    } else if (gender == Gender::Plural && preposition == GrammarCase::Prepositional) {
-        grammarCase = GrammarCase::Prepositional; // "в 70-х"
+        reading.grammarCase = *preposition;
+        reading.gender = Gender::Feminine;
+    } else if (reading.gender == Gender::Plural && preposition == GrammarCase::Prepositional) {
+        reading.grammarCase = GrammarCase::Prepositional; // "в 70-х"
     }
-    // "2-х", "3-х": "двух", "трёх"; "70-х": "семидесятых".
-    if (gender == Gender::Plural && known->ending == "х" && IsTwoToFour(number))
-        return CardinalWords(number, grammarCase);
-    return OrdinalWords(number, grammarCase, gender);
+    // "2-х", "3-х" are "двух", "трёх"; "70-х" "семидесятых".
+    if (known->ending == "х")
+        reading.reading = Reading::Open;
+    return reading;
 }
 
-void SayCaseEndings(LineWork& work)
+std::string WordsOf(std::uint64_t number, const EndingReading& reading)
 {
-    for (std::size_t i = 0; i + 2 < work.Count(); ++i) {
-        const std::optional<std::uint64_t> number = NumberAt(work, i);
-        if (!number || !work.Is(i + 1, '-') || work.Kind(i + 2) != TokenKind::Cyrillic || !work.Free(i, i + 3))
-            continue;
-        if (std::optional<std::string> words = WithCaseEnding(work, *number, i + 2))
-            work.Say(i, i + 3, std::move(*words));
-    }
+    if (reading.reading == Reading::Cardinal
+        || (reading.reading == Reading::Open && reading.gender == Gender::Plural && IsTwoToFour(number)))
+        return CardinalWords(number, reading.grammarCase);
+    return OrdinalWords(number, reading.grammarCase, reading.gender);
 }
 
 // A form of "год" or its abbreviation after a year: its case, and the tokens it takes.
@@ -167,10 +173,13 @@ std::optional<YearNoun> YearNounAt(const LineWork& work, std::size_t i, std::opt
     if (i == kNoToken || !work.Free(i, i + 1))
         return std::nullopt;
     if (IsAbbreviation(work, i, "г") || IsAbbreviation(work, i, "гг")) {
-        GrammarCase grammarCase = GrammarCase::Genitive;
+        // Years without a preposition: "года" after a noun ("войны 1812 г."), but "годы" for a
+        // span set apart ("(65–8 гг. до н. э.)").
+        const bool plural = work.Lower(i) == "гг";
+        GrammarCase grammarCase = plural ? GrammarCase::Nominative : GrammarCase::Genitive;
         if (preposition == GrammarCase::Prepositional || preposition == GrammarCase::Dative)
             grammarCase = *preposition;
-        return YearNoun{grammarCase, work.Lower(i) == "гг", i, i + 2, true};
+        return YearNoun{grammarCase, plural, i, i + 2, true};
     }
     if (!work.IsWord(i))
         return std::nullopt;
@@ -192,6 +201,33 @@ bool IsJoiner(const LineWork& work, std::size_t i)
     if (i >= work.Count())
         return false;
     return work.LowerIs(i, {"и", "или"}) || work.Is(i, '-') || work.Text(i) == "\u2013" || work.Text(i) == "\u2014";
+}
+
+// "17-го", "в 70-х годах", and with them the number joined before ("50–60-х") and the
+// abbreviation of "год" after ("60-х гг.").
+void SayCaseEndings(LineWork& work)
+{
+    for (std::size_t i = 0; i + 2 < work.Count(); ++i) {
+        const std::optional<std::uint64_t> number = NumberAt(work, i);
+        if (!number || !work.Is(i + 1, '-') || work.Kind(i + 2) != TokenKind::Cyrillic || !work.Free(i, i + 3))
+            continue;
+        const std::size_t joiner = work.Previous(i);
+        std::size_t before = IsJoiner(work, joiner) ? work.Previous(joiner) : kNoToken;
+        const std::optional<std::uint64_t> first = NumberAt(work, before);
+        if (!first)
+            before = kNoToken;
+        const std::optional<EndingReading> reading = ReadingOfEnding(work, i + 2, first ? before : i);
+        if (!reading)
+            continue;
+        work.Say(i, i + 3, WordsOf(*number, *reading));
+        if (first)
+            work.Say(before, before + 1, WordsOf(*first, *reading));
+        const std::size_t after = work.Next(i + 2);
+        const bool plural = reading->gender == Gender::Plural;
+        if (after != kNoToken && (IsAbbreviation(work, after, "гг") || IsAbbreviation(work, after, "г")))
+            work.Say(after, after + 2, YearNounWord(reading->grammarCase, plural || work.Lower(after) == "гг"));
+        i += 2;
+    }
 }
 
 // "в 1812 году", "1812 и 1813 годов", "к 1700 г.": each year an ordinal in the noun's case.
@@ -278,6 +314,8 @@ void SayDates(LineWork& work)
 
 void SayNumbers(LineWork& work)
 {
+    if (!work.Holds(kHoldsDigits))
+        return;
     SayCaseEndings(work);
     SayDates(work);
     SayYears(work);

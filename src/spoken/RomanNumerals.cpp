@@ -237,6 +237,8 @@ bool IsNumeralHeading(const LineWork& work, std::size_t i)
 
 void SayRomanNumerals(LineWork& work)
 {
+    if (!work.Holds(kHoldsLatin))
+        return;
     for (std::size_t i = 0; i < work.Count(); ++i) {
         const std::optional<std::uint64_t> value = NumeralAt(work, i);
         if (!value)
