@@ -72,8 +72,9 @@ constexpr std::array<std::array<unsigned char, 64>, 2> kRussianLetters = Russian
 constexpr unsigned char kSmallE = 5;
 
 // Moves `at` past the letters А to я, Ё and ё from it: the most of every Russian word, read
-// without decoding its characters; their small letters go to `letters`, one byte each.
-void SkipRussianLetters(std::string_view text, std::size_t& at, bool& yo, std::string& letters)
+// without decoding its characters; their small letters go to `letters` from `used` on, one byte
+// each (it has room for a letter of each byte of the text).
+void SkipRussianLetters(std::string_view text, std::size_t& at, bool& yo, std::string& letters, std::size_t& used)
 {
     while (at + 1 < text.size()) {
         const auto lead = static_cast<unsigned char>(text[at]);
@@ -84,7 +85,7 @@ void SkipRussianLetters(std::string_view text, std::size_t& at, bool& yo, std::s
         if (letter == kNoLetter)
             return;
         yo = yo || letter == kSmallYo;
-        letters += static_cast<char>(letter);
+        letters[used++] = static_cast<char>(letter);
         at += 2;
     }
 }
@@ -115,23 +116,25 @@ void LineWork::Start(std::string_view text, const LineContext& lineContext)
     line = text;
     context = lineContext;
     tokens.clear();
-    letters.clear();
+    letters.resize(text.size()); // of the words that may need their ё, up to `used`
+    std::size_t used = 0;
     lower.resize(text.size()); // written token by token as passes ask
     changes.clear();
     holds = 0;
     for (std::size_t at = 0; at < text.size();) {
         const TextChar first = TextCharAt(text, at);
-        Token token;
-        token.begin = at;
+        // Made in place: a token copied in once its small fields are set stalls the processor.
+        Token& token = tokens.emplace_back();
+        token.begin = static_cast<std::uint32_t>(at);
         token.kind = KindOf(first.code);
         token.capital = IsCapital(first.code);
         at += first.length;
         bool yo = false;
         bool onlyRussian = false; // the token is all letters А to я, Ё and ё
         if (token.kind == TokenKind::Cyrillic) {
-            token.lettersBegin = letters.size();
+            token.lettersBegin = static_cast<std::uint32_t>(used);
             at = token.begin;
-            SkipRussianLetters(text, at, yo, letters);
+            SkipRussianLetters(text, at, yo, letters, used);
             onlyRussian = at > token.begin;
             if (!onlyRussian)
                 at = token.begin + first.length;
@@ -156,15 +159,14 @@ void LineWork::Start(std::string_view text, const LineContext& lineContext)
             }
         }
         if (onlyRussian && !yo) {
-            const std::string_view small = std::string_view(letters).substr(token.lettersBegin);
+            const std::string_view small = std::string_view(letters).substr(token.lettersBegin, used - token.lettersBegin);
             token.plainE = small.find(static_cast<char>(kSmallE)) != std::string_view::npos;
-            token.lettersEnd = letters.size();
+            token.lettersEnd = static_cast<std::uint32_t>(used);
         } else if (token.kind == TokenKind::Cyrillic) {
-            letters.resize(token.lettersBegin);
+            used = token.lettersBegin;
         }
         holds |= HoldsOf(token.kind, first.code);
-        token.end = at;
-        tokens.push_back(token);
+        token.end = static_cast<std::uint32_t>(at);
     }
     changeOf.assign(tokens.size(), -1);
 }

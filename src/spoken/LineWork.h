@@ -3,6 +3,7 @@
 #include "spoken/SpokenText.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -13,17 +14,21 @@ namespace sermora {
 enum class TokenKind : unsigned char { Cyrillic, Latin, Digits, Space, Other };
 
 // A word, a number, a run of spaces or one other character of a line.
+// A line longer than this is said as printed: no paragraph is, and the tokens keep their
+// places in 32 bits.
+inline constexpr std::size_t kMaxSpokenLineBytes = std::size_t{1} << 22;
+
 struct Token {
-    std::size_t begin = 0; // bytes of the line
-    std::size_t end = 0;
+    std::uint32_t begin = 0; // bytes of the line, which is at most kMaxSpokenLineBytes long
+    std::uint32_t end = 0;
     TokenKind kind = TokenKind::Other;
     bool capital = false;  // a word that starts with a capital letter
     bool stressed = false; // a word that carries a stress mark (U+0301, U+0300)
     bool plainE = false;   // a word of letters А to я with е and without ё, which may need its ё
     mutable bool lowered = false; // its spelling in small letters is in LineWork::lower
     // A word of plainE: its letters in LineWork::letters, а to я as 0 to 31.
-    std::size_t lettersBegin = 0;
-    std::size_t lettersEnd = 0;
+    std::uint32_t lettersBegin = 0;
+    std::uint32_t lettersEnd = 0;
 };
 
 // What a line holds, so that a pass looks only at a line it may change.

@@ -15,6 +15,10 @@ SpokenText::~SpokenText() = default;
 void SpokenText::Speak(std::string_view line, const LineContext& context, std::vector<SpokenChange>& changes)
 {
     LineWork& work = work_->line;
+    if (line.size() > kMaxSpokenLineBytes) {
+        changes.clear();
+        return;
+    }
     work.Start(line, context);
     DropFootnoteMarkers(work);
     DropAsterisks(work);
