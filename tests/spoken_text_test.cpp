@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -150,6 +151,30 @@ std::string CaseName(const ::testing::TestParamInfo<SaidCase>& info)
 }
 
 INSTANTIATE_TEST_SUITE_P(BookLines, SaidLine, ::testing::ValuesIn(kSaidCases), CaseName);
+
+// A hostile text: lines of a great many changes, or a heading of a great many numerals, are read
+// in one pass over them, their changes in order; a line past the bound is said as printed.
+TEST(HostileLine, OfManyChangesKeepsThemInOrder)
+{
+    SpokenText spoken(SpokenOptions{});
+    std::string markers;
+    for (int i = 0; i < 100000; ++i)
+        markers += "еще[1] ";
+    std::vector<SpokenChange> changes;
+    spoken.Speak(markers, {LineRole::Heading, LineRole::Text}, changes);
+    ASSERT_EQ(changes.size(), 200001u);
+    EXPECT_TRUE(std::is_sorted(changes.begin(), changes.end(),
+                               [](const SpokenChange& a, const SpokenChange& b) { return a.begin < b.begin; }));
+
+    std::string numerals;
+    for (int i = 0; i < 100000; ++i)
+        numerals += "XII ";
+    spoken.Speak(numerals, {LineRole::Heading, LineRole::Text}, changes);
+    EXPECT_EQ(changes.size(), 1u); // the pause after the heading: no numeral is alone
+
+    spoken.Speak(std::string(kMaxSpokenLineBytes + 1, 'I'), {LineRole::Heading, LineRole::Text}, changes);
+    EXPECT_TRUE(changes.empty());
+}
 
 // ---- Pauses -----------------------------------------------------------------------------------
 

@@ -109,6 +109,8 @@ unsigned HoldsOf(TokenKind kind, char32_t first)
     }
 }
 
+constexpr std::size_t kFewChanges = 16;
+
 } // namespace
 
 void LineWork::Start(std::string_view text, const LineContext& lineContext)
@@ -291,13 +293,18 @@ void LineWork::Finish(std::vector<SpokenChange>& out)
         if (covers[i] || changes[i].begin == changes[i].end)
             out.push_back(std::move(changes[i]));
     }
-    // Zero-width changes go before the text change at their position. A line has few changes,
-    // mostly in order already: an insertion sort, which keeps the order of equals.
+    // Zero-width changes go before the text change at their position, and equals keep their
+    // order. Most lines have a change or two, sorted in place; a line of many changes, which a
+    // hostile text may be, is sorted as any long list is.
     const auto before = [](const SpokenChange& a, const SpokenChange& b) {
         if (a.begin != b.begin)
             return a.begin < b.begin;
         return a.end == a.begin && b.end != b.begin;
     };
+    if (out.size() > kFewChanges) {
+        std::stable_sort(out.begin(), out.end(), before);
+        return;
+    }
     for (std::size_t i = 1; i < out.size(); ++i) {
         for (std::size_t j = i; j > 0 && before(out[j], out[j - 1]); --j)
             std::swap(out[j], out[j - 1]);

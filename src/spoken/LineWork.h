@@ -14,12 +14,8 @@ namespace sermora {
 enum class TokenKind : unsigned char { Cyrillic, Latin, Digits, Space, Other };
 
 // A word, a number, a run of spaces or one other character of a line.
-// A line longer than this is said as printed: no paragraph is, and the tokens keep their
-// places in 32 bits.
-inline constexpr std::size_t kMaxSpokenLineBytes = std::size_t{1} << 22;
-
 struct Token {
-    std::uint32_t begin = 0; // bytes of the line, which is at most kMaxSpokenLineBytes long
+    std::uint32_t begin = 0; // bytes of the line, which is at most kMaxSpokenLineBytes long: 32 bits hold them
     std::uint32_t end = 0;
     TokenKind kind = TokenKind::Other;
     bool capital = false;  // a word that starts with a capital letter

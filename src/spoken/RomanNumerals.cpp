@@ -219,18 +219,20 @@ bool SayAfterWord(LineWork& work, std::size_t i)
     return false;
 }
 
-// A heading that is a numeral alone ("XII", "IV."): the chapter's ordinal.
-bool IsNumeralHeading(const LineWork& work, std::size_t i)
+// The token of a heading that is a numeral alone ("XII", "IV."), or kNoToken.
+std::size_t HeadingNumeral(const LineWork& work)
 {
     if (work.context.role != LineRole::Heading)
-        return false;
+        return kNoToken;
+    std::size_t numeral = kNoToken;
     for (std::size_t t = 0; t < work.Count(); ++t) {
-        const bool space = work.Kind(t) == TokenKind::Space;
-        const bool stop = t == i + 1 && work.Is(t, '.');
-        if (t != i && !space && !stop)
-            return false;
+        if (work.Kind(t) == TokenKind::Space || (numeral != kNoToken && t == numeral + 1 && work.Is(t, '.')))
+            continue;
+        if (numeral != kNoToken || work.Kind(t) != TokenKind::Latin)
+            return kNoToken;
+        numeral = t;
     }
-    return true;
+    return numeral;
 }
 
 } // namespace
@@ -239,11 +241,12 @@ void SayRomanNumerals(LineWork& work)
 {
     if (!work.Holds(kHoldsLatin))
         return;
+    const std::size_t heading = HeadingNumeral(work);
     for (std::size_t i = 0; i < work.Count(); ++i) {
         const std::optional<std::uint64_t> value = NumeralAt(work, i);
         if (!value)
             continue;
-        if (IsNumeralHeading(work, i)) {
+        if (i == heading) {
             work.Say(i, i + 1, Capitalized(OrdinalWords(*value, GrammarCase::Nominative, Gender::Feminine)));
             continue;
         }

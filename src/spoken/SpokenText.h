@@ -55,6 +55,9 @@ struct SpokenChange {
     bool operator==(const SpokenChange&) const = default;
 };
 
+// A line longer than this is said as printed: no paragraph of a book is this long.
+inline constexpr std::size_t kMaxSpokenLineBytes = std::size_t{1} << 22;
+
 // Turns a line of a Russian book into what a narrator says: ё where the print has е, numbers,
 // Roman numerals and abbreviations in words that agree with the sentence, footnote markers and
 // scene-break asterisks left unsaid, foreign passages in their own language, the pauses between
