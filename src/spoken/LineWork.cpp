@@ -118,9 +118,13 @@ void LineWork::Start(std::string_view text, const LineContext& lineContext)
     line = text;
     context = lineContext;
     tokens.clear();
-    letters.resize(text.size()); // of the words that may need their ё, up to `used`
+    // Room for the letters of the words that may need their ё, up to `used`, and for the line in
+    // small letters, written token by token as passes ask: grown for a longer line, never cleared.
+    if (letters.size() < text.size())
+        letters.resize(text.size());
+    if (lower.size() < text.size())
+        lower.resize(text.size());
     std::size_t used = 0;
-    lower.resize(text.size()); // written token by token as passes ask
     changes.clear();
     holds = 0;
     for (std::size_t at = 0; at < text.size();) {

@@ -47,7 +47,8 @@ struct LineWork {
     LineContext context;
     std::vector<Token> tokens;
     // The line in small letters where a pass has asked for a token's: a letter in small letters
-    // is as long in UTF-8 as its capital, so each token has the bytes of the line it has there.
+    // is as long in UTF-8 as its capital, so each token has the bytes of the line it has there
+    // (the buffer may be longer than the line).
     mutable std::string lower;
     std::string letters; // of the words that may need their ё
     std::vector<SpokenChange> changes;
