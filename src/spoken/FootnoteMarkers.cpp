@@ -9,11 +9,6 @@ namespace {
 // The longest note number a bracketed marker has.
 constexpr std::size_t kMaxMarkerDigits = 4;
 
-bool IsSuperscriptDigit(char32_t c)
-{
-    return c == 0xB9 || c == 0xB2 || c == 0xB3 || (c >= 0x2070 && c <= 0x2079);
-}
-
 // "[88]", "[*]", "{12}": the end of the marker that opens at token `i`, or kNoToken.
 std::size_t BracketedMarkerEnd(const LineWork& work, std::size_t i)
 {
@@ -67,7 +62,7 @@ bool IsLostSuperscript(const LineWork& work, std::size_t i)
 
 void DropFootnoteMarkers(LineWork& work)
 {
-    if (!work.Holds(kHoldsOpeningBracket | kHoldsOtherSign | kHoldsDigits))
+    if (!work.Holds(kHoldsOpeningBracket | kHoldsSuperscript | kHoldsDigits))
         return;
     for (std::size_t i = 0; i < work.Count(); ++i) {
         if (!work.Free(i, i + 1))

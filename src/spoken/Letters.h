@@ -48,6 +48,11 @@ inline bool IsLatinLetter(char32_t c)
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= 0xC0 && c <= 0x24F && c != 0xD7 && c != 0xF7);
 }
 
+inline bool IsSuperscriptDigit(char32_t c)
+{
+    return c == 0xB9 || c == 0xB2 || c == 0xB3 || (c >= 0x2070 && c <= 0x2079);
+}
+
 // The combining acute and grave accents that mark a stressed vowel.
 inline bool IsStressMark(char32_t c)
 {

@@ -74,7 +74,8 @@ constexpr unsigned char kSmallE = 5;
 // Moves `at` past the letters А to я, Ё and ё from it: the most of every Russian word, read
 // without decoding its characters; their small letters go to `letters` from `used` on, one byte
 // each (it has room for a letter of each byte of the text).
-void SkipRussianLetters(std::string_view text, std::size_t& at, bool& yo, std::string& letters, std::size_t& used)
+void SkipRussianLetters(std::string_view text, std::size_t& at, bool& e, bool& yo, std::string& letters,
+                        std::size_t& used)
 {
     while (at + 1 < text.size()) {
         const auto lead = static_cast<unsigned char>(text[at]);
@@ -85,6 +86,7 @@ void SkipRussianLetters(std::string_view text, std::size_t& at, bool& yo, std::s
         if (letter == kNoLetter)
             return;
         yo = yo || letter == kSmallYo;
+        e = e || letter == kSmallE;
         letters[used++] = static_cast<char>(letter);
         at += 2;
     }
@@ -105,7 +107,7 @@ unsigned HoldsOf(TokenKind kind, char32_t first)
     case '{': return kHoldsOpeningBracket;
     case '.': return kHoldsStop;
     case '-': return kHoldsHyphen;
-    default: return first >= 0x80 ? unsigned{kHoldsOtherSign} : 0u;
+    default: return IsSuperscriptDigit(first) ? unsigned{kHoldsSuperscript} : 0u;
     }
 }
 
@@ -135,12 +137,13 @@ void LineWork::Start(std::string_view text, const LineContext& lineContext)
         token.kind = KindOf(first.code);
         token.capital = IsCapital(first.code);
         at += first.length;
+        bool e = false;
         bool yo = false;
         bool onlyRussian = false; // the token is all letters А to я, Ё and ё
         if (token.kind == TokenKind::Cyrillic) {
             token.lettersBegin = static_cast<std::uint32_t>(used);
             at = token.begin;
-            SkipRussianLetters(text, at, yo, letters, used);
+            SkipRussianLetters(text, at, e, yo, letters, used);
             onlyRussian = at > token.begin;
             if (!onlyRussian)
                 at = token.begin + first.length;
@@ -165,8 +168,7 @@ void LineWork::Start(std::string_view text, const LineContext& lineContext)
             }
         }
         if (onlyRussian && !yo) {
-            const std::string_view small = std::string_view(letters).substr(token.lettersBegin, used - token.lettersBegin);
-            token.plainE = small.find(static_cast<char>(kSmallE)) != std::string_view::npos;
+            token.plainE = e;
             token.lettersEnd = static_cast<std::uint32_t>(used);
         } else if (token.kind == TokenKind::Cyrillic) {
             used = token.lettersBegin;

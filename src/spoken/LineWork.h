@@ -33,7 +33,7 @@ enum LineHolds : unsigned {
     kHoldsLatin = 1u << 1,
     kHoldsStar = 1u << 2,
     kHoldsOpeningBracket = 1u << 3, // "[" or "{"
-    kHoldsOtherSign = 1u << 4,      // a character outside ASCII that is no letter or space
+    kHoldsSuperscript = 1u << 4,    // a superscript digit
     kHoldsStop = 1u << 5,
     kHoldsHyphen = 1u << 6,
 };
