@@ -1,6 +1,7 @@
 #include "spoken/LineWork.h"
 
 #include "spoken/Letters.h"
+#include "spoken/RussianLetters.h"
 
 #include <algorithm>
 #include <array>
@@ -51,47 +52,6 @@ bool IsLetterKind(TokenKind kind)
     return kind == TokenKind::Cyrillic || kind == TokenKind::Latin;
 }
 
-// The letters А to я, Ё and ё by the second byte of their UTF-8 (0x80 to 0xBF) after the lead
-// byte 0xD0 and 0xD1: а to я as 0 to 31 whatever their case, ё as kSmallYo, none as kNoLetter.
-constexpr unsigned char kNoLetter = 0xFF;
-constexpr unsigned char kSmallYo = 0x40;
-constexpr std::array<std::array<unsigned char, 64>, 2> RussianLetters()
-{
-    std::array<std::array<unsigned char, 64>, 2> letters{};
-    for (auto& row : letters)
-        row.fill(kNoLetter);
-    for (unsigned next = 0x90; next <= 0xBF; ++next) // А to Я, а to п after 0xD0
-        letters[0][next - 0x80] = static_cast<unsigned char>(next < 0xB0 ? next - 0x90 : next - 0xB0);
-    for (unsigned next = 0x80; next <= 0x8F; ++next) // р to я after 0xD1
-        letters[1][next - 0x80] = static_cast<unsigned char>(next - 0x80 + 16);
-    letters[0][0x01] = kSmallYo; // Ё
-    letters[1][0x11] = kSmallYo; // ё
-    return letters;
-}
-constexpr std::array<std::array<unsigned char, 64>, 2> kRussianLetters = RussianLetters();
-constexpr unsigned char kSmallE = 5;
-
-// Moves `at` past the letters А to я, Ё and ё from it: the most of every Russian word, read
-// without decoding its characters; their small letters go to `letters` from `used` on, one byte
-// each (it has room for a letter of each byte of the text).
-void SkipRussianLetters(std::string_view text, std::size_t& at, bool& e, bool& yo, std::string& letters,
-                        std::size_t& used)
-{
-    while (at + 1 < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[at]);
-        const auto next = static_cast<unsigned char>(text[at + 1]);
-        if ((lead & 0xFE) != 0xD0 || (next & 0xC0) != 0x80)
-            return;
-        const unsigned char letter = kRussianLetters[lead & 1][next & 0x3F];
-        if (letter == kNoLetter)
-            return;
-        yo = yo || letter == kSmallYo;
-        e = e || letter == kSmallE;
-        letters[used++] = static_cast<char>(letter);
-        at += 2;
-    }
-}
-
 unsigned HoldsOf(TokenKind kind, char32_t first)
 {
     switch (kind) {
@@ -120,13 +80,10 @@ void LineWork::Start(std::string_view text, const LineContext& lineContext)
     line = text;
     context = lineContext;
     tokens.clear();
-    // Room for the letters of the words that may need their ё, up to `used`, and for the line in
-    // small letters, written token by token as passes ask: grown for a longer line, never cleared.
-    if (letters.size() < text.size())
-        letters.resize(text.size());
+    // Room for the line in small letters, written token by token as passes ask: grown for a
+    // longer line, never cleared.
     if (lower.size() < text.size())
         lower.resize(text.size());
-    std::size_t used = 0;
     changes.clear();
     holds = 0;
     for (std::size_t at = 0; at < text.size();) {
@@ -141,9 +98,8 @@ void LineWork::Start(std::string_view text, const LineContext& lineContext)
         bool yo = false;
         bool onlyRussian = false; // the token is all letters А to я, Ё and ё
         if (token.kind == TokenKind::Cyrillic) {
-            token.lettersBegin = static_cast<std::uint32_t>(used);
             at = token.begin;
-            SkipRussianLetters(text, at, e, yo, letters, used);
+            SkipRussianLetters(text, at, e, yo);
             onlyRussian = at > token.begin;
             if (!onlyRussian)
                 at = token.begin + first.length;
@@ -167,12 +123,7 @@ void LineWork::Start(std::string_view text, const LineContext& lineContext)
                 at += c.length;
             }
         }
-        if (onlyRussian && !yo) {
-            token.plainE = e;
-            token.lettersEnd = static_cast<std::uint32_t>(used);
-        } else if (token.kind == TokenKind::Cyrillic) {
-            used = token.lettersBegin;
-        }
+        token.plainE = onlyRussian && e && !yo;
         holds |= HoldsOf(token.kind, first.code);
         token.end = static_cast<std::uint32_t>(at);
     }

@@ -22,9 +22,6 @@ struct Token {
     bool stressed = false; // a word that carries a stress mark (U+0301, U+0300)
     bool plainE = false;   // a word of letters А to я with е and without ё, which may need its ё
     mutable bool lowered = false; // its spelling in small letters is in LineWork::lower
-    // A word of plainE: its letters in LineWork::letters, а to я as 0 to 31.
-    std::uint32_t lettersBegin = 0;
-    std::uint32_t lettersEnd = 0;
 };
 
 // What a line holds, so that a pass looks only at a line it may change.
@@ -50,7 +47,6 @@ struct LineWork {
     // is as long in UTF-8 as its capital, so each token has the bytes of the line it has there
     // (the buffer may be longer than the line).
     mutable std::string lower;
-    std::string letters; // of the words that may need their ё
     std::vector<SpokenChange> changes;
     std::vector<int> changeOf; // of each token: the index of the change that covers it, or -1
     unsigned holds = 0;        // LineHolds
