@@ -128,6 +128,16 @@ const SaidCase kSaidCases[] = {
     {"RublesAgree", "40 руб. и 1 коп. и 3 руб.", "40 руб.{рублей} и 1 коп.{копейка} и 3 руб.{рубля}"},
     {"ParticleS", "– Точно так-с, – промолвил Петр.", "– Точно так-с{такс}, – промолвил Петр."},
     {"ParticleSCapital", "Да-с, Нуте-с", "Да-с{Дас}, Нуте-с{Нутес}"},
+    // Each word of the tables, on a line of nothing but Russian words, in small letters or not.
+    {"TakKak", "т. к. он болен", "т. к.{так как} он болен"},
+    {"TakimObrazom", "т. о. он прав", "т. о.{таким образом} он прав"},
+    {"SmotriCapital", "См. ниже", "См.{смотри} ниже"},
+    {"Naprimer", "Напр. так", "Напр.{например} так"},
+    {"IProchee", "и пр. и проч.", "и пр.{прочее} и проч.{прочее}"},
+    {"Tovarisch", "тов. Иванов", "тов.{товарищ} Иванов"},
+    {"UlitsaInThePrepositional", "на ул. Садовой", "на ул.{улице} Садовой"},
+    {"GospodinInTheirCases", "г-н Петров и г-жи", "г-н{господин} Петров и г-жи{госпожи}"},
+    {"ParticleSAfterALongWord", "Слушаю-с", "Слушаю-с{Слушаюс}"},
     {"InitialsStay", "А. П. Чехов и Ю. дочь", "А. П. Чехов и Ю. дочь"},
     {"CentimetresStay", "5 см. ниже", "5 см. ниже"},
     // Asterisks.
@@ -151,6 +161,59 @@ std::string CaseName(const ::testing::TestParamInfo<SaidCase>& info)
 }
 
 INSTANTIATE_TEST_SUITE_P(BookLines, SaidLine, ::testing::ValuesIn(kSaidCases), CaseName);
+
+// Lines of Russian words and signs alone, most lines of a book, are read apart from the others:
+// each word is found wherever it stands, across any bound the reading has inside the line.
+TEST(PlainLine, FindsEachWordWhereverItStands)
+{
+    SpokenText spoken(SpokenOptions{});
+    for (std::size_t offset = 0; offset <= 140; ++offset) {
+        const std::string spaces(offset, ' ');
+        EXPECT_EQ(Said(spoken, spaces + "черный перешёл её Еще, пошел.", {LineRole::Text, LineRole::Blank}),
+                  spaces + "черный{чёрный} перешёл её Еще{Ещё}, пошел{пошёл}.")
+            << "after " << offset << " spaces";
+    }
+}
+
+// A lexicon has every line read the long way, so one of a word that no line holds must leave each
+// line as it was without it: the lines of words and signs alone among them, whatever their bytes.
+TEST(PlainLine, IsSaidAsTheLongWaySaysIt)
+{
+    std::vector<std::string> lines;
+    for (const SaidCase& said : kSaidCases)
+        lines.push_back(said.line);
+    for (const char* line : {
+             "еще\xD0",                    // a letter cut off at the end
+             "\xD0еще",                    // a lead of no letter
+             "еще\xB5раз \x80еще",         // continuation bytes with no lead
+             "еще\u0301 раз, е\u0301ще",  // stress marks
+             "черный міръ ещеі",          // letters of the old spelling
+             "пошел¹ и черный",           // superscript digits
+             "пошел и черный⁴",
+             "пошел\u2044 и еще\u2042",   // other signs after U+2040
+             "черный\u00a0«Еще»—пошел… и\u2009еще\u200b",
+             "\xE2\x80еще \xC2еще \xEF\xBF\xBEеще \xF0\x9F\x98\x80еще",
+             "Ѐще Ёще ещѐ еще\xD1\x90",
+             "Её нет, и её ещё нет.",
+             "черный...пошел.-еще-",
+         })
+        lines.emplace_back(line);
+    lines.push_back("по" + std::string(200, '\x81') + "шел");
+    for (const std::size_t bytes : {16, 32, 64, 128}) // a letter cut off at the end of a whole block
+        lines.push_back(std::string(bytes - 7, ' ') + "еще\xD0");
+    std::string longWord = "е";
+    for (int i = 0; i < 40; ++i)
+        longWord += "шел";
+    lines.push_back("пошел " + longWord + " пошел");
+
+    SpokenText plain(SpokenOptions{});
+    SpokenOptions options;
+    options.lexicon = ParseLexicon("зюзюка=зюзю+ка\n", "lexicon.txt");
+    options.lexicon.MakePhonemes([](std::string_view spoken) { return std::string(spoken); });
+    SpokenText longWay(options);
+    for (const std::string& line : lines)
+        EXPECT_EQ(Said(plain, line), Said(longWay, line)) << line;
+}
 
 // A hostile text: lines of a great many changes, or a heading of a great many numerals, are read
 // in one pass over them, their changes in order; a line past the bound is said as printed.

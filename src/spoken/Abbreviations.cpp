@@ -1,8 +1,12 @@
 #include "spoken/SpokenPasses.h"
 
 #include "spoken/Grammar.h"
+#include "spoken/Letters.h"
+#include "spoken/RussianLetters.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 
 namespace sermora {
 
@@ -40,6 +44,9 @@ constexpr std::array<WordAbbreviation, 6> kWords = {{
     {"проч", "прочее", true},
     {"тов", "товарищ", false},
 }};
+
+// Words with a full stop that SayWord reads by what stands around them: a count, a name, a number.
+constexpr std::array<std::string_view, 4> kWordsInContext = {"руб", "коп", "ул", "д"};
 
 // "г-н", "г-жа" in their cases.
 struct TitleAbbreviation {
@@ -166,7 +173,46 @@ bool SayParticle(LineWork& work, std::size_t i)
     return true;
 }
 
+// A word of at most four letters А to я, whatever their case, as a number: five bits a letter
+// after the count of them; 0 for any other word. A word is looked at so before each full stop
+// of a text.
+constexpr std::uint32_t ShortWordKey(std::string_view word)
+{
+    if (word.empty() || word.size() > kLongestWord || word.size() % 2 != 0)
+        return 0;
+    auto key = static_cast<std::uint32_t>(word.size() / 2);
+    for (std::size_t at = 0; at < word.size(); at += 2) {
+        const unsigned letter = RussianLetterAt(word, at);
+        if (letter >= 32)
+            return 0; // ё, or no letter А to я
+        key = key << 5 | letter;
+    }
+    return key;
+}
+
+// The words that SayPair and SayWord read before a full stop.
+constexpr auto kWordsBeforeStop = [] {
+    std::array<std::uint32_t, kPairs.size() + kWords.size() + kWordsInContext.size()> keys{};
+    std::size_t i = 0;
+    for (const PairAbbreviation& pair : kPairs)
+        keys[i++] = ShortWordKey(pair.first);
+    for (const WordAbbreviation& word : kWords)
+        keys[i++] = ShortWordKey(word.word);
+    for (const std::string_view word : kWordsInContext)
+        keys[i++] = ShortWordKey(word);
+    return keys;
+}();
+static_assert(std::ranges::find(kWordsBeforeStop, 0u) == kWordsBeforeStop.end(), "a word longer than kLongestWord");
+
 } // namespace
+
+bool MayAbbreviate(std::string_view before, std::string_view rest)
+{
+    const std::uint32_t word = ShortWordKey(before);
+    if (rest.starts_with('-'))
+        return !before.empty() && (rest.substr(1).starts_with("с") || word == ShortWordKey("г")); // "слушаю-с", "г-н"
+    return rest.starts_with('.') && word != 0 && std::ranges::find(kWordsBeforeStop, word) != kWordsBeforeStop.end();
+}
 
 void SayAbbreviations(LineWork& work)
 {

@@ -75,7 +75,7 @@ constexpr std::size_t kFewChanges = 16;
 
 } // namespace
 
-void LineWork::Start(std::string_view text, const LineContext& lineContext)
+void LineWork::Reset(std::string_view text, const LineContext& lineContext)
 {
     line = text;
     context = lineContext;
@@ -86,6 +86,11 @@ void LineWork::Start(std::string_view text, const LineContext& lineContext)
         lower.resize(text.size());
     changes.clear();
     holds = 0;
+}
+
+void LineWork::Start(std::string_view text, const LineContext& lineContext)
+{
+    Reset(text, lineContext);
     for (std::size_t at = 0; at < text.size();) {
         const TextChar first = TextCharAt(text, at);
         // Made in place: a token copied in once its small fields are set stalls the processor.

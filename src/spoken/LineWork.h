@@ -55,6 +55,13 @@ struct LineWork {
 
     // Cuts `text` into tokens, dropping the changes of the line before.
     void Start(std::string_view text, const LineContext& lineContext);
+    // Starts on a plain line, one of Russian words and signs alone, as most lines of a book are:
+    // no pass but RestoreYo and AddLinePause changes it, and its tokens are only its words with е
+    // and without ё, found without cutting the line (PlainLine.cpp). False on any other line,
+    // which Start must cut.
+    bool StartPlain(std::string_view text, const LineContext& lineContext);
+    // Drops the tokens and changes of the line before, with room for those of `text`.
+    void Reset(std::string_view text, const LineContext& lineContext);
 
     std::size_t Count() const { return tokens.size(); }
     std::string_view Text(std::size_t i) const { return line.substr(tokens[i].begin, tokens[i].end - tokens[i].begin); }

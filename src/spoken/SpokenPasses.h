@@ -5,7 +5,9 @@
 namespace sermora {
 
 // The passes SpokenText runs over a line, in this order: a pass changes only tokens that the
-// passes before it left alone (the lexicon excepted, which has the last word).
+// passes before it left alone (the lexicon excepted, which has the last word). A plain line
+// (LineWork::StartPlain) is left to RestoreYo and AddLinePause alone: a pass that may change a
+// line makes it not plain.
 
 // "[88]", "[*]", superscript digits, and a lone digit after a foreign word ("Schelm 1,").
 void DropFootnoteMarkers(LineWork& work);
@@ -17,6 +19,10 @@ void SayNumbers(LineWork& work);
 void SayRomanNumerals(LineWork& work);
 // "т. е.", "и т. д.", "см.", "руб." after a number, the particle "-с" ("Да-с").
 void SayAbbreviations(LineWork& work);
+// Whether the full stop or hyphen that `rest` starts with, after the word `before` ("" where no
+// word ends there), may be part of an abbreviation SayAbbreviations reads: it may say yes where
+// the pass finds none, never no where the pass finds one.
+bool MayAbbreviate(std::string_view before, std::string_view rest);
 // ё where the book prints е in a word that is safely written with ё.
 void RestoreYo(LineWork& work);
 // Runs of Latin-script words in a language the words tell.

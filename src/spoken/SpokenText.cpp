@@ -19,15 +19,20 @@ void SpokenText::Speak(std::string_view line, const LineContext& context, std::v
         changes.clear();
         return;
     }
-    work.Start(line, context);
-    DropFootnoteMarkers(work);
-    DropAsterisks(work);
-    SayNumbers(work);
-    SayRomanNumerals(work);
-    SayAbbreviations(work);
-    RestoreYo(work);
-    MarkForeignPassages(work);
-    ApplyLexicon(work, options_.lexicon);
+    // The user's lexicon may name any word: a plain line is plain only without one.
+    if (options_.lexicon.Empty() && work.StartPlain(line, context)) {
+        RestoreYo(work);
+    } else {
+        work.Start(line, context);
+        DropFootnoteMarkers(work);
+        DropAsterisks(work);
+        SayNumbers(work);
+        SayRomanNumerals(work);
+        SayAbbreviations(work);
+        RestoreYo(work);
+        MarkForeignPassages(work);
+        ApplyLexicon(work, options_.lexicon);
+    }
     AddLinePause(work, options_.pauses);
     work.Finish(changes);
 }
