@@ -245,7 +245,7 @@ bool LineWork::Release(std::size_t i)
 
 void LineWork::Finish(std::vector<SpokenChange>& out)
 {
-    std::vector<bool> covers(changes.size(), false);
+    covers.assign(changes.size(), false);
     for (const int change : changeOf) {
         if (change >= 0)
             covers[static_cast<std::size_t>(change)] = true;

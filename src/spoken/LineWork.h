@@ -49,6 +49,7 @@ struct LineWork {
     mutable std::string lower;
     std::vector<SpokenChange> changes;
     std::vector<int> changeOf; // of each token: the index of the change that covers it, or -1
+    std::vector<bool> covers;  // of each change: whether a token is left to it, for Finish
     unsigned holds = 0;        // LineHolds
 
     bool Holds(unsigned what) const { return (holds & what) != 0; }
