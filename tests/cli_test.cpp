@@ -413,10 +413,68 @@ TEST_F(CliTest, WritesSsml)
     EXPECT_EQ(ReadFile(dir_ / "book.ssml"),
               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
               "<speak version=\"1.1\" xmlns=\"http://www.w3.org/2001/10/synthesis\" xml:lang=\"ru-RU\">\r\n"
-              "<voice name=\"Author\">Он вошёл.</voice>\r\n"
+              "<voice name=\"Author\">Он вошёл.</voice><break time=\"600ms\"/>\r\n"
               "<voice name=\"Speech\">— Привет, </voice><voice name=\"Author\">— сказал он.</voice>\r\n"
               "</speak>\r\n");
 }
+
+TEST_F(CliTest, WritesTheSpokenTextWithItsPausesAndLexicon)
+{
+    WriteFile(dir_ / "book.txt", "ГЛАВА XII\nЭто было в 1812 году, и ЦСКА стоял.\nКонец.\n");
+    WriteFile(dir_ / "words.txt", "# произношения\nЦСКА=цэ эс ка\n");
+    const CliRun run = Run(WithVoices({"--format=ssml", "--encoding=utf-8", "--pause=heading=1.5,paragraph=0.4",
+                                       "--lexicon=words.txt", "book.txt"}));
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("ГЛАВА <sub alias=\"двенадцатая\">XII</sub></voice><break time=\"1500ms\"/>"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("<sub alias=\"тысяча восемьсот двенадцатом\">1812</sub> году, и "
+                           "<sub alias=\"цэ эс ка\">ЦСКА</sub> стоял.</voice><break time=\"400ms\"/>"),
+              std::string::npos)
+        << run.out;
+}
+
+TEST_F(CliTest, SpokenAsksForTheSpokenTextInSapiTags)
+{
+    const CliRun printed = Run(WithVoices({"--output-encoding=utf-8"}), Utf8ToProgramCodePage("Это т. е. всё.\nКонец.\n"));
+    EXPECT_EQ(printed.out, "Это т. е. всё.\r\nКонец.\r\n");
+    const CliRun spoken =
+        Run(WithVoices({"--spoken", "--output-encoding=utf-8"}), Utf8ToProgramCodePage("Это т. е. всё.\nКонец.\n"));
+    EXPECT_EQ(spoken.status, 0) << spoken.err;
+    EXPECT_EQ(spoken.out, "Это то есть всё.<silence msec=\"600\"/>\r\nКонец.\r\n");
+}
+
+struct SpokenOptionCase {
+    const char* name;
+    std::vector<std::string> args;
+    int status;
+    std::string message; // the start of what standard error says
+};
+
+class SpokenOptionError : public CliTest, public ::testing::WithParamInterface<SpokenOptionCase> {};
+
+TEST_P(SpokenOptionError, FailsAndWritesNothing)
+{
+    WriteFile(dir_ / "book.txt", "Текст.\n");
+    WriteFile(dir_ / "bad.txt", "замок=замо+к\nзамок\n");
+    WriteFile(dir_ / "out.txt", "old");
+    std::vector<std::string> args = GetParam().args;
+    args.insert(args.end(), {"--encoding=utf-8", "-o", "out.txt", "book.txt"});
+    const CliRun run = Run(WithVoices(args));
+    EXPECT_EQ(run.status, GetParam().status);
+    EXPECT_TRUE(run.err.starts_with(GetParam().message)) << run.err;
+    EXPECT_EQ(ReadFile(dir_ / "out.txt"), "old");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, SpokenOptionError,
+    ::testing::Values(
+        SpokenOptionCase{"UnknownPause", {"--pause=title=1"}, 2, "sermora-cli: invalid pause 'title=1'"},
+        SpokenOptionCase{"PauseTooLong", {"--pause=heading=60"}, 2, "sermora-cli: invalid seconds in 'heading=60'"},
+        SpokenOptionCase{"MissingLexicon", {"--lexicon=missing.txt"}, 1, "sermora-cli: Cannot open file \""},
+        SpokenOptionCase{"BadLexiconLine", {"--format=ssml", "--lexicon=bad.txt"}, 1,
+                         "sermora-cli: Cannot read lexicon \""}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A FictionBook in Windows-1251, zipped, whose title opens with a dash.
 const std::string kZippedBook = sermora::test::ZipBuilder()

@@ -390,7 +390,8 @@ TEST_P(SameStory, AsTextAndAsFictionBookGivesTheSameTaggedParagraphs)
     const auto [mode, format] = GetParam();
     const test::TempFolder folder;
     const DecodedText text = Read(folder, "story.txt", StoryAsText());
-    const DecodedText book = Read(folder, "story.fb2", StoryAsFb2("<p>" + kStory[0] + "</p>"));
+    // The book marks as a title what the text's heading line is.
+    const DecodedText book = Read(folder, "story.fb2", StoryAsFb2("<title><p>" + kStory[0] + "</p></title>"));
     ASSERT_TRUE(text.kinds.empty());
     ASSERT_EQ(book.kinds.size(), kStory.size());
     EXPECT_EQ(SpeakableLines(book, Options(mode, format)), SpeakableLines(text, Options(mode, format)));
@@ -418,8 +419,9 @@ TEST_P(BookHeadings, AreNeverDialogueAndChangeNoOtherLine)
     const Lines untitled = SpeakableLines(Read(folder, "untitled.fb2", StoryAsFb2("")), options);
     const std::string author = "<voice name=\"" + std::string(test::kAuthorVoice) + "\">";
     ASSERT_EQ(titled.size(), untitled.size() + 2);
-    EXPECT_EQ(titled[2], author + title + "</voice>");
-    EXPECT_EQ(titled[3], author + "% Часть %% первая</voice>");
+    // The pause after a heading comes after its last line.
+    EXPECT_EQ(titled[2], author + title + "</voice><break time=\"600ms\"/>");
+    EXPECT_EQ(titled[3], author + "% Часть %% первая</voice><break time=\"1200ms\"/>");
     titled.erase(titled.begin() + 2, titled.begin() + 4);
     EXPECT_EQ(titled, untitled);
 }

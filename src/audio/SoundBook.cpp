@@ -24,6 +24,7 @@ constexpr std::size_t kDocumentBytes = 16 * 1024;
 std::vector<std::string> SsmlBodyLines(DecodedText& text, SpeakableOptions speakable)
 {
     speakable.format = OutputFormat::Ssml;
+    speakable.spoken.phonemeInput = true; // EspeakEngine renders with phoneme input on
     std::vector<std::string> lines;
     MakeSpeakable(text, speakable, [&](std::string_view line) { lines.emplace_back(line); });
     const std::size_t head = SsmlWriter::Head().size();

@@ -1,6 +1,7 @@
 #include "cli/CliOptions.h"
 
 #include "document/CodePage.h"
+#include "spoken/PauseList.h"
 
 #include <getopt.h>
 
@@ -26,6 +27,9 @@ enum OptionCode : int {
     kOutputEncoding,
     kVersion,
     kSplit,
+    kSpoken,
+    kPause,
+    kLexicon,
 };
 
 constexpr option kLongOptions[] = {
@@ -39,6 +43,9 @@ constexpr option kLongOptions[] = {
     {"output-encoding", required_argument, nullptr, kOutputEncoding},
     {"verbose", no_argument, nullptr, kVerbose},
     {"split", required_argument, nullptr, kSplit},
+    {"spoken", no_argument, nullptr, kSpoken},
+    {"pause", required_argument, nullptr, kPause},
+    {"lexicon", required_argument, nullptr, kLexicon},
     {"jobs", required_argument, nullptr, kJobs},
     {"quiet", no_argument, nullptr, kQuiet},
     {"list-voices", no_argument, nullptr, kListVoices},
@@ -223,6 +230,19 @@ CliOptions ParseCliOptions(int argc, char* argv[])
         case kJobs:
             options.jobs = JobsArgument(optarg);
             break;
+        case kSpoken:
+            options.spoken = true;
+            break;
+        case kPause:
+            try {
+                options.pauses = ParsePauseList(optarg, options.pauses);
+            } catch (const PauseListError& error) {
+                throw UsageError(std::string(error.what()) + " in --pause");
+            }
+            break;
+        case kLexicon:
+            options.lexicon = optarg;
+            break;
         case kQuiet:
             options.quiet = true;
             break;
@@ -295,6 +315,18 @@ std::string CliHelpText()
            "                      with a sound format: one file per chapter, named\n"
            "                      \"NNN - Title.ext\", into the folder --output names;\n"
            "                      NNN is as wide as the last chapter's number\n"
+           "      --spoken        write SAPI tags around the text as a narrator says it, as\n"
+           "                      SSML and sound always have it: ё restored, numbers, Roman\n"
+           "                      numerals and abbreviations in words, footnote markers and\n"
+           "                      scene-break asterisks left unsaid, pauses between lines\n"
+           "      --pause=LIST    the pauses of the spoken text in seconds, such as\n"
+           "                      heading=1.2,paragraph=0.6,scene=1.5,chapter=2 (the\n"
+           "                      defaults): after a heading, between paragraphs, at a\n"
+           "                      scene break, at a chapter's end\n"
+           "      --lexicon=FILE  say the words of FILE as it tells: UTF-8 lines\n"
+           "                      word=pronunciation, a text said instead or the word with\n"
+           "                      + after its stressed vowel (замок=замо+к); # starts a\n"
+           "                      comment\n"
            "  -j, --jobs=N        render sound in N processes at a time (default: one for\n"
            "                      each processor); no more than one for each processor\n"
            "                      nor than the free memory holds, which -v tells\n"

@@ -3,6 +3,7 @@
 #include "audio/SoundFormat.h"
 #include "document/TextEncoding.h"
 #include "speakable/SpeakableText.h"
+#include "spoken/SpokenText.h"
 
 #include <optional>
 #include <stdexcept>
@@ -34,6 +35,9 @@ struct CliOptions {
     bool verbose = false;
     std::optional<std::string> authorVoice;
     std::optional<std::string> speechVoice;
+    bool spoken = false;                // SAPI tags around the text as a narrator says it
+    Pauses pauses;                      // between lines of the spoken text
+    std::optional<std::string> lexicon; // the file of the user's pronunciations
     std::string input = "-";  // "-" is standard input
     std::string output = "-"; // "-" is standard output
 };

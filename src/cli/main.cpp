@@ -9,6 +9,8 @@
 #include "document/SaveCopy.h"
 #include "speakable/InputWarnings.h"
 #include "speakable/SpeakableText.h"
+#include "spoken/Lexicon.h"
+#include "voices/EspeakStress.h"
 #include "voices/SpeakableVoices.h"
 #include "voices/SpeechError.h"
 #include "voices/TSpVoice.h"
@@ -94,6 +96,18 @@ sermora::FileRef FileName(const std::string& name, int stream, const char* strea
     return name;
 }
 
+// The spoken text the command line asks for: its pauses, and the lexicon read with the stress
+// of its words set in espeak-ng's phonemes.
+void SetSpokenOptions(const CliOptions& options, sermora::SpeakableOptions& speakable)
+{
+    speakable.spokenSapi = options.spoken;
+    speakable.spoken.pauses = options.pauses;
+    if (options.lexicon) {
+        speakable.spoken.lexicon = sermora::ReadLexicon(*options.lexicon);
+        speakable.spoken.lexicon.MakePhonemes(sermora::EspeakStressedPhonemes);
+    }
+}
+
 // The sound of the processed text, written as SaveSound writes it, with a progress line on a
 // terminal's standard error.
 void SaveSoundOf(CliOptions& options, sermora::InputText& input)
@@ -102,8 +116,9 @@ void SaveSoundOf(CliOptions& options, sermora::InputText& input)
     if (target.fd >= 0 && isatty(target.fd))
         throw sermora::ESoundError("Sound is not written to a terminal: name a file with --output");
     ChooseVoices(options);
-    const sermora::SpeakableOptions speakable = sermora::SpeakableOptionsFor(
+    sermora::SpeakableOptions speakable = sermora::SpeakableOptionsFor(
         options.mode, sermora::OutputFormat::Ssml, std::nullopt, *options.authorVoice, *options.speechVoice);
+    SetSpokenOptions(options, speakable);
     sermora::EspeakEngine engine;
     const std::string fileStem = options.input == "-" ? "" : std::filesystem::path(options.input).stem().string();
     const sermora::SoundOptions sound{*options.sound, options.splitChapters,
@@ -137,8 +152,9 @@ void Process(CliOptions& options)
         return;
     }
     ChooseVoices(options);
-    const sermora::SpeakableOptions speakable = sermora::SpeakableOptionsFor(
+    sermora::SpeakableOptions speakable = sermora::SpeakableOptionsFor(
         options.mode, options.format, options.outputEncoding, *options.authorVoice, *options.speechVoice);
+    SetSpokenOptions(options, speakable);
     if (options.verbose) {
         std::fprintf(stderr, "%s: input encoding: %s (%s)\n%s: output encoding: %s\n", kProgram,
                      std::string(sermora::DisplayName(input.text.encoding)).c_str(), input.encodingReason.c_str(),

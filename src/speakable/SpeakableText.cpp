@@ -14,6 +14,7 @@
 #include "speakable/DecodedMarking.h"
 #include "speakable/SapiWriter.h"
 #include "speakable/SsmlWriter.h"
+#include "spoken/LineRoles.h"
 
 #include <span>
 #include <vector>
@@ -22,11 +23,27 @@ namespace sermora {
 
 namespace {
 
+// Where each line stands among the others, for the spoken text: told from the text as it was
+// read, before the passes mark it; none for the printed text.
+std::vector<LineContext> LineContextsOf(const DecodedText& text, bool spoken)
+{
+    if (!spoken)
+        return {};
+    std::vector<LineContext> contexts(static_cast<std::size_t>(text.lines.Count()));
+    LineRole next = LineRole::Blank;
+    for (std::size_t i = contexts.size(); i-- > 0;) {
+        contexts[i] = {LineRoleOf(text, static_cast<TStringList::Index>(i)), next};
+        if (contexts[i].role != LineRole::Blank)
+            next = contexts[i].role;
+    }
+    return contexts;
+}
+
 // Hands every line of the text with the voice switches `findSwitches` finds in it to `writer`
 // and what it writes to `receiver`, the first line after `firstLinePrefix`.
 template <typename Writer>
-void WriteLines(const DecodedText& text, const SwitchFinder& findSwitches, Writer& writer, const LineReceiver& receiver,
-                std::string_view firstLinePrefix = "")
+void WriteLines(const DecodedText& text, const std::vector<LineContext>& contexts, const SwitchFinder& findSwitches,
+                Writer& writer, const LineReceiver& receiver, std::string_view firstLinePrefix = "")
 {
     ForeignCursor cursor(text.foreign);
     std::vector<VoiceSwitch> switches;
@@ -37,7 +54,8 @@ void WriteLines(const DecodedText& text, const SwitchFinder& findSwitches, Write
         findSwitches(line, switches);
         cursor.StartLine(i);
         out.assign(i == 0 ? firstLinePrefix : "");
-        writer.AppendLine(line, switches, cursor, out);
+        const auto at = static_cast<std::size_t>(i);
+        writer.AppendLine(line, at < contexts.size() ? contexts[at] : LineContext{}, switches, cursor, out);
         receiver(out);
     }
 }
@@ -74,7 +92,7 @@ std::string_view KeptByteOrderMark(const DecodedText& text, TextEncoding target)
 // Whether the output is what the main window makes: SAPI tags in a Windows-1251 text.
 bool IsProgramsOwnRun(const DecodedText& text, const SpeakableOptions& options)
 {
-    return options.format == OutputFormat::Sapi && text.encoding == TextEncoding::Windows1251
+    return options.format == OutputFormat::Sapi && !options.spokenSapi && text.encoding == TextEncoding::Windows1251
            && OutputEncodingOf(options, text.encoding) == TextEncoding::Windows1251;
 }
 
@@ -139,12 +157,13 @@ void MakeSpeakable(DecodedText& text, const SpeakableOptions& options, const Lin
 {
     const TextEncoding target = OutputEncodingOf(options, text.encoding);
     if (options.format == OutputFormat::Ssml) {
-        SsmlWriter writer(options.authorVoice, options.speechVoice);
+        SsmlWriter writer(options.authorVoice, options.speechVoice, options.spoken);
+        const std::vector<LineContext> contexts = LineContextsOf(text, true);
         if (options.mode == DialogueMode::Exact)
             MarkDecodedDialogue(text);
         for (std::string_view line : SsmlWriter::Head())
             receiver(line);
-        WriteLines(text, SwitchFinderOf(options.mode, text), writer, receiver);
+        WriteLines(text, contexts, SwitchFinderOf(options.mode, text), writer, receiver);
         receiver(SsmlWriter::Tail());
         return;
     }
@@ -152,10 +171,12 @@ void MakeSpeakable(DecodedText& text, const SpeakableOptions& options, const Lin
         RunProgramsOwnRun(text, options, receiver);
         return;
     }
-    SapiWriter writer(target, options.authorVoice, options.speechVoice);
+    SapiWriter writer(target, options.authorVoice, options.speechVoice,
+                      options.spokenSapi ? std::optional(options.spoken) : std::nullopt);
+    const std::vector<LineContext> contexts = LineContextsOf(text, options.spokenSapi);
     if (options.mode == DialogueMode::Exact)
         MarkDecodedDialogue(text);
-    WriteLines(text, SwitchFinderOf(options.mode, text), writer, receiver, KeptByteOrderMark(text, target));
+    WriteLines(text, contexts, SwitchFinderOf(options.mode, text), writer, receiver, KeptByteOrderMark(text, target));
 }
 
 InputText ReadInputText(const FileRef& file, std::optional<TextEncoding> encoding, std::optional<BookFormat> format)
@@ -223,7 +244,7 @@ void SaveAsRead(const DecodedText& text, const FileRef& file)
     }
     SaveLines(text, text.encoding, file, [&](const LineReceiver& receiver) {
         SapiWriter writer(text.encoding, "", "");
-        WriteLines(text, NoSwitches, writer, receiver, KeptByteOrderMark(text, text.encoding));
+        WriteLines(text, {}, NoSwitches, writer, receiver, KeptByteOrderMark(text, text.encoding));
     });
 }
 

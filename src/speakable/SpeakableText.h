@@ -5,6 +5,7 @@
 #include "document/DecodedText.h"
 #include "document/TextFile.h"
 #include "document/TextEncoding.h"
+#include "spoken/SpokenText.h"
 
 #include <cstddef>
 #include <optional>
@@ -27,6 +28,9 @@ struct SpeakableOptions {
     // UTF-8; in Windows-1251 as the voice lists show them, with close equivalents.
     std::string authorVoice;
     std::string speechVoice;
+    // How the text is said: SSML always says it so, SAPI tags only when `spokenSapi` asks.
+    SpokenOptions spoken;
+    bool spokenSapi = false;
 };
 
 // Where a NUL character ended a text before the end of its file.

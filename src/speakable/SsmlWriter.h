@@ -2,8 +2,12 @@
 
 #include "dialogue/VoiceSwitch.h"
 #include "document/TextEncoder.h"
+#include "speakable/SpokenLine.h"
+#include "spoken/SpokenText.h"
 
 #include <span>
+#include <utility>
+#include <vector>
 #include <string>
 #include <string_view>
 
@@ -17,12 +21,19 @@ namespace sermora {
 // body. Text and voice names are escaped; characters that XML 1.0 forbids (the control bytes
 // other than the tab, U+FFFE and U+FFFF) become spaces.
 //
+// The text is what SpokenText makes of it: a word said otherwise than printed is a sub element
+// with its alias, a pause a break element, and a foreign passage a voice element of its own in
+// the voice of its language, for espeak-ng holds to a voice's language until the element
+// closes. espeak-ng reads "[[" as the start of phonemes, so the text's own is written "[ [";
+// a word of the lexicon whose stress is set in phonemes is a phoneme element, or for espeak-ng's
+// own rendering the phonemes themselves.
+//
 // A name is written as it is given: SSML reads a name with spaces as a list of names in order of
 // preference.
 class SsmlWriter {
 public:
     // The voice names are UTF-8; raises EConvertError for one that is not.
-    SsmlWriter(std::string_view authorVoice, std::string_view speechVoice);
+    SsmlWriter(std::string_view authorVoice, std::string_view speechVoice, SpokenOptions spoken = {});
 
     // The lines before the body: the XML declaration and the opening speak element.
     static std::span<const std::string_view> Head();
@@ -30,19 +41,28 @@ public:
     static std::string_view Tail();
 
     // Appends the body line of `line`, in the program's code page, with its switches to `out`; the
-    // lines are to be given in document order. A stand-in becomes the next foreign character of
-    // the cursor's line.
-    void AppendLine(std::string_view line, std::span<const VoiceSwitch> switches, ForeignCursor& cursor,
-                    std::string& out);
+    // lines are to be given in document order, each with its place among them. A stand-in becomes
+    // the next foreign character of the cursor's line.
+    void AppendLine(std::string_view line, const LineContext& context, std::span<const VoiceSwitch> switches,
+                    ForeignCursor& cursor, std::string& out);
 
 private:
     class LineWriter;
 
+    // The opening of the voice element of `voice` in `language` ("" the text's own).
+    const std::string& Opening(Voice voice, std::string_view language);
+
     TextEncoder utf8_;
+    std::string authorName_;
+    std::string speechName_;
     std::string authorOpening_;
     std::string speechOpening_;
+    std::vector<std::pair<std::string, std::string>> foreignOpenings_; // by voice and language: "a:fr"
     Voice voice_ = Voice::Author; // the voice in which the next line begins
-    std::string scratch_;
+    bool phonemeInput_;
+    SpokenText spoken_;
+    SwitchedLine line_;
+    std::vector<SpokenChange> changes_;
 };
 
 } // namespace sermora

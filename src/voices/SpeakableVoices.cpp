@@ -12,7 +12,13 @@ SpeakableOptions SpeakableOptionsFor(DialogueMode mode, OutputFormat format, std
     const auto written = [format](std::string_view listed) {
         return format == OutputFormat::Ssml ? EngineVoiceName(listed) : std::string(listed);
     };
-    return {mode, format, outputEncoding, written(authorVoice), written(speechVoice)};
+    SpeakableOptions options;
+    options.mode = mode;
+    options.format = format;
+    options.outputEncoding = outputEncoding;
+    options.authorVoice = written(authorVoice);
+    options.speechVoice = written(speechVoice);
+    return options;
 }
 
 } // namespace sermora
