@@ -6,6 +6,7 @@
 #include "document/DecodedText.h"
 #include "document/TextFile.h"
 #include "document/TextEncoding.h"
+#include "spoken/SpokenText.h"
 
 #include <cstddef>
 #include <optional>
@@ -43,6 +44,9 @@ struct SpeakableOptions {
     std::vector<CharacterVoice> characterVoices;
     // The genders of characters that the user settled, by name.
     std::vector<SettledName> settledNames;
+    // How the text is said: SSML always says it so, SAPI tags only when `spokenSapi` asks.
+    SpokenOptions spoken;
+    bool spokenSapi = false;
 };
 
 // Whether any speaker has a voice other than the speech voice.
