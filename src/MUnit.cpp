@@ -17,6 +17,7 @@
 #include "audio/EspeakEngine.h"
 #include "audio/SoundBook.h"
 #include "audio/SoundError.h"
+#include "dialogue/SpeakerNameLists.h"
 #include "document/Errors.h"
 #include "speakable/InputWarnings.h"
 #include "voices/SpeakableVoices.h"
@@ -112,6 +113,7 @@ TMForm::TMForm(Sermora& program, ISpeechVoice& speechVoice, FileDialogs& fileDia
     connect(ui->SaveAction, &QAction::triggered, this, &TMForm::Button2Click);
     connect(ui->SaveSoundAction, &QAction::triggered, this, &TMForm::SaveSoundClick);
     connect(ui->ProcessAction, &QAction::triggered, this, &TMForm::BTnameClick);
+    connect(ui->NamesAction, &QAction::triggered, this, &TMForm::Button1Click);
     connect(ui->QuitAction, &QAction::triggered, this, &QWidget::close);
     connect(ui->AboutAction, &QAction::triggered, this, &TMForm::ShowAbout);
     connect(ui->ListenAction, &QAction::triggered, this, [this] {
@@ -184,13 +186,15 @@ void TMForm::BTnameClick()
             return;
         }
         // Without both voices nothing is processed, and the text box keeps what it shows.
-        const Processing processing = ChosenProcessing();
+        Processing processing = ChosenProcessing();
         ui->Memo1->clear();
         const BusyCursor busy;
+        // The names just found settle their genders as the lists now hold them.
+        if (processing.mode == DialogueMode::Book && FillNameLists())
+            processing = ChosenProcessing();
         // Each processing starts from the text as loaded, never from tags of an earlier one.
         DecodedText text = *program_.TextLines;
-        const SpeakableOptions shown = SpeakableOptionsFor(processing.mode, OutputFormat::Sapi, TextEncoding::Utf8,
-                                                           processing.authorVoice, processing.speechVoice);
+        const SpeakableOptions shown = OptionsOf(processing, OutputFormat::Sapi, TextEncoding::Utf8);
         AppendLinesWhile(*ui->Memo1, [&](const LineReceiver& receiver) {
             bool first = true;
             MakeSpeakable(text, shown, [&](std::string_view line) {
@@ -229,10 +233,7 @@ bool TMForm::SaveDocument()
         // SSML of a text not yet processed is the SSML of the choices made now.
         const Processing processing = processed_ ? *processed_ : ChosenProcessing();
         DecodedText text = *program_.TextLines;
-        SaveSpeakable(text,
-                      SpeakableOptionsFor(processing.mode, target.format, std::nullopt, processing.authorVoice,
-                                          processing.speechVoice),
-                      fileName);
+        SaveSpeakable(text, OptionsOf(processing, target.format, std::nullopt), fileName);
     }
     unsaved_ = false;
     statusBar()->showMessage(QStringLiteral("Сохранено: ") + target.fileName);
@@ -253,8 +254,7 @@ void TMForm::SaveSoundClick()
         const SoundTarget target =
             SoundTargetOf(SoundDialog1.FileName(), SoundDialog1.SelectedFileType(), layout.SplitChapters());
         RememberFolderOf(target.path);
-        const SpeakableOptions speakable = SpeakableOptionsFor(processing.mode, OutputFormat::Ssml, std::nullopt,
-                                                               processing.authorVoice, processing.speechVoice);
+        const SpeakableOptions speakable = OptionsOf(processing, OutputFormat::Ssml, std::nullopt);
         const SoundOptions sound{target.format, layout.SplitChapters(), 0,
                                  SoundBookInfo(bookInfo_, QFileInfo(documentFile_).completeBaseName().toStdString())};
         DecodedText text = *program_.TextLines;
@@ -305,7 +305,11 @@ void TMForm::closeEvent(QCloseEvent* event)
 void TMForm::Button1Click()
 {
     RunGuarded(errorBox_, [this] {
-        program_.NSForm->SetNameLists(MaleNames.get(), NoSortedNames.get(), FemaleNames.get());
+        QStringList voices;
+        for (int i = 0; i < ui->ComboBox2->count(); ++i)
+            voices << ui->ComboBox2->itemText(i);
+        program_.NSForm->SetVoiceNames(voices);
+        program_.NSForm->SetNameLists(MaleNames.get(), NoSortedNames.get(), FemaleNames.get(), CharacterVoices.get());
         program_.NSForm->exec();
     });
 }
@@ -322,6 +326,8 @@ void TMForm::LoadTextFile(const QString& fileName)
     MaleNames = std::make_unique<TStringList>();
     FemaleNames = std::make_unique<TStringList>();
     NoSortedNames = std::make_unique<TStringList>();
+    CharacterVoices = std::make_unique<std::vector<CharacterVoice>>();
+    namesFilled_ = false;
     EnableDocumentCommands();
     ShowDocumentStatus();
     RememberFolderOf(fileName);
@@ -413,7 +419,41 @@ DialogueMode TMForm::ChosenMode() const
 
 TMForm::Processing TMForm::ChosenProcessing() const
 {
-    return {ChosenMode(), ChosenVoice(*ui->ComboBox1, kNoAuthorVoice), ChosenVoice(*ui->ComboBox2, kNoSpeechVoice)};
+    Processing processing{ChosenMode(), ChosenVoice(*ui->ComboBox1, kNoAuthorVoice),
+                          ChosenVoice(*ui->ComboBox2, kNoSpeechVoice), maleVoice_, femaleVoice_, {}, {}};
+    if (MaleNames && NoSortedNames && FemaleNames) {
+        processing.characterVoices = *CharacterVoices;
+        processing.settledNames = SettledNames(*MaleNames, *NoSortedNames, *FemaleNames);
+    }
+    return processing;
+}
+
+SpeakableOptions TMForm::OptionsOf(const Processing& processing, OutputFormat format,
+                                   std::optional<TextEncoding> outputEncoding)
+{
+    SpeakableOptions options = SpeakableOptionsFor(processing.mode, format, outputEncoding, processing.authorVoice,
+                                                   processing.speechVoice);
+    if (processing.mode == DialogueMode::Book) {
+        AddSpeakerVoices(options, processing.maleVoice, processing.femaleVoice, processing.characterVoices);
+        options.settledNames = processing.settledNames;
+    }
+    return options;
+}
+
+bool TMForm::FillNameLists()
+{
+    if (namesFilled_ || !program_.TextLines || !MaleNames || !NoSortedNames || !FemaleNames)
+        return false;
+    const DecodedText& text = *program_.TextLines;
+    AddSpeakerNames(text.lines, text.kinds, *MaleNames, *NoSortedNames, *FemaleNames);
+    namesFilled_ = true;
+    return true;
+}
+
+void TMForm::SetSpeakerVoices(const std::string& maleVoice, const std::string& femaleVoice)
+{
+    maleVoice_ = maleVoice;
+    femaleVoice_ = femaleVoice;
 }
 
 void TMForm::EnableDocumentCommands()
