@@ -44,6 +44,10 @@ public:
            SaveQuestion& saveQuestion, QWidget* parent = nullptr);
     ~TMForm() override;
 
+    // The voices of men and of women in book mode, as the voice lists name them (UTF-8); empty:
+    // the speech voice speaks for them. The next processing and save take them.
+    void SetSpeakerVoices(const std::string& maleVoice, const std::string& femaleVoice);
+
 public slots:
     void Button1Click();
     void BTnameClick();
@@ -51,11 +55,6 @@ public slots:
     void Button3Click();
     // "Сохранить аудио…": the book spoken into one sound file or one per chapter.
     void SaveSoundClick();
-
-public:
-    // The voices of men and of women in book mode, as the voice lists name them (UTF-8); empty:
-    // the speech voice speaks for them. The next processing and save take them.
-    void SetSpeakerVoices(const std::string& maleVoice, const std::string& femaleVoice);
 
 protected:
     // Asks before processed text that was never saved is dropped; a cancel keeps the window.
