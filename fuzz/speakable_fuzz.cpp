@@ -39,6 +39,16 @@ FileContent ContentOf(std::string_view bytes)
     return content;
 }
 
+SpeakableOptions OptionsOf(DialogueMode mode, OutputFormat format, std::string_view author, std::string_view speech)
+{
+    SpeakableOptions options;
+    options.mode = mode;
+    options.format = format;
+    options.authorVoice = author;
+    options.speechVoice = speech;
+    return options;
+}
+
 std::vector<std::string> OutputLines(DecodedText text, const SpeakableOptions& options)
 {
     std::vector<std::string> lines;
@@ -51,8 +61,7 @@ void CheckSsml(const DecodedText& text, DialogueMode mode, std::string_view auth
     if (!IsValidUtf8(author) || !IsValidUtf8(speech))
         return;
     std::string ssml;
-    for (const std::string& line : OutputLines(text, {mode, OutputFormat::Ssml, std::nullopt, std::string(author),
-                                                      std::string(speech)}))
+    for (const std::string& line : OutputLines(text, OptionsOf(mode, OutputFormat::Ssml, author, speech)))
         ssml.append(line).append("\r\n");
     const test::ParsedSsml parsed = test::ParseSsml(ssml);
     FUZZ_CHECK(parsed.error.empty(), "the SSML output is well-formed SSML of voice elements");
@@ -66,7 +75,7 @@ void CheckWindows1251Run(const DecodedText& text, DialogueMode mode)
         return;
     TStringList windows = text.lines;
     (mode == DialogueMode::Exact ? ProcessDialogues : ProcessBookDialogues)(windows, "A", "S", {});
-    const std::vector<std::string> output = OutputLines(text, {mode, OutputFormat::Sapi, std::nullopt, "A", "S"});
+    const std::vector<std::string> output = OutputLines(text, OptionsOf(mode, OutputFormat::Sapi, "A", "S"));
     FUZZ_CHECK(output.size() == static_cast<std::size_t>(windows.Count()), "the run keeps the lines");
     Iconv toOutput(IconvName(text.encoding), kProgramCodePage);
     for (TStringList::Index i = 0; i < windows.Count(); ++i) {
@@ -87,7 +96,7 @@ void CheckBookKeepsText(const DecodedText& text, std::string_view utf8)
 {
     if (text.encoding != TextEncoding::Utf8 || text.byteOrderMark || utf8.find("<voice") != std::string_view::npos)
         return;
-    const std::vector<std::string> output = OutputLines(text, {DialogueMode::Book, OutputFormat::Sapi, std::nullopt, "A", "S"});
+    const std::vector<std::string> output = OutputLines(text, OptionsOf(DialogueMode::Book, OutputFormat::Sapi, "A", "S"));
     std::string joined;
     for (std::string line : output) {
         for (const std::string& tag : {VoiceTag("A"), VoiceTag("S")})
