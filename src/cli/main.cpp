@@ -9,7 +9,6 @@
 #include "document/SaveCopy.h"
 #include "speakable/InputWarnings.h"
 #include "speakable/SpeakableText.h"
-#include "spoken/Lexicon.h"
 #include "voices/EspeakStress.h"
 #include "voices/SpeakableVoices.h"
 #include "voices/SpeechError.h"
@@ -96,16 +95,15 @@ sermora::FileRef FileName(const std::string& name, int stream, const char* strea
     return name;
 }
 
-// The spoken text the command line asks for: its pauses, and the lexicon read with the stress
-// of its words set in espeak-ng's phonemes.
+// The spoken text the command line asks for: its pauses, the lexicon read with the stress of its
+// words set in espeak-ng's phonemes, and the voices' rates and pitches.
 void SetSpokenOptions(const CliOptions& options, sermora::SpeakableOptions& speakable)
 {
+    speakable.prosody = options.prosody;
     speakable.spokenSapi = options.spoken;
     speakable.spoken.pauses = options.pauses;
-    if (options.lexicon) {
-        speakable.spoken.lexicon = sermora::ReadLexicon(*options.lexicon);
-        speakable.spoken.lexicon.MakePhonemes(sermora::EspeakStressedPhonemes);
-    }
+    if (options.lexicon)
+        speakable.spoken.lexicon = sermora::ReadStressedLexicon(*options.lexicon);
 }
 
 // The sound of the processed text, written as SaveSound writes it, with a progress line on a

@@ -157,7 +157,7 @@ void MakeSpeakable(DecodedText& text, const SpeakableOptions& options, const Lin
 {
     const TextEncoding target = OutputEncodingOf(options, text.encoding);
     if (options.format == OutputFormat::Ssml) {
-        SsmlWriter writer(options.authorVoice, options.speechVoice, options.spoken);
+        SsmlWriter writer(options.authorVoice, options.speechVoice, options.spoken, options.prosody);
         const std::vector<LineContext> contexts = LineContextsOf(text, true);
         if (options.mode == DialogueMode::Exact)
             MarkDecodedDialogue(text);

@@ -5,6 +5,7 @@
 #include "document/DecodedText.h"
 #include "document/TextFile.h"
 #include "document/TextEncoding.h"
+#include "speakable/VoiceProsody.h"
 #include "spoken/SpokenText.h"
 
 #include <cstddef>
@@ -31,6 +32,8 @@ struct SpeakableOptions {
     // How the text is said: SSML always says it so, SAPI tags only when `spokenSapi` asks.
     SpokenOptions spoken;
     bool spokenSapi = false;
+    // The rate and pitch of each voice, which SSML carries and SAPI tags do not.
+    VoiceProsodies prosody;
 };
 
 // Where a NUL character ended a text before the end of its file.

@@ -213,7 +213,7 @@ private:
     void Close()
     {
         if (open_)
-            out_.append("</voice>");
+            out_.append(writer_.Closing(writer_.voice_)).append("</voice>");
         open_ = false;
     }
 
@@ -224,11 +224,13 @@ private:
     bool open_ = false;
 };
 
-SsmlWriter::SsmlWriter(std::string_view authorVoice, std::string_view speechVoice, SpokenOptions spoken)
+SsmlWriter::SsmlWriter(std::string_view authorVoice, std::string_view speechVoice, SpokenOptions spoken,
+                       const VoiceProsodies& prosody)
     : utf8_(TextEncoding::Utf8), authorName_(CheckedName(utf8_, authorVoice, "in the author voice's name")),
       speechName_(CheckedName(utf8_, speechVoice, "in the speech voice's name")),
-      authorOpening_(VoiceOpening(authorName_)), speechOpening_(VoiceOpening(speechName_)),
-      phonemeInput_(spoken.phonemeInput), spoken_(std::move(spoken))
+      authorOpening_(VoiceOpening(authorName_) + ProsodyOpening(prosody.author)),
+      speechOpening_(VoiceOpening(speechName_) + ProsodyOpening(prosody.speech)), authorProsody_(prosody.author),
+      speechProsody_(prosody.speech), phonemeInput_(spoken.phonemeInput), spoken_(std::move(spoken))
 {
 }
 
@@ -242,8 +244,19 @@ const std::string& SsmlWriter::Opening(Voice voice, std::string_view language)
             return opening;
     }
     const std::string& name = voice == Voice::Speech ? speechName_ : authorName_;
-    foreignOpenings_.emplace_back(std::move(key), VoiceOpening(ForeignVoiceName(name, language), language));
+    foreignOpenings_.emplace_back(std::move(key), VoiceOpening(ForeignVoiceName(name, language), language)
+                                                      + ProsodyOpening(ProsodyOf(voice)));
     return foreignOpenings_.back().second;
+}
+
+const Prosody& SsmlWriter::ProsodyOf(Voice voice) const
+{
+    return voice == Voice::Speech ? speechProsody_ : authorProsody_;
+}
+
+std::string_view SsmlWriter::Closing(Voice voice) const
+{
+    return ProsodyClosing(ProsodyOf(voice));
 }
 
 std::span<const std::string_view> SsmlWriter::Head()

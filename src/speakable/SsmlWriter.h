@@ -3,6 +3,7 @@
 #include "dialogue/VoiceSwitch.h"
 #include "document/TextEncoder.h"
 #include "speakable/SpokenLine.h"
+#include "speakable/VoiceProsody.h"
 #include "spoken/SpokenText.h"
 
 #include <span>
@@ -29,11 +30,13 @@ namespace sermora {
 // own rendering the phonemes themselves.
 //
 // A name is written as it is given: SSML reads a name with spaces as a list of names in order of
-// preference.
+// preference. A voice with a rate or pitch of its own has a prosody element inside each of its
+// voice elements, so that espeak-ng, which reads prosody from SSML, speaks the file as saved.
 class SsmlWriter {
 public:
     // The voice names are UTF-8; raises EConvertError for one that is not.
-    SsmlWriter(std::string_view authorVoice, std::string_view speechVoice, SpokenOptions spoken = {});
+    SsmlWriter(std::string_view authorVoice, std::string_view speechVoice, SpokenOptions spoken = {},
+               const VoiceProsodies& prosody = {});
 
     // The lines before the body: the XML declaration and the opening speak element.
     static std::span<const std::string_view> Head();
@@ -49,14 +52,20 @@ public:
 private:
     class LineWriter;
 
-    // The opening of the voice element of `voice` in `language` ("" the text's own).
+    // The opening of the voice element of `voice` in `language` ("" the text's own), its prosody
+    // element's included.
     const std::string& Opening(Voice voice, std::string_view language);
+    // What closes that opening before the voice element's end.
+    std::string_view Closing(Voice voice) const;
+    const Prosody& ProsodyOf(Voice voice) const;
 
     TextEncoder utf8_;
     std::string authorName_;
     std::string speechName_;
     std::string authorOpening_;
     std::string speechOpening_;
+    Prosody authorProsody_;
+    Prosody speechProsody_;
     std::vector<std::pair<std::string, std::string>> foreignOpenings_; // by voice and language: "a:fr"
     Voice voice_ = Voice::Author; // the voice in which the next line begins
     bool phonemeInput_;
