@@ -1707,6 +1707,29 @@ private slots:
         QCOMPARE(ReadVoiceChoices().lexicon, QString());
     }
 
+    // A settings file edited to values out of bounds or no numbers leaves the defaults.
+    void voicesDialogTakesNoValueOutOfBoundsFromTheSettings()
+    {
+        {
+            const std::unique_ptr<QSettings> settings = ProgramSettings();
+            settings->setValue(QStringLiteral("rate/author"), 999);
+            settings->setValue(QStringLiteral("rate/speech"), 49);
+            settings->setValue(QStringLiteral("pitch/speech"), QStringLiteral("высоко"));
+            settings->setValue(QStringLiteral("pitch/author"), 180);
+            settings->setValue(QStringLiteral("pauses/heading"), -5);
+            settings->setValue(QStringLiteral("pauses/chapter"), 10001);
+            settings->setValue(QStringLiteral("pauses/scene"), 250);
+        }
+
+        const VoiceChoices choices = ReadVoiceChoices();
+
+        QCOMPARE(choices.prosody.author, (Prosody{100, 180}));
+        QCOMPARE(choices.prosody.speech, Prosody{});
+        QCOMPARE(choices.pauses.heading, Pauses{}.heading);
+        QCOMPARE(choices.pauses.chapterEnd, Pauses{}.chapterEnd);
+        QCOMPARE(choices.pauses.sceneBreak, 250);
+    }
+
     void voicesDialogPicture()
     {
         ProgramRun run;
