@@ -194,8 +194,9 @@ void TMForm::BTnameClick()
         const BusyCursor busy;
         // Each processing starts from the text as loaded, never from tags of an earlier one.
         DecodedText text = *program_.TextLines;
-        const SpeakableOptions shown = SpeakableOptionsFor(processing.mode, OutputFormat::Sapi, TextEncoding::Utf8,
-                                                           processing.authorVoice, processing.speechVoice);
+        // The lines as a save writes them, in UTF-8 for the text box.
+        SpeakableOptions shown = RunOptions(processing, OutputFormat::Sapi);
+        shown.outputEncoding = TextEncoding::Utf8;
         AppendLinesWhile(*ui->Memo1, [&](const LineReceiver& receiver) {
             bool first = true;
             MakeSpeakable(text, shown, [&](std::string_view line) {

@@ -1707,6 +1707,60 @@ private slots:
         QCOMPARE(ReadVoiceChoices().lexicon, QString());
     }
 
+    // The lists of men's and women's voices are the main window's, after an entry for none; in
+    // book mode a man's and a woman's speech goes to their voices, as sermora-cli's --male and
+    // --female give it, each at its own rate, and the choice is kept over a restart even when
+    // the service lists the voice no more.
+    void voicesDialogGivesMenAndWomenTheirVoices()
+    {
+        QTemporaryDir books;
+        const QString book = books.filePath(QStringLiteral("book.txt"));
+        WriteBytes(book, SavedBytes({"Он вошёл.", "— Здравствуй, — сказал он.", "— Привет, — сказала она."}));
+        {
+            ProgramRun first;
+            first.speech.names = {"Russian", "Russian+female1", "Russian+male3"};
+            first.dialogs.answers.push_back(book);
+            first.Start();
+            first.Trigger("BookModeAction");
+            EditVoices(first, [](QDialog& dialog) {
+                QComboBox& male = In<QComboBox>(dialog, "MaleVoice");
+                QCOMPARE(Items(male), (QStringList{"", "Russian", "Russian+female1", "Russian+male3"}));
+                QCOMPARE(male.currentIndex(), 0);
+                QCOMPARE(male.itemData(3, Qt::ToolTipRole).toString(), QStringLiteral("Озвучивается в файл"));
+                male.setCurrentIndex(3);
+                In<QComboBox>(dialog, "FemaleVoice").setCurrentIndex(2);
+                In<QSpinBox>(dialog, "MaleRate").setValue(80);
+            });
+            first.dialogs.fileTypes = {kSsmlFileType};
+            first.Press("Button2", first.Path("window.ssml"));
+
+            QCOMPARE(first.errorBox.texts, QStringList());
+            const QByteArray ssml = ReadBytes(first.Path("window.ssml"));
+            QCOMPARE(ssml, CliOutput({"--author=Russian", "--speech=Russian", "--mode=book", "--male=Russian+male3",
+                                      "--female=Russian+female1", "--rate=male=80", "--format=ssml", book},
+                                     first.Path("cli.ssml")));
+            QVERIFY2(ssml.contains("<voice name=\"ru+m3\"><prosody rate=\"80%\">— Здравствуй, </prosody></voice>")
+                         && ssml.contains("<voice name=\"ru+f1\">— Привет, </voice>"),
+                     ssml.constData());
+        }
+
+        ProgramRun second;
+        second.speech.names = {"Russian", "Russian+female1"};
+        second.Start();
+        EditVoices(
+            second,
+            [](QDialog& dialog) {
+                QComboBox& male = In<QComboBox>(dialog, "MaleVoice");
+                QCOMPARE(male.currentText(), QStringLiteral("Russian+male3"));
+                QCOMPARE(male.itemData(male.currentIndex(), Qt::ToolTipRole).toString(),
+                         QStringLiteral("Нет среди установленных голосов"));
+                QCOMPARE(In<QComboBox>(dialog, "FemaleVoice").currentText(), QStringLiteral("Russian+female1"));
+                In<QComboBox>(dialog, "FemaleVoice").setCurrentIndex(0);
+            });
+        QCOMPARE(ReadVoiceChoices().maleVoice, QStringLiteral("Russian+male3"));
+        QCOMPARE(ReadVoiceChoices().femaleVoice, QString());
+    }
+
     // A settings file edited to values out of bounds or no numbers leaves the defaults.
     void voicesDialogTakesNoValueOutOfBoundsFromTheSettings()
     {

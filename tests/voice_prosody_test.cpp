@@ -93,10 +93,14 @@ INSTANTIATE_TEST_SUITE_P(
         BadListCase{"TrailingComma", ProsodyValue::Rate, "110,", "invalid percentage in '' (use 50 to 250)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// The body lines of a UTF-8 text as SSML, joined by line breaks.
-std::string SsmlBody(const std::vector<std::string>& text, const VoiceProsodies& prosody)
+// The body lines of a UTF-8 text as SSML, joined by line breaks; in book mode with the voices of
+// men and women given.
+std::string SsmlBody(const std::vector<std::string>& text, const VoiceProsodies& prosody, std::string male = "",
+                     std::string female = "")
 {
     SpeakableOptions options;
+    options.maleVoice = std::move(male);
+    options.femaleVoice = std::move(female);
     options.mode = DialogueMode::Book;
     options.format = OutputFormat::Ssml;
     options.authorVoice = "ru";
@@ -147,6 +151,27 @@ TEST(SsmlProsody, OfEveryVoiceAtItsOwnIsNone)
 {
     EXPECT_EQ(SsmlBody(kDialogue, {}), SsmlBody(kDialogue, ParseProsodyList("100", ProsodyValue::Pitch, {})));
     EXPECT_EQ(SsmlBody(kDialogue, {}).find("prosody"), std::string::npos);
+}
+
+const std::vector<std::string> kTwoSpeakers = {"— Здравствуй, — сказал он.", "— Привет, — сказала она."};
+
+TEST(SsmlProsody, OfMenAndWomenIsTheirsWithTheirOwnVoice)
+{
+    VoiceProsodies prosody;
+    prosody.speech = {110, 100};
+    prosody.male = {80, 100};
+    prosody.female = {100, 120};
+
+    EXPECT_EQ(SsmlBody(kTwoSpeakers, prosody, "ru+m3", "ru+f2"),
+              "<voice name=\"ru+m3\"><prosody rate=\"80%\">— Здравствуй, </prosody></voice>"
+              "<voice name=\"ru\">— сказал он.</voice><break time=\"600ms\"/>\n"
+              "<voice name=\"ru+f2\"><prosody pitch=\"+20%\">— Привет, </prosody></voice>"
+              "<voice name=\"ru\">— сказала она.</voice>\n"
+              "</speak>\n");
+    // A woman without a voice of women speaks with the speech voice, at its rate.
+    EXPECT_NE(SsmlBody(kTwoSpeakers, prosody, "ru+m3")
+                  .find("<voice name=\"ru+f5\"><prosody rate=\"110%\">— Привет, </prosody></voice>"),
+              std::string::npos);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "document/Errors.h"
 #include "voices/EspeakStress.h"
+#include "voices/SpeakableVoices.h"
 
 #include <QFile>
 
@@ -21,6 +22,9 @@ Lexicon ReadWindowLexicon(const QString& fileName)
 
 void ApplyVoiceChoices(const VoiceChoices& choices, SpeakableOptions& options)
 {
+    // The voices of men and of women follow the speakers that the book mode alone tells.
+    if (options.mode == DialogueMode::Book)
+        AddSpeakerVoices(options, choices.maleVoice.toStdString(), choices.femaleVoice.toStdString(), {});
     options.prosody = choices.prosody;
     options.spoken.pauses = choices.pauses;
     if (!choices.lexicon.isEmpty())

@@ -12,8 +12,8 @@ namespace sermora {
 // after it.
 Lexicon ReadWindowLexicon(const QString& fileName);
 
-// Gives a run from the window what the "Голоса…" dialog set: the voices' rates and pitches, the
-// pauses and the lexicon, read again for each run.
+// Gives a run from the window what the "Голоса…" dialog set: in book mode the voices of men and of
+// women, the voices' rates and pitches, the pauses and the lexicon, read again for each run.
 void ApplyVoiceChoices(const VoiceChoices& choices, SpeakableOptions& options);
 
 } // namespace sermora

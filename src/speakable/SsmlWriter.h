@@ -7,10 +7,10 @@
 #include "spoken/SpokenText.h"
 
 #include <span>
-#include <utility>
-#include <vector>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace sermora {
 
@@ -34,9 +34,11 @@ namespace sermora {
 // voice elements, so that espeak-ng, which reads prosody from SSML, speaks the file as saved.
 class SsmlWriter {
 public:
-    // The voice names are UTF-8; raises EConvertError for one that is not.
-    SsmlWriter(std::string_view authorVoice, std::string_view speechVoice, SpokenOptions spoken = {},
-               const VoiceProsodies& prosody = {});
+    // The voice names are UTF-8: the author voice and the speech voices in the order of
+    // SpeakerVoice, the speech voice at least. Raises EConvertError for one that is not. The
+    // prosodies are those of the voices by VoiceNumber; a voice beyond them speaks at its own.
+    SsmlWriter(std::string_view authorVoice, std::span<const std::string> speechVoices, SpokenOptions spoken = {},
+               std::span<const Prosody> prosodies = {});
 
     // The lines before the body: the XML declaration and the opening speak element.
     static std::span<const std::string_view> Head();
@@ -54,20 +56,16 @@ private:
 
     // The opening of the voice element of `voice` in `language` ("" the text's own), its prosody
     // element's included.
-    const std::string& Opening(Voice voice, std::string_view language);
+    const std::string& Opening(std::size_t voice, std::string_view language);
     // What closes that opening before the voice element's end.
-    std::string_view Closing(Voice voice) const;
-    const Prosody& ProsodyOf(Voice voice) const;
+    std::string_view Closing(std::size_t voice) const;
 
     TextEncoder utf8_;
-    std::string authorName_;
-    std::string speechName_;
-    std::string authorOpening_;
-    std::string speechOpening_;
-    Prosody authorProsody_;
-    Prosody speechProsody_;
-    std::vector<std::pair<std::string, std::string>> foreignOpenings_; // by voice and language: "a:fr"
-    Voice voice_ = Voice::Author; // the voice in which the next line begins
+    std::vector<std::string> names_;    // of the voices, by VoiceNumber
+    std::vector<Prosody> prosodies_;    // of the voices, by VoiceNumber
+    std::vector<std::string> openings_; // of their voice elements in the text's own language
+    std::vector<std::pair<std::string, std::string>> foreignOpenings_; // by voice and language: "1:fr"
+    std::size_t voice_ = 0; // the voice in which the next line begins
     bool phonemeInput_;
     SpokenText spoken_;
     SwitchedLine line_;
