@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/FileDialog.h"
+#include "app/VoiceSettings.h"
 #include "app/VoicePreviewRunner.h"
 #include "document/TStringList.h"
 #include "speakable/SpeakableText.h"
@@ -22,6 +23,7 @@ class ErrorBox;
 class ISpeechVoice;
 class SaveQuestion;
 class Sermora;
+class VoicesDialog;
 struct WindowChoices;
 
 namespace Ui {
@@ -44,10 +46,6 @@ public:
            SaveQuestion& saveQuestion, QWidget* parent = nullptr);
     ~TMForm() override;
 
-    // The voices of men and of women in book mode, as the voice lists name them (UTF-8); empty:
-    // the speech voice speaks for them. The next processing and save take them.
-    void SetSpeakerVoices(const std::string& maleVoice, const std::string& femaleVoice);
-
 public slots:
     void Button1Click();
     void BTnameClick();
@@ -55,6 +53,8 @@ public slots:
     void Button3Click();
     // "Сохранить аудио…": the book spoken into one sound file or one per chapter.
     void SaveSoundClick();
+    // "Голоса…": the voices' rates and pitches, the pauses and the lexicon of every run.
+    void VoicesClick();
 
 protected:
     // Asks before processed text that was never saved is dropped; a cancel keeps the window.
@@ -62,14 +62,12 @@ protected:
 
 private:
     // What a processing was run with: the mode and the voices as the lists name them (UTF-8),
-    // and for the speakers of book mode the voices of men, women and characters and the genders
-    // that the name lists settle.
+    // and for the speakers of book mode the characters' own voices and the genders that the
+    // name lists settle.
     struct Processing {
         DialogueMode mode;
         std::string authorVoice;
         std::string speechVoice;
-        std::string maleVoice;
-        std::string femaleVoice;
         std::vector<CharacterVoice> characterVoices;
         std::vector<SettledName> settledNames;
     };
@@ -91,8 +89,8 @@ private:
     // The mode and the voices selected now; refuses, naming the list, when one has no voice
     // selected.
     Processing ChosenProcessing() const;
-    static SpeakableOptions OptionsOf(const Processing& processing, OutputFormat format,
-                                      std::optional<TextEncoding> outputEncoding);
+    // The options of a run of `processing` in `format`, with what the "Голоса…" dialog set.
+    SpeakableOptions RunOptions(const Processing& processing, OutputFormat format) const;
     // In book mode, the first processing of a document fills its name lists with the speakers
     // found; a name already in a list stays where it is. Whether it filled them now.
     bool FillNameLists();
@@ -141,9 +139,9 @@ private:
     // the lists hold, so that a list that comes up short or empty loses none.
     QString rememberedAuthorVoice_;
     QString rememberedSpeechVoice_;
-    // The voices of men and of women (UTF-8, empty: none).
-    std::string maleVoice_;
-    std::string femaleVoice_;
+    // What "Голоса…" set, as remembered; its dialog is made once and kept.
+    VoiceChoices voiceChoices_;
+    VoicesDialog* voicesDialog_;
 };
 
 } // namespace sermora
