@@ -112,11 +112,10 @@ DecodedText DecodeText(FileContent content, TextEncoding encoding)
     const std::size_t mark = ByteOrderMarkLength(bytes, encoding);
     bytes = bytes.substr(mark, EndingNulOffset(bytes, encoding).value_or(bytes.size()) - mark);
 
-    ProgramText text(bytes.size());
+    // Decoded in place, behind what is still to be read: fresh memory for a second copy of a
+    // large text would cost more than the decoding.
+    ProgramText text(std::move(content.data), content.size);
     ProgramCodePageDecoder(encoding, text).Decode(bytes);
-    // The file's bytes are done with before the lines are cut, which for a text of very many
-    // lines takes more memory than the text itself.
-    content.data.reset();
     const std::size_t size = text.Size();
     DecodedText result = std::move(text).Take(size);
     result.encoding = encoding;

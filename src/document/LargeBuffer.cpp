@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <sys/mman.h>
+#include <unistd.h>
 
 namespace sermora {
 
@@ -19,6 +20,16 @@ void AdviseHugePages(void* data, std::size_t size) noexcept
     const std::uintptr_t last = (begin + size) & ~(kHugePageSize - 1);
     if (first < last)
         (void)madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+}
+
+void ReleasePages(void* data, std::size_t size) noexcept
+{
+    const auto pageSize = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto begin = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t first = (begin + pageSize - 1) & ~(pageSize - 1);
+    const std::uintptr_t last = (begin + size) & ~(pageSize - 1);
+    if (first < last)
+        (void)madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
 }
 
 std::unique_ptr<char[]> AllocateLargeBuffer(std::size_t size)

@@ -17,4 +17,8 @@ std::unique_ptr<char[]> AllocateLargeBuffer(std::size_t size);
 // to hold one. Only a hint: the memory stays as it is.
 void AdviseHugePages(void* data, std::size_t size) noexcept;
 
+// Gives the system back the whole pages inside [data, data + size), a part of a buffer that is no
+// longer used, so that they take no memory; touched again, they read as zeros.
+void ReleasePages(void* data, std::size_t size) noexcept;
+
 } // namespace sermora

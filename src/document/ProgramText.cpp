@@ -13,9 +13,14 @@ ProgramText::ProgramText(std::size_t expectedBytes)
 {
 }
 
+ProgramText::ProgramText(std::unique_ptr<char[]> buffer, std::size_t capacity)
+    : windows1251_(SingleByteCodeOf(TextEncoding::Windows1251)), text_(std::move(buffer)), capacity_(capacity)
+{
+}
+
 void ProgramText::Grow()
 {
-    const std::size_t capacity = capacity_ * 2;
+    const std::size_t capacity = std::max<std::size_t>(capacity_ * 2, 4096);
     auto text = AllocateLargeBuffer(capacity);
     std::memcpy(text.get(), text_.get(), size_);
     text_ = std::move(text);
@@ -36,7 +41,9 @@ bool ProgramText::DropLeading(char32_t code)
 DecodedText ProgramText::Take(std::size_t size) &&
 {
     DecodedText result;
-    const char* const text = text_.get();
+    char* const text = text_.get();
+    // What the text does not fill of a buffer it was decoded over.
+    ReleasePages(text + size, capacity_ - size);
     result.lines = CutTextLines(std::move(text_), size);
     // Sets the line and the position in it of each foreign character from its offset.
     TStringList::Index line = 0;

@@ -16,6 +16,9 @@ class ProgramText {
 public:
     // Room for `expectedBytes` is made at once; pages left unused take no memory.
     explicit ProgramText(std::size_t expectedBytes = 0);
+    // Written over `buffer` from its start. As no character takes less than a byte, a decoder
+    // reading text of `capacity` bytes from further on in it stays ahead of what it writes.
+    ProgramText(std::unique_ptr<char[]> buffer, std::size_t capacity);
 
     // A character of ASCII, which is its own byte.
     void AppendAscii(char c)
