@@ -238,7 +238,9 @@ void ExpectSameUtf8Encoding(std::string_view utf8, TextEncoding target, const st
 
 void ExpectSameAsIconv(const std::vector<std::pair<std::string, std::string>>& samples)
 {
-    for (const auto& [name, bytes] : samples) {
+    for (const auto& sample : samples) {
+        const std::string& name = sample.first;
+        const std::string& bytes = sample.second;
         for (const TextEncoding encoding : kEncodings) {
             const std::string where = name + " read as " + std::string(DisplayName(encoding));
             const Decoded actual = Try([&] {
