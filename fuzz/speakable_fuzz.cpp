@@ -42,7 +42,7 @@ FileContent ContentOf(std::string_view bytes)
 std::vector<std::string> OutputLines(DecodedText text, const SpeakableOptions& options)
 {
     std::vector<std::string> lines;
-    MakeSpeakable(text, options, [&](std::string_view line) { lines.emplace_back(line); });
+    MakeSpeakable(std::move(text), options, [&](std::string_view line) { lines.emplace_back(line); });
     return lines;
 }
 

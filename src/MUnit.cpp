@@ -18,9 +18,11 @@
 #include "audio/SoundBook.h"
 #include "audio/SoundError.h"
 #include "document/Errors.h"
-#include "speakable/InputWarnings.h"
+#include "speakable/InputText.h"
 #include "voices/SpeakableVoices.h"
 #include "voices/VoiceCatalogue.h"
+
+#include "SermoraVersion.h"
 
 #include <QCloseEvent>
 #include <QFile>
@@ -188,12 +190,11 @@ void TMForm::BTnameClick()
         ui->Memo1->clear();
         const BusyCursor busy;
         // Each processing starts from the text as loaded, never from tags of an earlier one.
-        DecodedText text = *program_.TextLines;
         const SpeakableOptions shown = SpeakableOptionsFor(processing.mode, OutputFormat::Sapi, TextEncoding::Utf8,
                                                            processing.authorVoice, processing.speechVoice);
         AppendLinesWhile(*ui->Memo1, [&](const LineReceiver& receiver) {
             bool first = true;
-            MakeSpeakable(text, shown, [&](std::string_view line) {
+            MakeSpeakable(*program_.TextLines, shown, [&](std::string_view line) {
                 receiver(first ? WithoutByteOrderMark(line) : line);
                 first = false;
             });
@@ -228,8 +229,7 @@ bool TMForm::SaveDocument()
     } else {
         // SSML of a text not yet processed is the SSML of the choices made now.
         const Processing processing = processed_ ? *processed_ : ChosenProcessing();
-        DecodedText text = *program_.TextLines;
-        SaveSpeakable(text,
+        SaveSpeakable(*program_.TextLines,
                       SpeakableOptionsFor(processing.mode, target.format, std::nullopt, processing.authorVoice,
                                           processing.speechVoice),
                       fileName);
@@ -257,12 +257,13 @@ void TMForm::SaveSoundClick()
                                                                processing.authorVoice, processing.speechVoice);
         const SoundOptions sound{target.format, layout.SplitChapters(), 0,
                                  SoundBookInfo(bookInfo_, QFileInfo(documentFile_).completeBaseName().toStdString())};
+        // Taken on this thread: the sound is rendered on another.
         DecodedText text = *program_.TextLines;
         const std::string path = LocalFileName(target.path);
         try {
             RunWithSoundProgress(this, [&](const RenderControl& control) {
                 EspeakEngine engine;
-                SaveSound(text, speakable, engine, sound, path, control);
+                SaveSound(std::move(text), speakable, engine, sound, path, control);
             });
         } catch (const ESoundCancelled&) {
             statusBar()->showMessage(QStringLiteral("Запись аудио отменена"));
@@ -357,7 +358,7 @@ void TMForm::ShowAbout()
     auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("О программе"),
                                 QStringLiteral("Sermora %1\n\nОбработка диалогов в текстовых файлах: прямая речь "
                                                "и текст автора читаются двумя разными голосами.")
-                                    .arg(QStringLiteral(SERMORA_VERSION)),
+                                    .arg(QStringLiteral(SERMORA_DISPLAY_VERSION)),
                                 QMessageBox::Ok, this);
     box->setObjectName(QStringLiteral("aboutBox"));
     box->setAttribute(Qt::WA_DeleteOnClose);

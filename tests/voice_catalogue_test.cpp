@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "ScriptedSpeech.h"
 
 #include "voices/VoiceCatalogue.h"
@@ -88,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {"A", "B", "C"},
                  {"A", "B"},
                  "Name read failed"}),
-    [](const ::testing::TestParamInfo<FillCase>& info) { return info.param.name; });
+    sermora::test::CaseName());
 
 TEST(FillVoiceListsSequence, ConnectsListsAllAndReadsEachNameOncePerList)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dialogue/BookText.h"
+#include "dialogue/BookChars.h"
 #include "dialogue/VoiceSwitch.h"
 
 #include <array>

@@ -246,14 +246,12 @@ const std::string& SsmlWriter::Opening(Voice voice, std::string_view language)
     return foreignOpenings_.back().second;
 }
 
-std::span<const std::string_view> SsmlWriter::Head()
+void SsmlWriter::WriteDocument(const std::function<void(const LineReceiver&)>& writeBody, const LineReceiver& receiver)
 {
-    return kHead;
-}
-
-std::string_view SsmlWriter::Tail()
-{
-    return "</speak>";
+    for (const std::string_view line : kHead)
+        receiver(line);
+    writeBody(receiver);
+    receiver("</speak>");
 }
 
 void SsmlWriter::AppendLine(std::string_view line, const LineContext& context, std::span<const VoiceSwitch> switches,

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "dialogue/VoiceSwitch.h"
+#include "dialogue/VoiceTags.h"
 #include "document/TextEncoder.h"
 #include "speakable/SpokenLine.h"
 #include "spoken/SpokenText.h"
 
+#include <functional>
 #include <span>
 #include <utility>
 #include <vector>
@@ -35,10 +37,10 @@ public:
     // The voice names are UTF-8; raises EConvertError for one that is not.
     SsmlWriter(std::string_view authorVoice, std::string_view speechVoice, SpokenOptions spoken = {});
 
-    // The lines before the body: the XML declaration and the opening speak element.
-    static std::span<const std::string_view> Head();
-    // The line after the body: the closing speak element.
-    static std::string_view Tail();
+    // Hands the lines of a document to `receiver`: the XML declaration and the opening speak
+    // element, the body lines `writeBody` hands to the receiver it is given, the closing speak
+    // element. A whole output and each piece of one rendered to sound are framed alike.
+    static void WriteDocument(const std::function<void(const LineReceiver&)>& writeBody, const LineReceiver& receiver);
 
     // Appends the body line of `line`, in the program's code page, with its switches to `out`; the
     // lines are to be given in document order, each with its place among them. A stand-in becomes
