@@ -22,7 +22,8 @@ struct SpeakableOptions {
     DialogueMode mode = DialogueMode::Exact;
     OutputFormat format = OutputFormat::Sapi;
     std::optional<TextEncoding> outputEncoding; // nothing: the input's; SSML is always UTF-8
-    // UTF-8; in Windows-1251 as the voice lists show them, with close equivalents.
+    // UTF-8, as the voice lists show them; SAPI tags in Windows-1251 give a character the code
+    // page lacks a close equivalent.
     std::string authorVoice;
     std::string speechVoice;
     // How the text is said: SSML always says it so, SAPI tags only when `spokenSapi` asks.
