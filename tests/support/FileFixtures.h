@@ -1,6 +1,7 @@
 #pragma once
 
-// Small helpers for tests that work on real files: whole-file reads and writes, another process holding a lock, and actions run as an unprivileged user.
+// Small helpers for tests that work on real files: whole-file reads and writes, another process
+// holding a lock, and actions run as an unprivileged user.
 
 #include "TempFolder.h"
 #include "document/TStringList.h"
