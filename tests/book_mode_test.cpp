@@ -4,7 +4,7 @@
 #include "dialogue/BookLayout.h"
 #include "dialogue/BookMode.h"
 #include "dialogue/BookSwitches.h"
-#include "dialogue/BookChars.h"
+#include "dialogue/BookBytes.h"
 #include "dialogue/VoiceTags.h"
 #include "document/TextFile.h"
 

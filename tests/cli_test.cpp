@@ -3,6 +3,7 @@
 #include "BookFixtures.h"
 #include "CaseName.h"
 #include "EncodedText.h"
+#include "PitchTrack.h"
 #include "ScriptedSsipService.h"
 #include "TempFolder.h"
 
@@ -365,7 +366,22 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"AutoOutputEncoding", {"--output-encoding=auto"},
                   "invalid output encoding 'auto' (use cp1251, utf-8 or koi8-r)"},
         UsageCase{"SsmlInKoi8r", {"--format=ssml", "--output-encoding=koi8-r", "-o", "out.txt", "book.txt"},
-                  "SSML is always written in UTF-8: --format=ssml takes no other --output-encoding"}),
+                  "SSML is always written in UTF-8: --format=ssml takes no other --output-encoding"},
+        UsageCase{"SpeakerVoicesInTheExactMode", {"--male=Male", "-o", "out.txt", "book.txt"},
+                  "--male, --female and --voice-for go with --mode=book"},
+        UsageCase{"SpeakerVoicesWithListNames", {"--mode=book", "--female=Female", "--list-names", "book.txt"},
+                  "--male, --female and --voice-for go with --mode=book"},
+        UsageCase{"VoiceForWithoutVoice", {"--mode=book", "--voice-for=Наташа"},
+                  "invalid --voice-for 'Наташа' (use NAME=VOICE)"},
+        UsageCase{"VoiceForWithoutName", {"--mode=book", "--voice-for==ru"}, "invalid --voice-for '=ru' (use NAME=VOICE)"},
+        UsageCase{"VoiceForNameOutsideTheCodePage", {"--mode=book", "--voice-for=Zoë=ru"},
+                  "the name 'Zoë' of --voice-for has a letter that Windows-1251 lacks"},
+        UsageCase{"VoiceForTwice", {"--mode=book", "--voice-for=Наташа=ru", "--voice-for=НАТАША=en"},
+                  "--voice-for gives 'НАТАША' a voice twice"},
+        UsageCase{"NamesForNothing", {"--mode=book", "--names=names.txt", "book.txt"},
+                  "--names goes with --list-names, --male, --female or --voice-for"},
+        UsageCase{"NamesAndTextFromStandardInput", {"--list-names", "--names=-"},
+                  "--names cannot read standard input: the text does"}),
     sermora::test::CaseName());
 
 TEST_F(CliTest, MissingInputFailsWithFullPathAndWritesNothing)
@@ -431,6 +447,79 @@ TEST_F(CliTest, WritesSsml)
               "</speak>\r\n");
 }
 
+// ---- The voices of speakers ----------------------------------------------------------------
+
+const std::string kSpeakers = Text("— Пойдём, — сказал Павел.\r\n— Иду, — ответила Наташа.\r\n— Да?\r\n");
+
+// Windows-1251 bytes of `utf8` with the tags of the voices "Male", "Female" and "Own" too.
+std::string SpeakersText(std::string utf8)
+{
+    for (const auto& [placeholder, voice] : {std::pair{"{M}", "Male"}, std::pair{"{F}", "Female"}, std::pair{"{O}", "Own"}})
+        for (std::size_t at; (at = utf8.find(placeholder)) != std::string::npos;)
+            utf8.replace(at, 3, std::string("<voice required=\"name = ") + voice + "\">");
+    return Text(utf8);
+}
+
+TEST_F(CliTest, GivesMenWomenAndCharactersTheirVoices)
+{
+    const CliRun run = Run(WithVoices({"--mode=book", "--male=Male", "--female=Female"}), kSpeakers);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, SpeakersText("{M}— Пойдём, {A}— сказал Павел.{A}\r\n{F}— Иду, {A}— ответила Наташа.{A}\r\n"
+                                    "{M}— Да?{A}\r\n"));
+
+    const CliRun own = Run(WithVoices({"--mode=book", "--female=Female", "--voice-for=павел=Own"}), kSpeakers);
+    EXPECT_EQ(own.status, 0) << own.err;
+    EXPECT_EQ(own.out, SpeakersText("{O}— Пойдём, {A}— сказал Павел.{A}\r\n{F}— Иду, {A}— ответила Наташа.{A}\r\n"
+                                    "{O}— Да?{A}\r\n"));
+}
+
+// SSML names a speaker's voice as it names the speech voice, as espeak-ng selects it.
+TEST_F(CliTest, NamesTheSpeakersVoicesInSsmlAsTheSpeechVoice)
+{
+    const CliRun speech = Run({"--mode=book", "--format=ssml", "--author=Author", "--speech=Russian+female1"},
+                              Text("— Иду, — ответила она.\n"));
+    const CliRun female = Run({"--mode=book", "--format=ssml", "--author=Author", "--speech=Speech",
+                               "--female=Russian+female1"},
+                              Text("— Иду, — ответила она.\n"));
+    EXPECT_EQ(female.status, 0) << female.err;
+    EXPECT_EQ(female.out, speech.out);
+}
+
+TEST_F(CliTest, ListsTheNamesFoundAndReadsThemBackCorrected)
+{
+    WriteFile(dir_ / "book.txt", kSpeakers + Text("— Ну, — сказал Павел.\r\n"));
+    const CliRun listed = Run({"--list-names", "book.txt"});
+    EXPECT_EQ(listed.status, 0) << listed.err;
+    EXPECT_EQ(listed.out, "Павел\tм\t2\nНаташа\tж\t1\n");
+
+    WriteFile(dir_ / "names.txt", "Павел\tм\t2\nНаташа\t?\t1\n");
+    const CliRun corrected = Run({"--list-names", "--names=names.txt", "-o", "list.txt", "book.txt"});
+    EXPECT_EQ(corrected.status, 0) << corrected.err;
+    EXPECT_EQ(corrected.out, "");
+    EXPECT_EQ(ReadFile(dir_ / "list.txt"), "Павел\tм\t2\nНаташа\t?\t1\n");
+
+    // Left unsorted, Наташа speaks with the speech voice.
+    const CliRun run = Run(WithVoices({"--mode=book", "--male=Male", "--female=Female", "--names=names.txt", "book.txt"}));
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, SpeakersText("{M}— Пойдём, {A}— сказал Павел.{A}\r\n{S}— Иду, {A}— ответила Наташа.{A}\r\n"
+                                    "{M}— Да?{A}\r\n{M}— Ну, {A}— сказал Павел.{A}\r\n"));
+}
+
+TEST_F(CliTest, NamesThatCannotBeTakenFailNamingTheLineAndWriteNothing)
+{
+    WriteFile(dir_ / "names.txt", "Павел\tм\nНаташа\tженщина\n");
+    const CliRun run = Run(WithVoices({"--mode=book", "--male=Male", "--names=names.txt", "-o", "out.txt"}), kSpeakers);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "sermora-cli: Cannot read names \"" + (dir_ / "names.txt").string() +
+                           "\": line 2: the gender is to be \"м\", \"ж\" or \"?\"\n");
+    EXPECT_FALSE(fs::exists(dir_ / "out.txt"));
+
+    // A list without end is read no further than a list may be long.
+    const CliRun endless = Run({"--list-names", "--names=/dev/zero"}, kSpeakers);
+    EXPECT_EQ(endless.status, 1);
+    EXPECT_EQ(endless.err, "sermora-cli: Cannot read names \"/dev/zero\": the list is larger than 1048576 bytes.\n");
+}
+
 TEST_F(CliTest, WritesTheSpokenTextWithItsPausesAndLexicon)
 {
     WriteFile(dir_ / "book.txt", "ГЛАВА XII\nЭто было в 1812 году, и ЦСКА стоял.\nКонец.\n");
@@ -488,6 +577,60 @@ INSTANTIATE_TEST_SUITE_P(
         SpokenOptionCase{"BadLexiconLine", {"--format=ssml", "--lexicon=bad.txt"}, 1,
                          "sermora-cli: Cannot read lexicon \""}),
     sermora::test::CaseName());
+
+INSTANTIATE_TEST_SUITE_P(
+    Prosody, SpokenOptionError,
+    ::testing::Values(
+        SpokenOptionCase{"RateNotANumber", {"--rate=fast"}, 2,
+                         "sermora-cli: invalid percentage in 'fast' (use 50 to 250) in --rate\n"},
+        SpokenOptionCase{"RateTooHigh", {"--format=ssml", "--rate=author=300"}, 2,
+                         "sermora-cli: invalid percentage in 'author=300' (use 50 to 250) in --rate\n"},
+        SpokenOptionCase{"PitchTooLow", {"--pitch=speech=20"}, 2,
+                         "sermora-cli: invalid percentage in 'speech=20' (use 50 to 200) in --pitch\n"},
+        SpokenOptionCase{"PitchOfAnUnknownVoice", {"--pitch=narrator=90"}, 2,
+                         "sermora-cli: invalid voice 'narrator' (use PERCENT for every voice, or author, "
+                         "speech, male or female=PERCENT) in --pitch\n"},
+        SpokenOptionCase{"RateGivenTwice", {"--rate=110,author=90,author=80"}, 2,
+                         "sermora-cli: the voice 'author' is given twice in --rate\n"}),
+    sermora::test::CaseName());
+
+TEST_F(CliTest, WritesTheVoicesRatesAndPitchesInSsml)
+{
+    WriteFile(dir_ / "book.txt", "Он вошёл.\n— Привет, — сказал он.\n");
+    const CliRun run = Run(WithVoices({"--format=ssml", "--encoding=auto", "--rate", "150", "--pitch", "speech=120",
+                                       "--rate=author=90", "-o", "book.ssml", "book.txt"}));
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(ReadFile(dir_ / "book.ssml"),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+              "<speak version=\"1.1\" xmlns=\"http://www.w3.org/2001/10/synthesis\" xml:lang=\"ru-RU\">\r\n"
+              "<voice name=\"Author\"><prosody rate=\"90%\">Он вошёл.</prosody></voice><break time=\"600ms\"/>\r\n"
+              "<voice name=\"Speech\"><prosody rate=\"150%\" pitch=\"+20%\">— Привет, </prosody></voice>"
+              "<voice name=\"Author\"><prosody rate=\"90%\">— сказал он.</prosody></voice>\r\n"
+              "</speak>\r\n");
+}
+
+// A rate and a pitch at the voices' own, and any in SAPI tags, which carry neither, change no byte.
+TEST_F(CliTest, RatesAndPitchesOfTheirOwnChangeNothing)
+{
+    WriteFile(dir_ / "book.txt", kDialogue);
+    for (const std::vector<std::string>& format : {std::vector<std::string>{"--format=ssml"},
+                                                    std::vector<std::string>{"--format=sapi", "--spoken"},
+                                                    std::vector<std::string>{}}) {
+        std::vector<std::string> plain = format;
+        plain.push_back("book.txt");
+        std::vector<std::string> atTheirOwn = format;
+        atTheirOwn.insert(atTheirOwn.end(), {"--rate=100", "--pitch=author=100,speech=100", "book.txt"});
+        const CliRun without = Run(WithVoices(plain));
+        const CliRun with = Run(WithVoices(atTheirOwn));
+        EXPECT_EQ(with.status, 0) << with.err;
+        EXPECT_EQ(with.out, without.out);
+        if (format.size() != 1) {
+            std::vector<std::string> changed = format;
+            changed.insert(changed.end(), {"--rate=150", "--pitch=70", "book.txt"});
+            EXPECT_EQ(Run(WithVoices(changed)).out, without.out);
+        }
+    }
+}
 
 // A FictionBook in Windows-1251, zipped, whose title opens with a dash.
 const std::string kZippedBook = sermora::test::ZipBuilder()
@@ -772,6 +915,45 @@ TEST_F(CliTest, SpeaksTheBookIntoASoundFile)
     }
 }
 
+// A recording as libsndfile reads it; empty when it cannot.
+sermora::test::Recording RecordingOf(const fs::path& path)
+{
+    SF_INFO info{};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    if (file == nullptr)
+        return {};
+    sermora::test::Recording recording{info.samplerate, std::vector<std::int16_t>(static_cast<std::size_t>(info.frames))};
+    recording.samples.resize(static_cast<std::size_t>(sf_read_short(file, recording.samples.data(), info.frames)));
+    sf_close(file);
+    return recording;
+}
+
+// The same stretch rendered at other rates and pitches, measured: what the SSML says is heard.
+TEST_F(CliTest, RatesAndPitchesAreHeardInTheSound)
+{
+    WriteFile(dir_ / "book.txt", Text("Вечером в доме было тихо. Только часы на стене отсчитывали минуты.\r\n"));
+    const auto render = [&](std::vector<std::string> options) {
+        options.insert(options.end(), {"--format=wav", "-o", "book.wav", "book.txt"});
+        const CliRun run = Run(WithSoundVoices(options));
+        EXPECT_EQ(run.status, 0) << run.err;
+        return RecordingOf(dir_ / "book.wav");
+    };
+    const sermora::test::Recording usual = render({});
+    const sermora::test::Recording fast = render({"--rate=150"});
+    const sermora::test::Recording high = render({"--pitch=author=150"});
+    const sermora::test::Recording low = render({"--pitch=50"});
+    ASSERT_GT(usual.samples.size(), 22050u);
+
+    // espeak-ng keeps some of its pauses as they are: the speech is not quite a third shorter
+    // (some 23 %).
+    EXPECT_LT(double(fast.samples.size()), 0.85 * double(usual.samples.size()));
+    EXPECT_GT(double(fast.samples.size()), 0.5 * double(usual.samples.size()));
+    const double pitch = sermora::test::MedianPitch(usual);
+    // espeak-ng moves the pitch by less than the percentage asked: some +26 % at 150, -17 % at 50.
+    EXPECT_GT(sermora::test::MedianPitch(high), 1.15 * pitch) << pitch;
+    EXPECT_LT(sermora::test::MedianPitch(low), 0.9 * pitch) << pitch;
+}
+
 TEST_F(CliTest, SplitsTheBookIntoChapterFiles)
 {
     WriteFile(dir_ / "book.txt", Text("Глава 1\r\n") + kDialogue + Text("Глава 2. Ночь\r\n") + kDialogue);
@@ -790,6 +972,16 @@ TEST_F(CliTest, SoundWithAVoiceEspeakLacksFailsAndWritesNothing)
         EXPECT_EQ(run.err, "sermora-cli: espeak-ng has no voice \"Anna\" to render the sound with.\n");
         EXPECT_EQ(NamesIn(dir_), std::set<std::string>{"book.txt"});
     }
+}
+
+TEST_F(CliTest, SoundWithASpeakersVoiceEspeakLacksFailsAndWritesNothing)
+{
+    WriteFile(dir_ / "book.txt", kDialogue);
+    const CliRun run = Run({"--mode=book", "--author", "ru", "--speech", "ru", "--female", "Anna", "--format=ogg",
+                            "-o", "out.ogg", "book.txt"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "sermora-cli: espeak-ng has no voice \"Anna\" to render the sound with.\n");
+    EXPECT_EQ(NamesIn(dir_), std::set<std::string>{"book.txt"});
 }
 
 TEST_F(CliTest, RefusesToWriteSoundToATerminal)

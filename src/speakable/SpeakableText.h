@@ -1,13 +1,16 @@
 #pragma once
 
+#include "dialogue/BookCharacters.h"
 #include "dialogue/VoiceTags.h"
 #include "document/DecodedText.h"
 #include "document/TextFile.h"
 #include "document/TextEncoding.h"
+#include "speakable/VoiceProsody.h"
 #include "spoken/SpokenText.h"
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace sermora {
 
@@ -18,6 +21,13 @@ enum class DialogueMode { Exact, Book };
 // SAPI 5 XML voice tags, the program's own output, or an SSML 1.1 document.
 enum class OutputFormat { Sapi, Ssml };
 
+// A character with a voice of its own: its name, in Windows-1251 as the document's, and the
+// voice, named as the other voices.
+struct CharacterVoice {
+    std::string name;
+    std::string voice;
+};
+
 struct SpeakableOptions {
     DialogueMode mode = DialogueMode::Exact;
     OutputFormat format = OutputFormat::Sapi;
@@ -26,10 +36,32 @@ struct SpeakableOptions {
     // page lacks a close equivalent.
     std::string authorVoice;
     std::string speechVoice;
+    // In book mode, the voices of the speakers the text tells (BookSpeakers): of men and of women
+    // (empty: not given), and of characters of their own. With none of them, the speech voice
+    // speaks all speech, as ever.
+    std::string maleVoice;
+    std::string femaleVoice;
+    std::vector<CharacterVoice> characterVoices;
+    // The genders of characters that the user settled, by name.
+    std::vector<SettledName> settledNames;
     // How the text is said: SSML always says it so, SAPI tags only when `spokenSapi` asks.
     SpokenOptions spoken;
     bool spokenSapi = false;
+    // The rate and pitch of each voice, which SSML carries and SAPI tags do not.
+    VoiceProsodies prosody;
 };
+
+// Whether any speaker has a voice other than the speech voice.
+bool HasSpeakerVoices(const SpeakableOptions& options);
+
+// The speech voices of a run in the order of SpeakerVoice: the speech voice, the voices of men
+// and of women (the speech voice where not given), and the characters' own.
+std::vector<std::string> SpeechVoicesOf(const SpeakableOptions& options);
+
+// The rates and pitches of the voices of a run by VoiceNumber: the author's, then those of
+// SpeechVoicesOf. A voice of men or of women that is not given, and a character's own, speak at
+// the speech voice's.
+std::vector<Prosody> ProsodiesOf(const SpeakableOptions& options);
 
 // The encoding of the output for a text read in `input`. Raises EConvertError for SSML in any
 // encoding but UTF-8.

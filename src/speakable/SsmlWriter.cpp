@@ -138,10 +138,10 @@ public:
         AppendEscapedText(utf8, out_);
     }
 
-    void Switch(Voice voice)
+    void Switch(const VoiceSwitch& change)
     {
         Close();
-        writer_.voice_ = voice;
+        writer_.voice_ = VoiceNumber(change, writer_.openings_.size() - 1);
     }
 
     void Dash()
@@ -213,7 +213,7 @@ private:
     void Close()
     {
         if (open_)
-            out_.append("</voice>");
+            out_.append(writer_.Closing(writer_.voice_)).append("</voice>");
         open_ = false;
     }
 
@@ -224,26 +224,37 @@ private:
     bool open_ = false;
 };
 
-SsmlWriter::SsmlWriter(std::string_view authorVoice, std::string_view speechVoice, SpokenOptions spoken)
-    : utf8_(TextEncoding::Utf8), authorName_(CheckedName(utf8_, authorVoice, "in the author voice's name")),
-      speechName_(CheckedName(utf8_, speechVoice, "in the speech voice's name")),
-      authorOpening_(VoiceOpening(authorName_)), speechOpening_(VoiceOpening(speechName_)),
+SsmlWriter::SsmlWriter(std::string_view authorVoice, std::span<const std::string> speechVoices, SpokenOptions spoken,
+                       std::span<const Prosody> prosodies)
+    : utf8_(TextEncoding::Utf8), names_{CheckedName(utf8_, authorVoice, "in the author voice's name")},
       phonemeInput_(spoken.phonemeInput), spoken_(std::move(spoken))
 {
+    for (SpeakerVoice speaker = 0; speaker < speechVoices.size(); ++speaker)
+        names_.push_back(CheckedName(utf8_, speechVoices[speaker],
+                                     "in the " + std::string(SpeakerVoiceTitle(speaker)) + "'s name"));
+    prosodies_.assign(prosodies.begin(), prosodies.begin() + std::min(prosodies.size(), names_.size()));
+    prosodies_.resize(names_.size());
+    for (std::size_t voice = 0; voice < names_.size(); ++voice)
+        openings_.push_back(VoiceOpening(names_[voice]) + ProsodyOpening(prosodies_[voice]));
 }
 
-const std::string& SsmlWriter::Opening(Voice voice, std::string_view language)
+const std::string& SsmlWriter::Opening(std::size_t voice, std::string_view language)
 {
     if (language.empty())
-        return voice == Voice::Speech ? speechOpening_ : authorOpening_;
-    std::string key = (voice == Voice::Speech ? "s:" : "a:") + std::string(language);
+        return openings_[voice];
+    std::string key = std::to_string(voice) + ':' + std::string(language);
     for (const auto& [known, opening] : foreignOpenings_) {
         if (known == key)
             return opening;
     }
-    const std::string& name = voice == Voice::Speech ? speechName_ : authorName_;
-    foreignOpenings_.emplace_back(std::move(key), VoiceOpening(ForeignVoiceName(name, language), language));
+    foreignOpenings_.emplace_back(std::move(key), VoiceOpening(ForeignVoiceName(names_[voice], language), language)
+                                                      + ProsodyOpening(prosodies_[voice]));
     return foreignOpenings_.back().second;
+}
+
+std::string_view SsmlWriter::Closing(std::size_t voice) const
+{
+    return ProsodyClosing(prosodies_[voice]);
 }
 
 void SsmlWriter::WriteDocument(const std::function<void(const LineReceiver&)>& writeBody, const LineReceiver& receiver)

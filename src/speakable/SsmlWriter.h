@@ -4,14 +4,15 @@
 #include "dialogue/VoiceTags.h"
 #include "document/TextEncoder.h"
 #include "speakable/SpokenLine.h"
+#include "speakable/VoiceProsody.h"
 #include "spoken/SpokenText.h"
 
 #include <functional>
 #include <span>
-#include <utility>
-#include <vector>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace sermora {
 
@@ -31,11 +32,15 @@ namespace sermora {
 // own rendering the phonemes themselves.
 //
 // A name is written as it is given: SSML reads a name with spaces as a list of names in order of
-// preference.
+// preference. A voice with a rate or pitch of its own has a prosody element inside each of its
+// voice elements, so that espeak-ng, which reads prosody from SSML, speaks the file as saved.
 class SsmlWriter {
 public:
-    // The voice names are UTF-8; raises EConvertError for one that is not.
-    SsmlWriter(std::string_view authorVoice, std::string_view speechVoice, SpokenOptions spoken = {});
+    // The voice names are UTF-8: the author voice and the speech voices in the order of
+    // SpeakerVoice, the speech voice at least. Raises EConvertError for one that is not. The
+    // prosodies are those of the voices by VoiceNumber; a voice beyond them speaks at its own.
+    SsmlWriter(std::string_view authorVoice, std::span<const std::string> speechVoices, SpokenOptions spoken = {},
+               std::span<const Prosody> prosodies = {});
 
     // Hands the lines of a document to `receiver`: the XML declaration and the opening speak
     // element, the body lines `writeBody` hands to the receiver it is given, the closing speak
@@ -51,16 +56,18 @@ public:
 private:
     class LineWriter;
 
-    // The opening of the voice element of `voice` in `language` ("" the text's own).
-    const std::string& Opening(Voice voice, std::string_view language);
+    // The opening of the voice element of `voice` in `language` ("" the text's own), its prosody
+    // element's included.
+    const std::string& Opening(std::size_t voice, std::string_view language);
+    // What closes that opening before the voice element's end.
+    std::string_view Closing(std::size_t voice) const;
 
     TextEncoder utf8_;
-    std::string authorName_;
-    std::string speechName_;
-    std::string authorOpening_;
-    std::string speechOpening_;
-    std::vector<std::pair<std::string, std::string>> foreignOpenings_; // by voice and language: "a:fr"
-    Voice voice_ = Voice::Author; // the voice in which the next line begins
+    std::vector<std::string> names_;    // of the voices, by VoiceNumber
+    std::vector<Prosody> prosodies_;    // of the voices, by VoiceNumber
+    std::vector<std::string> openings_; // of their voice elements in the text's own language
+    std::vector<std::pair<std::string, std::string>> foreignOpenings_; // by voice and language: "1:fr"
+    std::size_t voice_ = 0; // the voice in which the next line begins
     bool phonemeInput_;
     SpokenText spoken_;
     SwitchedLine line_;
