@@ -35,7 +35,7 @@ void ReadOrRefuse(benchmark::State& state, const std::string& book, BookFormat f
     for (auto _ : state) {
         try {
             benchmark::DoNotOptimize(ReadBook(book, format));
-        } catch (const EBookContentError&) {
+        } catch (const EBookError&) {
             ++refused;
         }
     }

@@ -196,7 +196,7 @@ void BM_InsertVoiceTags(benchmark::State& state, Memory memory)
 BENCHMARK_CAPTURE(BM_InsertVoiceTags, ReusedMemory, Memory::Reused)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_InsertVoiceTags, FreshMemory, Memory::Fresh)->Unit(benchmark::kMillisecond);
 
-// Pass 2 on a dialogue line followed by one long line: a word, a comma and a million dashes, each
+// The marking of a dialogue line followed by one long line: a word, a comma and a million dashes, each
 // of which is marked, against a million letters with no dash at all. Both should take time in
 // proportion to their length.
 void BM_MarkDialogueLongLine(benchmark::State& state, const std::string& longLine)

@@ -76,7 +76,7 @@ void RenderNovel(benchmark::State& state, SoundFormat format, bool split)
         control.progress = [&](const RenderProgress& progress) {
             seconds = double(progress.samples) / progress.sampleRate;
         };
-        SaveSound(text, speakable, engine, options, folder.Path() + (split ? "/out" : "/novel"), control);
+        SaveSound(std::move(text), speakable, engine, options, folder.Path() + (split ? "/out" : "/novel"), control);
     }
     state.counters["x_real_time"] =
         benchmark::Counter(seconds * double(state.iterations()), benchmark::Counter::kIsRate);
@@ -166,7 +166,7 @@ void BM_WorkerMemory(benchmark::State& state)
     for (auto _ : state) {
         DecodedText text = novel;
         MemorySampler sampler;
-        SaveSound(text, speakable, engine, options, folder.Path() + "/novel", {});
+        SaveSound(std::move(text), speakable, engine, options, folder.Path() + "/novel", {});
         sampler.Stop();
         constexpr double kMiB = 1024 * 1024;
         state.counters["worker_MiB"] = double(sampler.worker) / kMiB;

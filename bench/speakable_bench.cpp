@@ -3,12 +3,14 @@
 // the SAPI or SSML output, beside the Windows-1251 run of the dialogue passes.
 
 #include "RussianText.h"
+#include "TempFolder.h"
 
 #include "dialogue/VoiceTags.h"
 #include "document/DecodedText.h"
 #include "document/EncodingDetection.h"
 #include "document/Iconv.h"
 #include "document/TextFile.h"
+#include "speakable/InputText.h"
 #include "speakable/SpeakableText.h"
 
 #include <benchmark/benchmark.h>
@@ -147,10 +149,7 @@ void BM_MakeSpeakable(benchmark::State& state, Variant variant, DialogueMode mod
         state.PauseTiming();
         DecodedText text = DecodeText(ContentOf(bytes), EncodingOf(variant));
         state.ResumeTiming();
-        MakeSpeakable(text, options, [&](std::string_view line) { outputBytes += line.size(); });
-        state.PauseTiming();
-        text = DecodedText();
-        state.ResumeTiming();
+        MakeSpeakable(std::move(text), options, [&](std::string_view line) { outputBytes += line.size(); });
     }
     benchmark::DoNotOptimize(outputBytes);
     SetBytes(state, bytes.size());
@@ -174,26 +173,17 @@ BENCHMARK_CAPTURE(BM_MakeSpeakable, SsmlUtf8Book, Variant::Utf8, DialogueMode::B
 // encoding, decoding, the passes, the output and saving. The files live in a folder of /tmp.
 class NovelFiles {
 public:
-    NovelFiles()
-    {
-        char name[] = "/tmp/sermora-bench-XXXXXX";
-        if (mkdtemp(name) == nullptr)
-            throw std::runtime_error("mkdtemp failed");
-        folder_ = name;
-    }
-    ~NovelFiles() { std::filesystem::remove_all(folder_); }
-
     std::string Input(Variant variant)
     {
-        const std::string path = folder_ + "/novel" + std::to_string(static_cast<int>(variant)) + ".txt";
+        const std::string path = folder_ / ("novel" + std::to_string(static_cast<int>(variant)) + ".txt");
         if (!std::filesystem::exists(path))
             WriteTextFile(Novel(variant), path);
         return path;
     }
-    std::string Output() const { return folder_ + "/out.txt"; }
+    std::string Output() const { return folder_ / "out.txt"; }
 
 private:
-    std::string folder_;
+    test::TempFolder folder_{"sermora-bench"};
 };
 
 NovelFiles& Files()
@@ -212,7 +202,7 @@ void BM_ConvertTextFile(benchmark::State& state, Variant variant, OutputFormat f
     const std::optional<TextEncoding> encoding = detect ? std::nullopt : std::optional(EncodingOf(variant));
     for (auto _ : state) {
         InputText text = ReadInputText(input, encoding);
-        SaveSpeakable(text.text, options, Files().Output());
+        SaveSpeakable(std::move(text.text), options, Files().Output());
     }
     SetBytes(state, Novel(variant).size());
 }

@@ -103,7 +103,7 @@ void RunSpeakable(benchmark::State& state, OutputFormat format, bool spokenSapi)
         DecodedText copy = decoded;
         state.ResumeTiming();
         std::size_t bytes = 0;
-        MakeSpeakable(copy, options, [&](std::string_view line) { bytes += line.size(); });
+        MakeSpeakable(std::move(copy), options, [&](std::string_view line) { bytes += line.size(); });
         benchmark::DoNotOptimize(bytes);
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));

@@ -2,6 +2,7 @@
 // `dd bs=4M` does), and the peak memory of reading and writing it once.
 
 #include "RussianText.h"
+#include "TempFolder.h"
 
 #include "document/TStringList.h"
 #include "document/TextFile.h"
@@ -16,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -32,11 +34,8 @@ public:
         if (const char* given = std::getenv("SERMORA_BENCH_DIR")) {
             path_ = given;
         } else {
-            char name[] = "/tmp/sermora-bench-XXXXXX";
-            if (mkdtemp(name) == nullptr)
-                throw std::runtime_error("mkdtemp failed");
-            path_ = name;
-            owned_ = true;
+            owned_.emplace("sermora-bench");
+            path_ = owned_->Path();
         }
         // Made in a child process, so that the benchmark process never holds the text itself
         // and the peak memory measured below is that of reading and writing alone.
@@ -57,9 +56,7 @@ public:
     ~BenchFolder()
     {
         std::error_code ignored;
-        if (owned_)
-            std::filesystem::remove_all(path_, ignored);
-        else
+        if (!owned_)
             for (const char* name : {"book.txt", "out.txt", "link.txt", "copy.txt", "raw.txt"})
                 std::filesystem::remove(path_ + "/" + name, ignored);
     }
@@ -70,7 +67,7 @@ public:
 
 private:
     std::string path_;
-    bool owned_ = false;
+    std::optional<test::TempFolder> owned_; // removed with everything in it
     std::size_t size_ = 0;
 };
 

@@ -50,19 +50,19 @@ inline TStringList CheckExactProcessing(const TStringList& document, std::string
     TStringList passes = document;
 
     const DashChar dash = FindDashChar(passes);
-    FUZZ_CHECK(dash == ReferenceFindDashChar(expected), "pass 1 finds the plain passes' dash");
-    CheckSameLines(passes, expected, "pass 1 changes no line");
+    FUZZ_CHECK(dash == ReferenceFindDashChar(expected), "finding the dash finds the plain passes' dash");
+    CheckSameLines(passes, expected, "finding the dash changes no line");
 
     MarkDialogue(passes, dash);
     const Lines loaded = expected;
     ReferenceMarkDialogue(expected, dash);
-    CheckSameLines(passes, expected, "pass 2 marks what the plain pass 2 marks");
+    CheckSameLines(passes, expected, "the marking marks what the plain marking marks");
     for (std::size_t i = 0; i < loaded.size(); ++i)
-        FUZZ_CHECK(expected[i].size() == loaded[i].size(), "pass 2 keeps every line's length");
+        FUZZ_CHECK(expected[i].size() == loaded[i].size(), "the marking keeps every line's length");
 
     CollapseMarkers(passes);
     ReferenceCollapseMarkers(expected);
-    CheckSameLines(passes, expected, "pass 3 collapses what the plain pass 3 collapses");
+    CheckSameLines(passes, expected, "collapsing collapses what the plain collapsing collapses");
 
     TStringList processed = document;
     Lines received;
@@ -76,7 +76,7 @@ inline TStringList CheckExactProcessing(const TStringList& document, std::string
         const std::string& marked = expected[i];
         const std::string_view line = processed[static_cast<TStringList::Index>(i)];
         FUZZ_CHECK(line == ReferenceTagLine(marked, author, speech, inTag),
-                   "pass 4 tags what the plain pass 4 tags");
+                   "the tagging tags what the plain tagging tags");
         for (std::size_t at = 0; at < line.size(); ++at)
             FUZZ_CHECK(line[at] != kMarker || inTag[at], "no marker is left outside the tags");
         if (marked.find(kMarker) == std::string::npos && marked.find(kEmDash) == std::string::npos)

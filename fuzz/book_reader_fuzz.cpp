@@ -36,7 +36,7 @@ void CheckRead(std::string_view bytes, BookFormat format)
         for (const sermora::ForeignChar& c : text.foreign)
             FUZZ_CHECK(c.line < text.lines.Count() && c.position < text.lines[c.line].size(),
                        "each foreign character stands in its line");
-    } catch (const sermora::EBookContentError&) {
+    } catch (const sermora::EBookError&) {
     }
 }
 
@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     try {
         sermora::DetectBookFormat(bytes, kLimits);
-    } catch (const sermora::EBookContentError&) {
+    } catch (const sermora::EBookError&) {
     }
     CheckRead(bytes, BookFormat::Fb2);
     CheckRead(bytes, BookFormat::Epub);

@@ -54,7 +54,7 @@ SpeakableOptions OptionsOf(DialogueMode mode, OutputFormat format, std::string_v
 std::vector<std::string> OutputLines(DecodedText text, const SpeakableOptions& options)
 {
     std::vector<std::string> lines;
-    MakeSpeakable(text, options, [&](std::string_view line) { lines.emplace_back(line); });
+    MakeSpeakable(std::move(text), options, [&](std::string_view line) { lines.emplace_back(line); });
     return lines;
 }
 

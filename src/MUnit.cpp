@@ -21,9 +21,11 @@
 #include "audio/SoundError.h"
 #include "dialogue/SpeakerNameLists.h"
 #include "document/Errors.h"
-#include "speakable/InputWarnings.h"
+#include "speakable/InputText.h"
 #include "voices/SpeakableVoices.h"
 #include "voices/VoiceCatalogue.h"
+
+#include "SermoraVersion.h"
 
 #include <QCloseEvent>
 #include <QFile>
@@ -198,13 +200,12 @@ void TMForm::BTnameClick()
         if (processing.mode == DialogueMode::Book && FillNameLists())
             processing = ChosenProcessing();
         // Each processing starts from the text as loaded, never from tags of an earlier one.
-        DecodedText text = *program_.TextLines;
         // The lines as a save writes them, in UTF-8 for the text box.
         SpeakableOptions shown = RunOptions(processing, OutputFormat::Sapi);
         shown.outputEncoding = TextEncoding::Utf8;
         AppendLinesWhile(*ui->Memo1, [&](const LineReceiver& receiver) {
             bool first = true;
-            MakeSpeakable(text, shown, [&](std::string_view line) {
+            MakeSpeakable(*program_.TextLines, shown, [&](std::string_view line) {
                 receiver(first ? WithoutByteOrderMark(line) : line);
                 first = false;
             });
@@ -239,8 +240,7 @@ bool TMForm::SaveDocument()
     } else {
         // SSML of a text not yet processed is the SSML of the choices made now.
         const Processing processing = processed_ ? *processed_ : ChosenProcessing();
-        DecodedText text = *program_.TextLines;
-        SaveSpeakable(text, RunOptions(processing, target.format), fileName);
+        SaveSpeakable(*program_.TextLines, RunOptions(processing, target.format), fileName);
     }
     unsaved_ = false;
     statusBar()->showMessage(QStringLiteral("Сохранено: ") + target.fileName);
@@ -264,12 +264,13 @@ void TMForm::SaveSoundClick()
         const SpeakableOptions speakable = RunOptions(processing, OutputFormat::Ssml);
         const SoundOptions sound{target.format, layout.SplitChapters(), 0,
                                  SoundBookInfo(bookInfo_, QFileInfo(documentFile_).completeBaseName().toStdString())};
+        // Taken on this thread: the sound is rendered on another.
         DecodedText text = *program_.TextLines;
         const std::string path = LocalFileName(target.path);
         try {
             RunWithSoundProgress(this, [&](const RenderControl& control) {
                 EspeakEngine engine;
-                SaveSound(text, speakable, engine, sound, path, control);
+                SaveSound(std::move(text), speakable, engine, sound, path, control);
             });
         } catch (const ESoundCancelled&) {
             statusBar()->showMessage(QStringLiteral("Запись аудио отменена"));
@@ -384,7 +385,7 @@ void TMForm::ShowAbout()
     auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("О программе"),
                                 QStringLiteral("Sermora %1\n\nОбработка диалогов в текстовых файлах: прямая речь "
                                                "и текст автора читаются двумя разными голосами.")
-                                    .arg(QStringLiteral(SERMORA_VERSION)),
+                                    .arg(QStringLiteral(SERMORA_DISPLAY_VERSION)),
                                 QMessageBox::Ok, this);
     box->setObjectName(QStringLiteral("aboutBox"));
     box->setAttribute(Qt::WA_DeleteOnClose);

@@ -3,6 +3,8 @@
 #include "app/FileDialog.h"
 #include "app/VoiceSettings.h"
 #include "app/VoicePreviewRunner.h"
+#include "books/BookInfo.h"
+#include "books/BookReader.h"
 #include "document/TStringList.h"
 #include "speakable/SpeakableText.h"
 

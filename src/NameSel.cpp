@@ -89,8 +89,8 @@ struct TNSForm::PlaceholderLists {
     TStringList female;
 };
 
-TNSForm::TNSForm(ErrorBox& errorBox, QWidget* parent)
-    : QDialog(parent), ui(std::make_unique<Ui::TNSForm>()), errorBox(errorBox)
+TNSForm::TNSForm(ErrorBox& box, QWidget* parent)
+    : QDialog(parent), ui(std::make_unique<Ui::TNSForm>()), errorBox(box)
 {
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint

@@ -31,7 +31,7 @@ class TNSForm : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TNSForm(ErrorBox& errorBox, QWidget* parent = nullptr);
+    explicit TNSForm(ErrorBox& box, QWidget* parent = nullptr);
     ~TNSForm() override;
 
     // Before each opening the main window hands over its three name lists and the voices of its

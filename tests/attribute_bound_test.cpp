@@ -1,6 +1,8 @@
 // The count of a start tag's attributes in a document's raw bytes: where a tag has too many, the
 // line it stands on, and markup that only looks like tags, whole or in chunks of any size.
 
+#include "CaseName.h"
+
 #include "books/AttributeBound.h"
 #include "books/BookErrors.h"
 
@@ -34,7 +36,7 @@ std::optional<std::string> Scanned(const BoundCase& c, std::size_t chunkSize)
     try {
         for (std::size_t at = 0; at < c.document.size(); at += chunkSize)
             bound.Scan(std::string_view(c.document).substr(at, chunkSize));
-    } catch (const EBookContentError& failure) {
+    } catch (const EBookError& failure) {
         return failure.what();
     }
     return std::nullopt;
@@ -80,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
         BoundCase{"Utf16LittleEndian", Syntax::Xml,
                   std::string("<\0p\0 \0a\0=\0'\0""1\0'\0 \0b\0=\0'\0""2\0'\0 \0c\0=\0'\0""3\0'\0 \0d\0=\0'\0""4\0'\0>\0", 50),
                   1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    sermora::test::CaseName());
 
 } // namespace
 } // namespace sermora

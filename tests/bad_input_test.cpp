@@ -1571,8 +1571,8 @@ std::vector<std::tuple<BadInput, Way>> Runs()
     return runs;
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, BadInputTest, ::testing::ValuesIn(Runs()), [](const auto& info) {
-    return std::string(std::get<0>(info.param).name) + "Through" + WayName(std::get<1>(info.param));
+INSTANTIATE_TEST_SUITE_P(Rows, BadInputTest, ::testing::ValuesIn(Runs()), [](const auto& row) {
+    return std::string(std::get<0>(row.param).name) + "Through" + WayName(std::get<1>(row.param));
 });
 
 // Where a killed save writes: a plain file it replaces, or a file it writes in place because it
@@ -1698,8 +1698,8 @@ std::vector<KillCase> KillCases()
     return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(Targets, KilledSave, ::testing::ValuesIn(KillCases()), [](const auto& info) {
-    return KillTargetName(info.param.target) + (info.param.sound.empty() ? "Text" : Capitalized(info.param.sound));
+INSTANTIATE_TEST_SUITE_P(Targets, KilledSave, ::testing::ValuesIn(KillCases()), [](const auto& row) {
+    return KillTargetName(row.param.target) + (row.param.sound.empty() ? "Text" : Capitalized(row.param.sound));
 });
 
 // A copy that a killed save left is named by the next run of sermora-cli, which goes on as usual.

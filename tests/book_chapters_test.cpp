@@ -1,5 +1,7 @@
 // The chapters a book is cut into for its sound files, and the names of those files.
 
+#include "CaseName.h"
+
 #include "audio/BookChapters.h"
 #include "audio/ChapterFileName.h"
 #include "document/CodePage.h"
@@ -93,7 +95,7 @@ const ChaptersCase kChaptersCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Books, FindChaptersTest, ::testing::ValuesIn(kChaptersCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         sermora::test::CaseName());
 
 TEST(FindChapters, TitleKeepsCharactersTheCodePageLacks)
 {
@@ -151,7 +153,7 @@ const FileNameCase kFileNameCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Titles, ChapterFileNameTest, ::testing::ValuesIn(kFileNameCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         sermora::test::CaseName());
 
 } // namespace
 } // namespace sermora

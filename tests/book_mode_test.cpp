@@ -4,7 +4,7 @@
 #include "dialogue/BookLayout.h"
 #include "dialogue/BookMode.h"
 #include "dialogue/BookSwitches.h"
-#include "dialogue/BookText.h"
+#include "dialogue/BookBytes.h"
 #include "dialogue/VoiceTags.h"
 #include "document/TextFile.h"
 
@@ -580,7 +580,7 @@ TEST_P(BookModeSecondRunTest, ChangesNothing)
 INSTANTIATE_TEST_SUITE_P(Books, BookModeSecondRunTest,
                          testing::Values(std::pair{"LinePerParagraph", &kBookWithFootnotes},
                                          std::pair{"HardWrapped", &kIndentedWrappedBook}),
-                         [](const auto& info) { return std::string(info.param.first); });
+                         [](const auto& row) { return std::string(row.param.first); });
 
 // Where the document-wide rule finds the right dash, both modes give the same text, but for the
 // author tag that opens the book mode's first line.

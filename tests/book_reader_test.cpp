@@ -2,6 +2,7 @@
 // which encodings, and how hostile or broken books fail.
 
 #include "BookFixtures.h"
+#include "CaseName.h"
 
 #include "books/BookErrors.h"
 #include "books/BookReader.h"
@@ -129,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "<section><p>Café — 😀</p></section>",
                 "",
                 {{"Café — 😀", P}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    sermora::test::CaseName());
 
 class Fb2Encoding : public ::testing::TestWithParam<const char*> {};
 
@@ -141,8 +142,8 @@ TEST_P(Fb2Encoding, IsReadInTheEncodingItDeclares)
 }
 
 INSTANTIATE_TEST_SUITE_P(Encodings, Fb2Encoding, ::testing::Values("UTF-8", "windows-1251", "KOI8-R"),
-                         [](const auto& info) {
-                             std::string name = info.param;
+                         [](const auto& row) {
+                             std::string name = row.param;
                              std::erase(name, '-');
                              return name;
                          });
@@ -238,7 +239,7 @@ INSTANTIATE_TEST_SUITE_P(
                      EpubDeclaring("", "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=koi8-r\"/>",
                                    kKoi8R),
                      BookFormat::Epub, {}, "EPUB"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    sermora::test::CaseName());
 
 TEST(Fb2InZip, ReadsTheOneFictionBookOfTheArchive)
 {
@@ -321,7 +322,7 @@ TEST_P(ReadingStopped, TellsHowMuchOfTheTextWasReadAndFailsUnderHalf)
         EXPECT_NE(c.linesRead, 0) << "the book was read";
         EXPECT_EQ(book.text.lines.Count(), c.linesRead);
         EXPECT_EQ(book.warnings, std::vector<std::string>{c.told});
-    } catch (const EBookContentError& failure) {
+    } catch (const EBookError& failure) {
         EXPECT_EQ(c.linesRead, 0) << failure.what();
         EXPECT_EQ(failure.what(), c.told);
     }
@@ -387,7 +388,7 @@ INSTANTIATE_TEST_SUITE_P(
                                "<?xml version=\"1.0\"?>\n<FictionBook><description>\n<title-info>", 0,
                                "no text could be read: the file ends at line 3 before its elements do: it is cut short"},
                       NulInTheNotes(), CutShort(), LongCData(), ByteTheCodePageLacks()),
-    [](const auto& info) { return std::string(info.param.name); });
+    sermora::test::CaseName());
 
 struct XhtmlCase {
     const char* name;
@@ -438,7 +439,7 @@ INSTANTIATE_TEST_SUITE_P(
         XhtmlCase{"LineBreakInsideAParagraphIsABlank",
                   "<p>Строка<br/>вторая</p>",
                   {{"Строка вторая", P}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    sermora::test::CaseName());
 
 TEST(EpubSpine, IsReadInItsOrderWithoutNavigationOrNonLinearDocuments)
 {
@@ -540,7 +541,7 @@ INSTANTIATE_TEST_SUITE_P(
                  BookFormat::Epub, {"Двенадцать стульев", "Илья Ильф, Евгений Петров"}},
         InfoCase{"EpubWithoutTitleOrCreator", EpubDescribed("<dc:language>ru</dc:language>"), BookFormat::Epub,
                  {"", ""}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    sermora::test::CaseName());
 
 struct DetectionCase {
     const char* name;
@@ -576,7 +577,7 @@ INSTANTIATE_TEST_SUITE_P(
                       "<?xml version=\"1.0\" encoding=\"x-unknown\"?><FictionBook><body><p>Да</p></body></FictionBook>",
                       BookFormat::Fb2},
         DetectionCase{"Epub", EpubOf({{"ch.xhtml", XhtmlOf("<p>Да</p>")}}), BookFormat::Epub}),
-    [](const auto& info) { return std::string(info.param.name); });
+    sermora::test::CaseName());
 
 // A zip whose only entry claims fewer bytes than it unpacks to: its sizes in the local header and
 // the central directory (both after the CRC) say 100.
@@ -623,7 +624,7 @@ TEST_P(BookFailure, SaysWhyTheBookCannotBeRead)
     try {
         ReadBook(c.bytes, c.format, limits);
         ADD_FAILURE() << "the book was read";
-    } catch (const EBookContentError& failure) {
+    } catch (const EBookError& failure) {
         EXPECT_EQ(failure.what(), c.reason);
     }
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
@@ -687,7 +688,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "its spine names \"OEBPS/two.xhtml\", which its archive lacks"},
         FailureCase{"EpubWithoutText", EpubOf({{"one.xhtml", XhtmlOf("<p> </p><img src=\"a.png\"/>")}}),
                     BookFormat::Epub, "its spine holds no text"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    sermora::test::CaseName());
 
 } // namespace
 } // namespace sermora

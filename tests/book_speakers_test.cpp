@@ -233,7 +233,7 @@ INSTANTIATE_TEST_SUITE_P(DataBooks, DataBookSpeakersTest,
                          testing::Values("book_em_dash", "book_long_paragraphs", "book_pushkin_dialogue",
                                          "book_pushkin_narration", "book_quoted_thoughts", "book_turgenev_dialogue",
                                          "book_turgenev_narration"),
-                         [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+                         [](const testing::TestParamInfo<const char*>& row) { return std::string(row.param); });
 
 // A paragraph broken over lines keeps its speaker on every line it speaks in.
 TEST(BookSpeakersBookTest, HardWrappedParagraphKeepsItsSpeaker)

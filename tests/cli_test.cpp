@@ -1,9 +1,11 @@
 // sermora-cli as a user runs it: a real process with its arguments, standard streams and exit code.
 
 #include "BookFixtures.h"
+#include "CaseName.h"
 #include "EncodedText.h"
 #include "PitchTrack.h"
 #include "ScriptedSsipService.h"
+#include "TempFolder.h"
 
 #include "document/CodePage.h"
 #include "document/TextEncoding.h"
@@ -27,6 +29,7 @@
 #include <sndfile.h>
 #include <sys/resource.h>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <sys/mount.h>
 #include <sys/wait.h>
@@ -62,13 +65,6 @@ void WriteFile(const fs::path& path, const std::string& bytes)
 
 class CliTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/sermora-cli-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir_); }
 
     // Runs sermora-cli in the test's folder with `input` on its standard input. `environment`
     // entries are added to the test's own environment; `inChild` runs in its process first.
@@ -131,6 +127,22 @@ protected:
         terminalStreams_ = std::move(streams);
     }
 
+    // Waits until the runs have written `wanted` to the terminal, and gives back what they wrote
+    // up to then.
+    std::string TerminalTextWith(std::string_view wanted) const
+    {
+        std::string text;
+        char buffer[4096];
+        pollfd ready{terminal_.master, POLLIN, 0};
+        while (text.find(wanted) == std::string::npos && poll(&ready, 1, -1) > 0) {
+            const ssize_t got = read(terminal_.master, buffer, sizeof buffer);
+            if (got <= 0)
+                break;
+            text.append(buffer, static_cast<std::size_t>(got));
+        }
+        return text;
+    }
+
     // What the runs wrote to the terminal so far.
     std::string TerminalText() const
     {
@@ -146,7 +158,8 @@ protected:
         return text;
     }
 
-    fs::path dir_;
+    sermora::test::TempFolder folder_{"sermora-cli-test"};
+    fs::path dir_ = folder_.Path();
     bool closeStandardOutput_ = false; // start the runs as ">&-" does
     struct Terminal {
         int master = -1;
@@ -216,8 +229,8 @@ INSTANTIATE_TEST_SUITE_P(Names, StandardStreamNames,
                          ::testing::Values(std::pair{"/dev/stdout", "/dev/stdin"},
                                            std::pair{"/dev/fd/1", "/dev/fd/0"},
                                            std::pair{"/proc/self/fd/1", "/proc/self/fd/0"}),
-                         [](const auto& info) {
-                             std::string name = info.param.first;
+                         [](const auto& row) {
+                             std::string name = row.param.first;
                              std::replace(name.begin(), name.end(), '/', '_');
                              return "Output" + name;
                          });
@@ -369,7 +382,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "--names goes with --list-names, --male, --female or --voice-for"},
         UsageCase{"NamesAndTextFromStandardInput", {"--list-names", "--names=-"},
                   "--names cannot read standard input: the text does"}),
-    [](const auto& info) { return info.param.name; });
+    sermora::test::CaseName());
 
 TEST_F(CliTest, MissingInputFailsWithFullPathAndWritesNothing)
 {
@@ -563,7 +576,7 @@ INSTANTIATE_TEST_SUITE_P(
         SpokenOptionCase{"MissingLexicon", {"--lexicon=missing.txt"}, 1, "sermora-cli: Cannot open file \""},
         SpokenOptionCase{"BadLexiconLine", {"--format=ssml", "--lexicon=bad.txt"}, 1,
                          "sermora-cli: Cannot read lexicon \""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    sermora::test::CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
     Prosody, SpokenOptionError,
@@ -579,7 +592,7 @@ INSTANTIATE_TEST_SUITE_P(
                          "speech, male or female=PERCENT) in --pitch\n"},
         SpokenOptionCase{"RateGivenTwice", {"--rate=110,author=90,author=80"}, 2,
                          "sermora-cli: the voice 'author' is given twice in --rate\n"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    sermora::test::CaseName());
 
 TEST_F(CliTest, WritesTheVoicesRatesAndPitchesInSsml)
 {
@@ -702,7 +715,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CliClosedOutputTest,
                                            ClosedOutputCase{"Help", {"--help"}},
                                            ClosedOutputCase{"Version", {"--version"}},
                                            ClosedOutputCase{"ListVoices", {"--list-voices"}}),
-                         [](const auto& info) { return info.param.name; });
+                         sermora::test::CaseName());
 
 TEST_F(CliTest, SavesToAFileWithStandardOutputClosed)
 {
@@ -771,7 +784,7 @@ INSTANTIATE_TEST_SUITE_P(
                 CutWarning(2, 10, "83%") + LookAlikeWarning("UTF-32LE")},
         // Read as UTF-16, the NUL is a character of the text, and only it ends the text.
         NulCase{"NulCharacterInUtf16", {"--encoding=auto"}, "\xFF\xFE" "a\0\0\0b\0"s, CutWarning(4, 4, "50%")}),
-    [](const auto& info) { return info.param.name; });
+    sermora::test::CaseName());
 
 TEST_F(CliTest, ReadsUtf32WithAByteOrderMark)
 {
@@ -1000,14 +1013,16 @@ TEST_F(CliTest, ShowsProgressOnATerminalUnlessQuiet)
 // finished before stays.
 TEST_F(CliTest, InterruptLeavesNoPartialFile)
 {
+    // The progress line on a terminal tells that the rendering has begun.
+    UseTerminal({STDERR_FILENO});
     WriteFile(dir_ / "book.txt", LongDialogue());
     WriteFile(dir_ / "book.ogg", "old");
     const pid_t whole = Start(WithSoundVoices({"--format=ogg", "-j", "1", "-o", "book.ogg", "book.txt"}));
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    TerminalTextWith("%");
     kill(whole, SIGINT);
     const CliRun stopped = Finish(whole);
     EXPECT_EQ(stopped.status, 130);
-    EXPECT_EQ(stopped.err, "sermora-cli: interrupted\n");
+    EXPECT_NE(TerminalText().find("sermora-cli: interrupted\r\n"), std::string::npos);
     EXPECT_EQ(ReadFile(dir_ / "book.ogg"), "old");
     EXPECT_EQ(NamesIn(dir_), (std::set<std::string>{"book.ogg", "book.txt"}));
 
@@ -1064,6 +1079,6 @@ std::vector<FullDiskCase> FullDiskCases()
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CliFullDiskTest, ::testing::ValuesIn(FullDiskCases()),
-                         [](const auto& info) { return info.param.name; });
+                         sermora::test::CaseName());
 
 } // namespace

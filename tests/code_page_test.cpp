@@ -1,5 +1,7 @@
 // Conversion between UTF-8 and the program's code page, Windows-1251.
 
+#include "CaseName.h"
+
 #include "document/CodePage.h"
 #include "document/Errors.h"
 
@@ -34,7 +36,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ConversionCase{"AccentedLetterBecomesPlain", "café", "cafe"},
                     ConversionCase{"EmojiBecomesQuestionMark", "a😀b", "a?b"},
                     ConversionCase{"Empty", "", ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    sermora::test::CaseName());
 
 class InvalidUtf8 : public testing::TestWithParam<std::pair<const char*, std::string>> {};
 
@@ -52,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
                     std::pair{"Surrogate", std::string("\xED\xA0\x80")},
                     std::pair{"BeyondUnicode", std::string("\xF4\x90\x80\x80")},
                     std::pair{"Windows1251Bytes", std::string("\xCF\xF0\xE8")}),
-    [](const auto& info) { return std::string(info.param.first); });
+    [](const auto& row) { return std::string(row.param.first); });
 
 TEST(ProgramCodePage, EveryDefinedByteRoundTripsThroughUtf8)
 {

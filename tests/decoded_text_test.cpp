@@ -1,6 +1,7 @@
 // Text of every encoding the command line reads, made into the program's code page with the
 // characters Windows-1251 lacks kept aside, and written back; telling the encoding of a file.
 
+#include "CaseName.h"
 #include "EncodedText.h"
 
 #include "document/CodePage.h"
@@ -76,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
                     EncodingCase{"Utf16BE", TextEncoding::Utf16BE, "\xFE\xFF"},
                     EncodingCase{"Utf32LE", TextEncoding::Utf32LE, {"\xFF\xFE\0\0", 4}},
                     EncodingCase{"Utf32BE", TextEncoding::Utf32BE, {"\0\0\xFE\xFF", 4}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    sermora::test::CaseName());
 
 TEST(DecodeText, KeepsCharactersWindows1251LacksAsideInOrder)
 {
@@ -147,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
         EndingNulCase{"Utf16MarkNotTakenForText", std::string("\0\0\xFE\xFF", 4), TextEncoding::Utf16BE, 0},
         EndingNulCase{"InUtf32AfterItsMark", std::string("\0\0\xFE\xFF\0\0\0a\0\0\0\0", 12), TextEncoding::Utf32BE, 8},
         EndingNulCase{"Utf32HalfUnitAtTheEnd", std::string("a\0\0\0\0\0", 6), TextEncoding::Utf32LE, std::nullopt}),
-    [](const auto& info) { return std::string(info.param.name); });
+    sermora::test::CaseName());
 
 struct InvalidCase {
     const char* name;
@@ -182,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(
         InvalidCase{"LoneUtf16Surrogate", TextEncoding::Utf16LE, std::string("a\0\n\0\0\xD8" "b\0", 8),
                     "Line 2 is not valid UTF-16LE"},
         InvalidCase{"OddUtf16Length", TextEncoding::Utf16BE, std::string("\0a\0", 3), "Line 1 is not valid UTF-16BE"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    sermora::test::CaseName());
 
 // ---- Encoding ------------------------------------------------------------------------------
 
@@ -248,7 +249,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    "The character \"😀\" (U+1F600) in line 1 has no code in KOI8-R"},
                     UnwritableCase{"GuillemetInKoi8r", "a\n\nb «c»", TextEncoding::Koi8R,
                                    "The character \"«\" (U+00AB) in line 3 has no code in KOI8-R"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    sermora::test::CaseName());
 
 TEST(TextEncoder, WritesTheUndefinedByteOfWindows1251AsItCan)
 {
@@ -337,7 +338,7 @@ INSTANTIATE_TEST_SUITE_P(
         DetectionCase{"Koi8rCapitals", FromUtf8(kCapitals, TextEncoding::Koi8R), TextEncoding::Koi8R},
         DetectionCase{"OneWordKoi8r", FromUtf8("Привет", TextEncoding::Koi8R), TextEncoding::Koi8R},
         DetectionCase{"NoCyrillicLetters", "\x85 \x96 \x97 \x99", TextEncoding::Windows1251}),
-    [](const auto& info) { return std::string(info.param.name); });
+    sermora::test::CaseName());
 
 TEST(EncodingNamed, KnowsTheOptionNames)
 {

@@ -1,10 +1,16 @@
 // The text a failure is shown with, and system texts as messages quote them.
 
+#include "CaseName.h"
+
 #include "document/ErrorMessage.h"
+#include "document/Errors.h"
 
 #include <gtest/gtest.h>
 
+#include <exception>
+#include <new>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 
 namespace sermora {
@@ -42,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TextCase{"CyrillicLetterUtf8", "Ошибка", "Ошибка."},
                     TextCase{"CyrillicLetterWindows1251", "\xCE\xF8\xE8\xE1\xEA\xE0",
                              "\xCE\xF8\xE8\xE1\xEA\xE0."}),
-    [](const auto& info) { return std::string(info.param.name); });
+    sermora::test::CaseName());
 
 class TrimSystemTextCase : public testing::TestWithParam<TextCase> {};
 
@@ -62,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TextCase{"InnerFullStopsStay", "v1.2 failed. Retry.", "v1.2 failed. Retry"},
                     TextCase{"OnlyFullStops", "...", ""},
                     TextCase{"Empty", "", ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    sermora::test::CaseName());
 
 class EscapedTextCase : public testing::TestWithParam<TextCase> {};
 
@@ -85,7 +91,31 @@ INSTANTIATE_TEST_SUITE_P(
                     TextCase{"Surrogate", "\xED\xA0\x80", "\\xED\\xA0\\x80"},
                     TextCase{"Backslash", "C:\\x41", "C:\\\\x41"},
                     TextCase{"Empty", "", ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    sermora::test::CaseName());
+
+struct FailureCase {
+    const char* name;
+    std::exception_ptr failure;
+    std::string expected;
+};
+
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+
+class FailureTextCase : public testing::TestWithParam<FailureCase> {};
+
+// The error box, the preview and the command line all show a caught failure through this.
+TEST_P(FailureTextCase, GivesTheMessageAsTheErrorBoxShowsIt)
+{
+    EXPECT_EQ(FailureText(GetParam().failure), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, FailureTextCase,
+    testing::Values(FailureCase{"ProgramError", std::make_exception_ptr(Exception("Cannot read")), "Cannot read."},
+                    FailureCase{"StandardError", std::make_exception_ptr(std::runtime_error("bad (x)")), "bad (x)"},
+                    FailureCase{"OutOfMemory", std::make_exception_ptr(std::bad_alloc()), "Out of memory."},
+                    FailureCase{"NoStandardException", std::make_exception_ptr(42), "Unknown failure."}),
+    sermora::test::CaseName());
 
 } // namespace
 } // namespace sermora

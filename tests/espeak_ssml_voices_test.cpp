@@ -161,8 +161,8 @@ TEST_P(RussianVoiceSound, SoundsAsTheVoiceEspeakNgNames)
 
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(RussianVoiceSound);
 INSTANTIATE_TEST_SUITE_P(Installed, RussianVoiceSound, ::testing::ValuesIn(RussianVoices()),
-                         [](const ::testing::TestParamInfo<RussianVoice>& info) {
-                             std::string name = info.param.listedName;
+                         [](const ::testing::TestParamInfo<RussianVoice>& row) {
+                             std::string name = row.param.listedName;
                              std::ranges::replace_if(
                                  name, [](unsigned char c) { return !std::isalnum(c); }, '_');
                              return name;

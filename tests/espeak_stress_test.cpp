@@ -1,6 +1,8 @@
 // The stress of a lexicon's word set in espeak-ng's phonemes, since espeak-ng ignores a stress
 // mark in text: the stress where the mark stands, and the vowels it leaves reduced.
 
+#include "CaseName.h"
+
 #include "voices/EspeakStress.h"
 
 #include <gtest/gtest.h>
@@ -37,7 +39,7 @@ const StressCase kStressCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Words, StressedPhonemes, ::testing::ValuesIn(kStressCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         sermora::test::CaseName());
 
 } // namespace
 } // namespace sermora

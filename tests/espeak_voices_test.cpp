@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
                  EngineVoice{"a-voice-file-named-at-great-length+f1", "zz", Female}},
         NameCase{"FileOutsideAscii", "Accented", std::nullopt},
         NameCase{"VariantFileReadAsANumber", "Russian+numbered", std::nullopt}),
-    [](const ::testing::TestParamInfo<NameCase>& info) { return info.param.test; });
+    [](const ::testing::TestParamInfo<NameCase>& row) { return row.param.test; });
 
 struct ListedCase {
     const char* test;
@@ -102,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
         ListedCase{"VariantNotInTheName", {"Russian+female1", "ru", "male1"}, std::nullopt},
         ListedCase{"UnknownVariant", {"Russian+female9", "ru", "female9"}, std::nullopt},
         ListedCase{"OtherModulesVoice", {"kal_diphone", "en", "none"}, std::nullopt}),
-    [](const ::testing::TestParamInfo<ListedCase>& info) { return info.param.test; });
+    [](const ::testing::TestParamInfo<ListedCase>& row) { return row.param.test; });
 
 TEST(EspeakVoices, NamesAVoiceByItsWholeFileWhereItsLastPartIsShared)
 {

@@ -22,7 +22,7 @@ std::string Repeat(std::string_view text, int times)
     return result;
 }
 
-// ---- Pass 1 -------------------------------------------------------------------------------
+// ---- Finding the dash ----------------------------------------------------------------------
 
 struct DashCharCase {
     const char* name;
@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
     }),
     CaseName<DashCharCase>);
 
-// ---- Pass 2 -------------------------------------------------------------------------------
+// ---- Marking -----------------------------------------------------------------------------
 
 struct MarkingCase {
     const char* name;
@@ -80,7 +80,7 @@ struct MarkingCase {
 
 void PrintTo(const MarkingCase& c, std::ostream* os) { *os << c.name; }
 
-// Pass 2 with the dash pass 1 finds in the same document, as a run does it.
+// The marking with the dash FindDashChar finds in the same document, as a run does it.
 class MarkDialogueTest : public testing::TestWithParam<MarkingCase> {};
 
 TEST_P(MarkDialogueTest, MarksPrefixesAndDashesAfterClauseEnds)
@@ -144,7 +144,8 @@ INSTANTIATE_TEST_SUITE_P(
     }),
     CaseName<MarkingCase>);
 
-// Pass 2 with a dash given directly, including the values pass 1 gives for odd documents.
+// The marking with a dash given directly, including the values FindDashChar gives for odd
+// documents.
 TEST(MarkDialogueTest, WithoutDashCharMarksOnlyPrefixes)
 {
     for (const DashChar dash : {DashChar{}, DashChar{kMatchesNoByte}}) {
@@ -202,7 +203,7 @@ TEST(MarkDialogueTest, AgreesWithPlainReadingOnRandomLines)
     }
 }
 
-// ---- Pass 3 -------------------------------------------------------------------------------
+// ---- Collapsing the markers ---------------------------------------------------------------
 
 class CollapseMarkersTest : public testing::TestWithParam<MarkingCase> {};
 

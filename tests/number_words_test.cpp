@@ -1,6 +1,8 @@
 // Numbers in words in every case and gender, against a reference list of the forms as Russian
 // grammar gives them.
 
+#include "CaseName.h"
+
 #include "spoken/NumberWords.h"
 
 #include <gtest/gtest.h>
@@ -105,7 +107,7 @@ const FormCase kOrdinals[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Forms, OrdinalForm, ::testing::ValuesIn(kOrdinals),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         sermora::test::CaseName());
 
 class CardinalForm : public ::testing::TestWithParam<FormCase> {};
 
@@ -158,7 +160,7 @@ const FormCase kCardinals[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Forms, CardinalForm, ::testing::ValuesIn(kCardinals),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         sermora::test::CaseName());
 
 TEST(NumberWords, BeyondTheirRangeAreNone)
 {

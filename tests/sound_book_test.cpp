@@ -2,6 +2,7 @@
 // go to their own files with the book's tags, and a voice the engine lacks stops the rendering
 // before any file.
 
+#include "CaseName.h"
 #include "FileFixtures.h"
 #include "PitchTrack.h"
 
@@ -72,7 +73,7 @@ protected:
         speakable.speechVoice = std::move(speechVoice);
         speakable.femaleVoice = std::move(femaleVoice);
         EspeakEngine engine;
-        SaveSound(text, speakable, engine, options, target, {});
+        SaveSound(std::move(text), speakable, engine, options, target, {});
     }
 
     test::TempFolder folder_;
@@ -165,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // The voices of speech-dispatcher's other modules.
                       ListedVoice{"RhVoice", "Anna", false}, ListedVoice{"Festival", "ru_RU_msu_ru_nsh_clunits", false},
                       ListedVoice{"UnknownVariant", "Russian+Nobody", false}, ListedVoice{"Empty", "", false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    sermora::test::CaseName());
 
 } // namespace
 } // namespace sermora

@@ -2,6 +2,7 @@
 // the workers finish in, no job started too far ahead, failures and cancellation that leave no
 // worker behind.
 
+#include "CaseName.h"
 #include "FileFixtures.h"
 
 #include "audio/SoundError.h"
@@ -167,7 +168,7 @@ const FailureCase kFailures[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Faults, WorkerFailureTest, ::testing::ValuesIn(kFailures),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         sermora::test::CaseName());
 
 TEST_F(SoundWorkersTest, CancellingStopsEveryWorker)
 {

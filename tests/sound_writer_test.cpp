@@ -1,6 +1,7 @@
 // Sound files as libsndfile reads them back: each format at its rate and length, with its tags
 // and the sound it was given, and as a stream gets it; a full disk leaves nothing half-made.
 
+#include "CaseName.h"
 #include "FileFixtures.h"
 
 #include "audio/SoundError.h"
@@ -234,7 +235,7 @@ const FormatCase kFormats[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Formats, SoundWriterTest, ::testing::ValuesIn(kFormats),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         sermora::test::CaseName());
 
 // Resampled for Opus, the same samples give the same sound every time.
 TEST(WriteSoundFile, ResampledSoundIsTheSameEveryTime)

@@ -10,6 +10,7 @@
 #include "dialogue/BookMode.h"
 #include "dialogue/VoiceTags.h"
 #include "document/Errors.h"
+#include "speakable/InputText.h"
 #include "speakable/SpeakableText.h"
 
 #include <gtest/gtest.h>
@@ -42,7 +43,7 @@ SpeakableOptions Options(DialogueMode mode, OutputFormat format = OutputFormat::
 std::vector<std::string> SpeakableLines(DecodedText text, const SpeakableOptions& options)
 {
     std::vector<std::string> lines;
-    MakeSpeakable(text, options, [&](std::string_view line) { lines.emplace_back(line); });
+    MakeSpeakable(std::move(text), options, [&](std::string_view line) { lines.emplace_back(line); });
     return lines;
 }
 
@@ -400,9 +401,9 @@ TEST_P(SameStory, AsTextAndAsFictionBookGivesTheSameTaggedParagraphs)
 INSTANTIATE_TEST_SUITE_P(Runs, SameStory,
                          ::testing::Combine(::testing::Values(DialogueMode::Exact, DialogueMode::Book),
                                             ::testing::Values(OutputFormat::Sapi, OutputFormat::Ssml)),
-                         [](const auto& info) {
-                             return std::string(std::get<0>(info.param) == DialogueMode::Exact ? "Exact" : "Book")
-                                    + (std::get<1>(info.param) == OutputFormat::Sapi ? "Sapi" : "Ssml");
+                         [](const auto& row) {
+                             return std::string(std::get<0>(row.param) == DialogueMode::Exact ? "Exact" : "Book")
+                                    + (std::get<1>(row.param) == OutputFormat::Sapi ? "Sapi" : "Ssml");
                          });
 
 class BookHeadings : public ::testing::TestWithParam<DialogueMode> {};
@@ -427,7 +428,7 @@ TEST_P(BookHeadings, AreNeverDialogueAndChangeNoOtherLine)
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, BookHeadings, ::testing::Values(DialogueMode::Exact, DialogueMode::Book),
-                         [](const auto& info) { return info.param == DialogueMode::Exact ? "Exact" : "Book"; });
+                         [](const auto& row) { return row.param == DialogueMode::Exact ? "Exact" : "Book"; });
 
 TEST(BookHeadings, EndAQuotationLeftOpenInTheBookMode)
 {

@@ -2,6 +2,7 @@
 // the test runs on a private socket, so that it neither meets nor leaves behind a shared one, and
 // scripted ones that misbehave. Every run against a script is bounded by its time limit.
 
+#include "CaseName.h"
 #include "FileFixtures.h"
 #include "ScopedEnv.h"
 #include "ScriptedSpeech.h"
@@ -353,7 +354,7 @@ INSTANTIATE_TEST_SUITE_P(
                         return "speech-dispatcher did not start within 300 ms, ClassID: "
                                + DefaultSocket(f);
                     }}),
-    [](const ::testing::TestParamInfo<ConnectCase>& info) { return info.param.name; });
+    sermora::test::CaseName());
 
 TEST(SpeechDispatcherStart, ReportsAStarterThatCannotRun)
 {
@@ -497,7 +498,7 @@ INSTANTIATE_TEST_SUITE_P(
                                       return false;
                                   }),
                     10s, {}, "speech-dispatcher closed the connection"}),
-    [](const ::testing::TestParamInfo<ServiceCase>& info) { return info.param.name; });
+    sermora::test::CaseName());
 
 TEST(ScriptedSpeechDispatcherProtocol, NamesItselfListsEachModuleAndQuits)
 {

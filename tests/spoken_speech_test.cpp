@@ -3,8 +3,10 @@
 // narrator says it, written out by hand. espeak-ng is deterministic, so the phonemes are the
 // same exactly when it says the same.
 
+#include "CaseName.h"
 #include "FileFixtures.h"
 
+#include "speakable/InputText.h"
 #include "speakable/SpeakableText.h"
 
 #include <gtest/gtest.h>
@@ -71,7 +73,7 @@ TEST_P(HeardLine, SoundsAsTheNarratorSaysIt)
     options.authorVoice = "ru";
     options.speechVoice = "ru";
     InputText input = ReadInputText(folder / "book.fb2", std::nullopt);
-    SaveSpeakable(input.text, options, folder / "printed.ssml");
+    SaveSpeakable(std::move(input.text), options, folder / "printed.ssml");
     test::WriteBytes(folder / "narrator.ssml", std::string(kHead) + c.narrator + "\n</speak>\n");
 
     const std::string heard = PhonemesOf(folder / "printed.ssml");
@@ -113,7 +115,7 @@ const HeardCase kHeardCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(BookLines, HeardLine, ::testing::ValuesIn(kHeardCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         sermora::test::CaseName());
 
 } // namespace
 } // namespace sermora

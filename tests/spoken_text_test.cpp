@@ -1,6 +1,8 @@
 // A book's lines as a narrator says them: each change the spoken layer makes to real lines of
 // books, and the near-misses that must stay as printed.
 
+#include "CaseName.h"
+
 #include "spoken/Lexicon.h"
 #include "spoken/PauseList.h"
 #include "spoken/SpokenText.h"
@@ -270,7 +272,7 @@ const PauseCase kPauseCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Lines, LinePause, ::testing::ValuesIn(kPauseCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         sermora::test::CaseName());
 
 TEST(PauseList, SetsThePausesItNames)
 {
@@ -351,7 +353,7 @@ const BadLexiconCase kBadLexiconCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, BadLexicon, ::testing::ValuesIn(kBadLexiconCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         sermora::test::CaseName());
 
 TEST(Lexicon, TakesAtMostItsBoundOfWords)
 {

@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "ScopedEnv.h"
 
 #include "voices/SpeechError.h"
@@ -60,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
         AddressCase{"SocketPathTooLong", "unix_socket:/" + std::string(107, 's'),
                     "The speech-dispatcher address \"unix_socket:/" + std::string(107, 's')
                         + "\" names a socket path longer than 107 bytes"}),
-    [](const ::testing::TestParamInfo<AddressCase>& info) { return info.param.name; });
+    sermora::test::CaseName());
 
 TEST(SpeechDispatcherAddress, IsTheDefaultSocketOnlyWithoutSpeechdAddress)
 {

@@ -1,3 +1,5 @@
+#include "CaseName.h"
+
 #include "voices/SsipReply.h"
 
 #include "voices/SpeechError.h"
@@ -63,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "Unexpected reply from speech-dispatcher: 249+A"},
         FailureCase{"BadLastLine", "249-A\r\n249-B\r\n",
                     "Unexpected reply from speech-dispatcher: 249-B"}),
-    [](const ::testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
+    sermora::test::CaseName());
 
 TEST(ParseSynthesisVoices, SplitsNameLanguageAndVariantAtTabs)
 {

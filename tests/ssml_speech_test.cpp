@@ -7,6 +7,7 @@
 #include "FileFixtures.h"
 #include "PitchTrack.h"
 
+#include "speakable/InputText.h"
 #include "speakable/SpeakableText.h"
 
 #include <gtest/gtest.h>
@@ -67,7 +68,7 @@ TEST(SsmlSpeech, EspeakSpeaksTheNarrationAndTheSpeechInTheirVoices)
     options.speechVoice = "ru+f5";
     InputText input = ReadInputText(book, std::nullopt);
     ASSERT_EQ(input.text.encoding, TextEncoding::Utf8);
-    SaveSpeakable(input.text, options, ssml);
+    SaveSpeakable(std::move(input.text), options, ssml);
 
     ASSERT_EQ(std::system(("espeak-ng -m -f '" + ssml + "' -w '" + wav + "'").c_str()), 0);
     const Recording recording = ReadWav(wav);

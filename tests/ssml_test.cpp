@@ -38,7 +38,7 @@ std::string Output(const std::vector<std::string>& text, const SpeakableOptions&
 {
     DecodedText decoded = DecodeText(ContentOf(FileBytes(text, encoding)), encoding);
     std::string file;
-    MakeSpeakable(decoded, options, [&](std::string_view line) { file.append(line).append("\r\n"); });
+    MakeSpeakable(std::move(decoded), options, [&](std::string_view line) { file.append(line).append("\r\n"); });
     return file;
 }
 

@@ -1,5 +1,7 @@
 // The string list: order, replacement in place, growth, and index errors.
 
+#include "CaseName.h"
+
 #include "document/Errors.h"
 #include "document/TStringList.h"
 
@@ -85,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
                         return std::string_view(twice);
                     },
                     "firstfirstthird"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    sermora::test::CaseName());
 
 TEST(TStringList, ReplaceByLongerViewOfAnotherLineCopiesIt)
 {
@@ -263,7 +265,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "List index out of bounds (2)"},
         IndexCase{"ReplaceNegative", [](TStringList& l) { l.Replace(-3, "x"); },
                   "List index out of bounds (-3)"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    sermora::test::CaseName());
 
 } // namespace
 } // namespace sermora

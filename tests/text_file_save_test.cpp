@@ -1,6 +1,7 @@
 // Saving replaces a file only once the new content is complete, so a failure keeps the old file;
 // what cannot be replaced is written where it is.
 
+#include "CaseName.h"
 #include "FileFixtures.h"
 
 #include "document/Errors.h"
@@ -84,9 +85,9 @@ TEST_P(SavingKeepsPermissions, AndOwnerOfTheOldFile)
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, SavingKeepsPermissions, testing::Values(0600, 0640, 0755, 0604),
-                         [](const auto& info) {
+                         [](const auto& row) {
                              char name[16];
-                             std::snprintf(name, sizeof name, "Mode%04o", info.param);
+                             std::snprintf(name, sizeof name, "Mode%04o", row.param);
                              return std::string(name);
                          });
 
@@ -355,7 +356,7 @@ TEST(HiddenReplacementFile, IsRemovedWhenNotCommitted)
     WriteBytes(folder / "book.txt", "old\r\n");
     {
         ReplacementFile file;
-        ASSERT_EQ(file.CreateHidden(folder.Path(), "book.txt", nullptr), 0);
+        ASSERT_FALSE(file.CreateHidden(folder.Path(), "book.txt", nullptr));
         ASSERT_EQ(write(file.Fd(), "new", 3), 3);
         EXPECT_EQ(folder.Names().size(), 2u);
     }
@@ -372,9 +373,9 @@ TEST(HiddenReplacementFile, TakesTheOldFilesPlaceAndPermissions)
     ReplacedFile old{existing.Get(), {}};
     ASSERT_EQ(fstat(existing.Get(), &old.info), 0);
     ReplacementFile file;
-    ASSERT_EQ(file.CreateHidden(folder.Path(), "book.txt", &old), 0);
+    ASSERT_FALSE(file.CreateHidden(folder.Path(), "book.txt", &old));
     ASSERT_EQ(write(file.Fd(), "new", 3), 3);
-    ASSERT_EQ(file.Commit(folder / "book.txt"), 0);
+    ASSERT_FALSE(file.Commit(folder / "book.txt"));
     EXPECT_EQ(ReadBytes(folder / "book.txt"), "new");
     EXPECT_EQ(ModeOf(folder / "book.txt"), 0604u);
     EXPECT_EQ(folder.Names(), Names{"book.txt"});
@@ -680,7 +681,7 @@ INSTANTIATE_TEST_SUITE_P(
                  Left::NewContent, false},
         KillCase{"ClosedFolderBeforeTheCopyIsRemoved", Target::InClosedFolder,
                  SaveStep::BeforeCopyRemoved, 1, Left::NewContent, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    sermora::test::CaseName());
 
 // A copy that a running save holds is not abandoned, whatever another run finds meanwhile.
 TEST(SaveCopy, HeldByARunningSaveIsNotReported)

@@ -1,5 +1,6 @@
 // How text files become lines and lines become bytes, and how reading and writing fail.
 
+#include "CaseName.h"
 #include "FileFixtures.h"
 
 #include "document/Errors.h"
@@ -70,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"TabsFormFeedsAnd1AStay", "a\tb\x0C\x1A  \r\nc", {"a\tb\x0C\x1A  ", "c"}},
         ReadCase{"Windows1251BytesStay", "\xCF\xF0\xE8\xE2\xE5\xF2\r\n\x97 \xC4\xE0.",
                  {"\xCF\xF0\xE8\xE2\xE5\xF2", "\x97 \xC4\xE0."}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    sermora::test::CaseName());
 
 struct WriteCase {
     const char* name;
@@ -96,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
                     WriteCase{"EmptyLines", {"", ""}, "\r\n\r\n"},
                     WriteCase{"BytesUnchanged", {"\xEF\xBB\xBFx\t\x1A", "\xC4\xE0 "},
                               "\xEF\xBB\xBFx\t\x1A\r\n\xC4\xE0 \r\n"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    sermora::test::CaseName());
 
 // A file that uses CR LF throughout and ends with it (or is empty) comes back byte for byte.
 class RoundTrip : public testing::TestWithParam<std::pair<const char*, std::string>> {};
@@ -134,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
                     std::pair{"TwoLines", "a\r\nb\r\n"s},
                     std::pair{"ByteOrderMark", "\xEF\xBB\xBF\xCF\xF0\xE8\r\n"s},
                     std::pair{"LongLinesOfAllBytes", LongText()}),
-    [](const auto& info) { return std::string(info.param.first); });
+    [](const auto& row) { return std::string(row.param.first); });
 
 TEST(ReadTextLines, ReadsAPipeToItsEnd)
 {
@@ -251,7 +252,7 @@ INSTANTIATE_TEST_SUITE_P(
                     LimitCase{"LongPipeOneByteBeyond", 200'001, 200'000, true, true},
                     LimitCase{"PipeAtALimitOfItsBuffer", 131'072, 131'072, true, false},
                     LimitCase{"PipeFarBeyond", 1'000'000, 200'000, true, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    sermora::test::CaseName());
 
 TEST(ReadingWithALimit, OfNothingReadsTheWholeFile)
 {
@@ -342,7 +343,7 @@ INSTANTIATE_TEST_SUITE_P(
                         return "file/a.txt"s;
                     },
                     "Not a directory"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    sermora::test::CaseName());
 
 class WriteFailure : public testing::TestWithParam<FailureCase> {};
 
@@ -378,7 +379,7 @@ INSTANTIATE_TEST_SUITE_P(
                         return "a"s;
                     },
                     "Too many levels of symbolic links"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    sermora::test::CaseName());
 
 // A relative name is shown made absolute against the working folder, as given otherwise.
 TEST(FileMessages, ShowRelativeNamesAgainstTheWorkingFolder)
@@ -481,7 +482,7 @@ INSTANTIATE_TEST_SUITE_P(Locks, SavingALockedFile,
                                                   [](const std::string& path) {
                                                       return "Another save of \"" + path + "\" is running";
                                                   }}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         sermora::test::CaseName());
 
 } // namespace
 } // namespace sermora

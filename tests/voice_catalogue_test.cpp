@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "ScriptedSpeech.h"
 
 #include "voices/VoiceCatalogue.h"
@@ -49,7 +50,7 @@ TEST_P(FillVoiceListsTest, FillsBothListsInEngineOrder)
     EXPECT_EQ(speech.itemIndex, selects && !speech.items.empty() ? 0 : -1);
 }
 
-// Names are UTF-8 from the engine and Windows-1251 bytes in the lists.
+// Names are UTF-8 from the engine and in the lists, every character kept.
 INSTANTIATE_TEST_SUITE_P(
     Cases, FillVoiceListsTest,
     ::testing::Values(
@@ -63,13 +64,13 @@ INSTANTIATE_TEST_SUITE_P(
         FillCase{"EmptyName", {.names = {"A", "", "C"}}, {"A", "", "C"}, {"A", "", "C"}, nullptr},
         FillCase{"CyrillicName",
                  {.names = {"Русский"}},
-                 {"\xD0\xF3\xF1\xF1\xEA\xE8\xE9"},
-                 {"\xD0\xF3\xF1\xF1\xEA\xE8\xE9"},
+                 {"Русский"},
+                 {"Русский"},
                  nullptr},
         FillCase{"CharactersTheCodePageLacks",
                  {.names = {"Zoë", "日本"}},
-                 {"Zoe", "??"},
-                 {"Zoe", "??"},
+                 {"Zoë", "日本"},
+                 {"Zoë", "日本"},
                  nullptr},
         FillCase{"ConnectionFails",
                  {.names = {"A"},
@@ -88,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {"A", "B", "C"},
                  {"A", "B"},
                  "Name read failed"}),
-    [](const ::testing::TestParamInfo<FillCase>& info) { return info.param.name; });
+    sermora::test::CaseName());
 
 TEST(FillVoiceListsSequence, ConnectsListsAllAndReadsEachNameOncePerList)
 {

@@ -1,6 +1,7 @@
 // The preview against speech-dispatcher played from a script on a private socket: the lines the
 // service receives, in order, and the cancelling. No sound is made.
 
+#include "CaseName.h"
 #include "ScopedEnv.h"
 #include "ScriptedSsipService.h"
 
@@ -154,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "speech-dispatcher cannot be given the voice name \"" + std::string(200, 'v') + "\""},
         RejectedCase{"SpaceInAModule", {{"Russian", "да"}}, {{"Russian", "espeak ng"}},
                      "speech-dispatcher cannot be given the output module name \"espeak ng\""}),
-    [](const ::testing::TestParamInfo<RejectedCase>& info) { return info.param.name; });
+    sermora::test::CaseName());
 
 struct FailureCase {
     const char* name;
@@ -199,7 +200,7 @@ INSTANTIATE_TEST_SUITE_P(
                                           [](SsipConnection&, const std::string&) { return false; },
                                           SpeakingService({})),
                     "speech-dispatcher closed the connection"}),
-    [](const ::testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
+    sermora::test::CaseName());
 
 } // namespace
 } // namespace sermora::test

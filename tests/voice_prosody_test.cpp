@@ -1,6 +1,7 @@
 // The voices' rates and pitches: the lists --rate and --pitch take, and the prosody elements the
 // SSML carries them in, which espeak-ng reads.
 
+#include "CaseName.h"
 #include "EncodedText.h"
 #include "SsmlPieces.h"
 
@@ -39,7 +40,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ListCase{"EveryVoiceThenOne", "110,author=90", {Rate(90), Rate(110), Rate(110), Rate(110)}},
                     ListCase{"OneThenEveryVoice", "male=60,130", {Rate(130), Rate(130), Rate(130), Rate(130)}},
                     ListCase{"Bounds", "author=50,speech=250", {Rate(50), Rate(250), Rate(100), Rate(100)}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    sermora::test::CaseName());
 
 TEST(ProsodyList, SetsThePitchApartFromTheRate)
 {
@@ -91,7 +92,18 @@ INSTANTIATE_TEST_SUITE_P(
         BadListCase{"LongNumber", ProsodyValue::Rate, "0000000000100",
                     "invalid percentage in '0000000000100' (use 50 to 250)"},
         BadListCase{"TrailingComma", ProsodyValue::Rate, "110,", "invalid percentage in '' (use 50 to 250)"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    sermora::test::CaseName());
+
+// The lines of an SSML document before its body.
+std::string SsmlHead()
+{
+    std::string head;
+    SsmlWriter::WriteDocument([](const LineReceiver&) {}, [&](std::string_view line) {
+        if (line != "</speak>")
+            head.append(line).append("\n");
+    });
+    return head;
+}
 
 // The body lines of a UTF-8 text as SSML, joined by line breaks; in book mode with the voices of
 // men and women given.
@@ -107,13 +119,11 @@ std::string SsmlBody(const std::vector<std::string>& text, const VoiceProsodies&
     options.speechVoice = "ru+f5";
     options.prosody = prosody;
     DecodedText decoded = DecodeText(test::ContentOf(test::FileBytes(text, TextEncoding::Utf8)), TextEncoding::Utf8);
-    std::string body;
-    std::size_t line = 0;
-    MakeSpeakable(decoded, options, [&](std::string_view written) {
-        if (line++ >= SsmlWriter::Head().size())
-            body.append(written).append("\n");
-    });
-    return body;
+    std::string document;
+    MakeSpeakable(std::move(decoded), options, [&](std::string_view written) { document.append(written).append("\n"); });
+    const std::string head = SsmlHead();
+    EXPECT_EQ(document.substr(0, head.size()), head);
+    return document.substr(head.size());
 }
 
 const std::vector<std::string> kDialogue = {"— Eh bien, mon prince, — сказал он.", "Было тихо."};
@@ -141,10 +151,7 @@ TEST(SsmlProsody, SaysOnlyWhatDiffersFromTheVoicesOwn)
     EXPECT_NE(body.find("<voice name=\"ru\"><prosody pitch=\"+30%\">— сказал он.</prosody></voice>"), std::string::npos)
         << body;
     EXPECT_NE(body.find("<voice name=\"ru+f5\"><prosody rate=\"90%\">— </prosody></voice>"), std::string::npos) << body;
-    EXPECT_EQ(test::ParseSsml(std::string(SsmlWriter::Head()[0]) + "\n" + std::string(SsmlWriter::Head()[1]) + "\n"
-                              + body)
-                  .error,
-              "");
+    EXPECT_EQ(test::ParseSsml(SsmlHead() + body).error, "");
 }
 
 TEST(SsmlProsody, OfEveryVoiceAtItsOwnIsNone)

@@ -1,3 +1,5 @@
+#include "CaseName.h"
+
 #include "voices/VoiceListOrder.h"
 #include "voices/VoiceSelection.h"
 
@@ -83,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
                        {"Clb", "en-GB", "female"},
                        {"Anna", "ru", "female"}},
                       {"Anna", "Alan"}}),
-    [](const ::testing::TestParamInfo<SelectionCase>& info) { return info.param.name; });
+    sermora::test::CaseName());
 
 class RussianVoicesFirstTest : public ::testing::TestWithParam<SelectionCase> {};
 
@@ -121,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
                        {"Russian (Latvia)", "ru-LV", "none"},
                        {"English", "en", "none"}},
                       {"Russian", "Russian (Latvia)", "English"}}),
-    [](const ::testing::TestParamInfo<SelectionCase>& info) { return info.param.name; });
+    sermora::test::CaseName());
 
 } // namespace
 } // namespace sermora

@@ -1,6 +1,8 @@
 // What the preview reads of the text box: the stretches of tagged text, the passage of a
 // selection and the first dialogue lines of a whole text.
 
+#include "CaseName.h"
+
 #include "dialogue/VoiceTags.h"
 #include "voices/VoiceStretches.h"
 
@@ -72,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {{"Opening", "<voice required=\"name = X\nещё\">"}}},
         StretchCase{"OtherMarkupIsText", "a <b> c <voice x> d", {{"Opening", "a <b> c <voice x> d"}}},
         StretchCase{"Empty", "", {}}),
-    [](const ::testing::TestParamInfo<StretchCase>& info) { return info.param.name; });
+    sermora::test::CaseName());
 
 // ---- Selections -------------------------------------------------------------------------------
 
@@ -112,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
         SelectionCase{"Empty", At("Ты"), At("Ты"), {}},
         SelectionCase{"PastTheEnd", At("Тишина"), kText.size() + 100, {{"Author", "Тишина."}}},
         SelectionCase{"Reversed", At("Тишина"), 0, {}}),
-    [](const ::testing::TestParamInfo<SelectionCase>& info) { return info.param.name; });
+    sermora::test::CaseName());
 
 TEST(SelectedPassage, ReadsALongSelectionUpToItsLimitAfterAWord)
 {

@@ -55,7 +55,7 @@ struct TagCase {
 
 void PrintTo(const TagCase& c, std::ostream* os) { *os << c.name; }
 
-// ---- Pass 4 -------------------------------------------------------------------------------
+// ---- Tagging -----------------------------------------------------------------------------
 
 class InsertVoiceTagsTest : public testing::TestWithParam<TagCase> {};
 

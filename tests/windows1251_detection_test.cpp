@@ -106,8 +106,8 @@ TEST_P(Windows1251Detection, PicksWindows1251)
 }
 
 INSTANTIATE_TEST_SUITE_P(ProjectTexts, Windows1251Detection, testing::ValuesIn(Windows1251Texts()),
-                         [](const auto& info) {
-                             std::string name = info.param.name;
+                         [](const auto& row) {
+                             std::string name = row.param.name;
                              for (char& c : name)
                                  if (!std::isalnum(static_cast<unsigned char>(c)))
                                      c = '_';

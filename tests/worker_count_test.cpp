@@ -1,6 +1,8 @@
 // How many rendering processes a run takes: what was asked, cut to the processors and to the free
 // memory, and the note that says why.
 
+#include "CaseName.h"
+
 #include "audio/WorkerCount.h"
 
 #include <gtest/gtest.h>
@@ -52,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "rendering in 1 process, not 2: the 10 MiB of free memory holds less than one of 48 MiB each"},
         CountCase{"OneAskedOfTooLittleMemory", 1, {8, 10 * kMiB}, 1, ""},
         CountCase{"UnknownMemory", 6, {8, std::nullopt}, 6, ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    sermora::test::CaseName());
 
 TEST(ThisMachine, HasAProcessorAndTellsItsFreeMemory)
 {

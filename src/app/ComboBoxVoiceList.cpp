@@ -1,6 +1,5 @@
 #include "app/ComboBoxVoiceList.h"
 
-#include "document/CodePage.h"
 #include "voices/SpeechError.h"
 
 #include <QComboBox>
@@ -37,12 +36,11 @@ ComboBoxVoiceList::ComboBoxVoiceList(QComboBox& comboBox, RendersToSound renders
     }
 }
 
-void ComboBoxVoiceList::AddItem(const std::string& text, std::shared_ptr<ISpeechObjectToken> token)
+void ComboBoxVoiceList::AddItem(const std::string& name, std::shared_ptr<ISpeechObjectToken> token)
 {
     // Qt selects the first item added to an empty list; the catalogue selects by itself, once
     // the filling is complete.
     const int selected = comboBox_.currentIndex();
-    const std::string name = ProgramCodePageToUtf8(text);
     QStringList tooltip;
     if (const QString description = token ? VoiceDescription(*token) : QString(); !description.isEmpty())
         tooltip << description;

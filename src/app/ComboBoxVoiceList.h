@@ -16,14 +16,14 @@ namespace sermora {
 using RendersToSound = std::function<bool(const std::string& name)>;
 
 // A voice list of the main window as the voice catalogue fills it: each entry shows the voice's
-// name, decoded from the program's code page, keeps the voice's token and has for its tooltip the
+// name, keeps the voice's token and has for its tooltip the
 // voice's gender and language and whether `renders` it to sound. Typing into the list's field
 // offers every entry whose name holds the letters typed, in any case.
 class ComboBoxVoiceList final : public VoiceList {
 public:
     ComboBoxVoiceList(QComboBox& comboBox, RendersToSound renders);
 
-    void AddItem(const std::string& text, std::shared_ptr<ISpeechObjectToken> token) override;
+    void AddItem(const std::string& name, std::shared_ptr<ISpeechObjectToken> token) override;
     int Count() const override;
     void SetItemIndex(int index) override;
 

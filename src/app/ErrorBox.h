@@ -6,7 +6,6 @@
 #include <QString>
 
 #include <exception>
-#include <new>
 #include <utility>
 
 namespace sermora {
@@ -40,10 +39,8 @@ void RunGuarded(ErrorBox& box, Steps&& steps) noexcept
         try {
             std::forward<Steps>(steps)();
         } catch (const EAbort&) {
-        } catch (const std::bad_alloc&) {
-            box.Show(QString::fromUtf8(ErrorBoxText("Out of memory")));
-        } catch (const std::exception& failure) {
-            box.Show(QString::fromUtf8(ErrorBoxText(failure.what())));
+        } catch (...) {
+            box.Show(QString::fromUtf8(FailureText(std::current_exception())));
         }
     } catch (...) {
         // Showing the box failed as well: there is nobody left to tell.

@@ -36,8 +36,8 @@ QString FailureOf(Work work)
     try {
         work();
         return QString();
-    } catch (const std::exception& failure) {
-        return QString::fromStdString(ErrorBoxText(failure.what()));
+    } catch (...) {
+        return QString::fromStdString(FailureText(std::current_exception()));
     }
 }
 

@@ -8,6 +8,8 @@
 #include "document/SaveCopy.h"
 #include "voices/TSpVoice.h"
 
+#include "SermoraVersion.h"
+
 #include <QApplication>
 #include <QIcon>
 
@@ -31,7 +33,7 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QString::fromUtf8(sermora::kApplicationTitle));
     // The settings are kept under this name, whatever the title.
     QApplication::setOrganizationName(QStringLiteral("sermora"));
-    QApplication::setApplicationVersion(QStringLiteral(SERMORA_VERSION));
+    QApplication::setApplicationVersion(QStringLiteral(SERMORA_DISPLAY_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("sermora"));
     QApplication::setWindowIcon(ApplicationIcon());
     sermora::InstallQtRussianCatalog(application);

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <utility>
 
 namespace sermora {
 
@@ -20,43 +21,46 @@ namespace {
 // written (some 10 MB each, at 22 050 Hz).
 constexpr std::size_t kDocumentBytes = 16 * 1024;
 
-// The body lines of the SSML document of `text`, line i of the text as line i.
-std::vector<std::string> SsmlBodyLines(DecodedText& text, SpeakableOptions speakable)
+// The SSML body lines of `text`, line i of the text as line i.
+std::vector<std::string> SsmlBodyLines(DecodedText text, SpeakableOptions speakable)
 {
-    speakable.format = OutputFormat::Ssml;
     speakable.spoken.phonemeInput = true; // EspeakEngine renders with phoneme input on
     std::vector<std::string> lines;
-    MakeSpeakable(text, speakable, [&](std::string_view line) { lines.emplace_back(line); });
-    const std::size_t head = SsmlWriter::Head().size();
-    lines.erase(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(head));
-    lines.pop_back(); // the tail
+    MakeSsmlBody(std::move(text), speakable, [&](std::string_view line) { lines.emplace_back(line); });
     return lines;
 }
 
-std::string OpenDocument()
+// The SSML document of the body lines [first, end).
+std::string DocumentOf(const std::vector<std::string>& body, std::size_t first, std::size_t end)
 {
     std::string document;
-    for (const std::string_view line : SsmlWriter::Head())
-        document.append(line).append("\n");
+    SsmlWriter::WriteDocument(
+        [&](const LineReceiver& receiver) {
+            for (std::size_t i = first; i < end; ++i)
+                receiver(body[i]);
+        },
+        [&](std::string_view line) { document.append(line).append("\n"); });
     return document;
 }
 
-// The SSML documents of the lines [first, end): as few as keep each near kDocumentBytes.
+// The SSML documents of the lines [first, end): as few as keep each near kDocumentBytes, its
+// head and tail counted with its lines.
 std::vector<std::string> DocumentsOf(const std::vector<std::string>& body, std::size_t first, std::size_t end)
 {
+    const std::size_t frame = DocumentOf(body, first, first).size();
     std::vector<std::string> documents;
-    std::string document = OpenDocument();
-    const std::size_t empty = document.size();
+    std::size_t start = first;
+    std::size_t bytes = frame;
     for (std::size_t i = first; i < end; ++i) {
-        document.append(body[i]).append("\n");
-        if (document.size() >= kDocumentBytes || i + 1 == end) {
-            document.append(SsmlWriter::Tail()).append("\n");
-            documents.push_back(std::move(document));
-            document = OpenDocument();
+        bytes += body[i].size() + 1;
+        if (bytes >= kDocumentBytes || i + 1 == end) {
+            documents.push_back(DocumentOf(body, start, i + 1));
+            start = i + 1;
+            bytes = frame;
         }
     }
-    if (documents.empty() && document.size() == empty)
-        documents.push_back(document.append(SsmlWriter::Tail()).append("\n"));
+    if (documents.empty())
+        documents.push_back(DocumentOf(body, first, first));
     return documents;
 }
 
@@ -103,7 +107,7 @@ BookInfo SoundBookInfo(BookInfo book, std::string fileStem)
     return book;
 }
 
-void SaveSound(DecodedText& text, const SpeakableOptions& speakable, SpeechEngine& engine,
+void SaveSound(DecodedText text, const SpeakableOptions& speakable, SpeechEngine& engine,
                const SoundOptions& options, const FileRef& target, const RenderControl& control)
 {
     engine.CheckVoice(speakable.authorVoice);
@@ -111,7 +115,7 @@ void SaveSound(DecodedText& text, const SpeakableOptions& speakable, SpeechEngin
         engine.CheckVoice(voice);
     // The chapters are told from the text as it was read, before the passes mark it.
     const std::vector<Chapter> chapters = options.splitChapters ? FindChapters(text) : std::vector<Chapter>();
-    const std::vector<std::string> body = SsmlBodyLines(text, speakable);
+    const std::vector<std::string> body = SsmlBodyLines(std::move(text), speakable);
     const WorkerCount workers = UsableWorkers(options.workers, ThisMachine());
     if (!workers.note.empty() && control.note)
         control.note(workers.note);

@@ -25,14 +25,13 @@ struct SoundOptions {
 BookInfo SoundBookInfo(BookInfo book, std::string fileStem);
 
 // Renders the processed text to sound with `engine`, the voices switching where its SSML output
-// (MakeSpeakable with OutputFormat::Ssml and `speakable`'s voices, named as the engine selects
-// them) switches. `target` is the file, or with splitChapters the folder (made when missing) that
+// (MakeSsmlBody with `speakable`'s voices, named as the engine selects them) switches. `target` is the file, or with splitChapters the folder (made when missing) that
 // gets "NNN - Title.ext" for each chapter. Each file is complete under its name or not there at
 // all; files of chapters finished before a failure or a cancellation stay. The workers are as many
 // as UsableWorkers lets run on this machine, which control's note tells when they are fewer than
 // asked. Raises ESoundError for a voice the engine lacks, and the failures of RenderInWorkers and
 // WriteSoundFile.
-void SaveSound(DecodedText& text, const SpeakableOptions& speakable, SpeechEngine& engine,
+void SaveSound(DecodedText text, const SpeakableOptions& speakable, SpeechEngine& engine,
                const SoundOptions& options, const FileRef& target, const RenderControl& control);
 
 } // namespace sermora

@@ -50,6 +50,12 @@ volatile sig_atomic_t workerStopRequested = 0;
 
 void RequestWorkerStop(int) { workerStopRequested = 1; }
 
+// The worker's pipe to its parent broke: the parent is gone, and nobody is left to tell.
+class EParentGone : public Exception {
+public:
+    explicit EParentGone(int error) : Exception(std::strerror(error)) {}
+};
+
 // The worker's end of its pipe.
 class WorkerPipe {
 public:
@@ -88,7 +94,7 @@ private:
                 bytes += written;
                 size -= static_cast<std::size_t>(written);
             } else if (written < 0 && errno != EINTR) {
-                throw ESoundCancelled(); // the parent is gone
+                throw EParentGone(errno);
             }
         }
     }
@@ -137,6 +143,8 @@ void RenderDocuments(SpeechEngine& engine, const SoundJob& job, WorkerPipe& pipe
         }
         pipe.Send(MessageType::Done, nullptr, 0);
     } catch (const ESoundCancelled&) {
+        status = 1;
+    } catch (const EParentGone&) {
         status = 1;
     } catch (const std::exception& failure) {
         status = 1;

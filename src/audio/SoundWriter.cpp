@@ -55,7 +55,7 @@ public:
         if (file_ == nullptr)
             throw ESoundError(FormatFailure(format, sf_strerror(nullptr)));
         // The head of the file may not have been written.
-        if (output_.Output().Error() != 0) {
+        if (output_.Output().Error()) {
             sf_close(std::exchange(file_, nullptr));
             throw EWriteError();
         }
@@ -101,7 +101,7 @@ public:
 private:
     void CheckOutput() const
     {
-        if (output_.Output().Error() != 0)
+        if (output_.Output().Error())
             throw EWriteError();
     }
 

@@ -191,7 +191,7 @@ void AttributeBound::Step(char c)
 void AttributeBound::CountAttribute()
 {
     if (++attributes_ > limit_)
-        throw EBookContentError("its element at line " + std::to_string(tagLine_) + " has more than "
+        throw EBookError("its element at line " + std::to_string(tagLine_) + " has more than "
                                 + std::to_string(limit_) + " attributes");
 }
 

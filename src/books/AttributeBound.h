@@ -19,7 +19,7 @@ public:
 
     AttributeBound(Syntax syntax, std::size_t limit) : syntax_(syntax), limit_(limit) {}
 
-    // Takes the next chunk of the document. Raises EBookContentError at a start tag of more
+    // Takes the next chunk of the document. Raises EBookError at a start tag of more
     // attributes than the limit.
     void Scan(std::string_view chunk);
 

@@ -4,9 +4,9 @@
 
 namespace sermora {
 
-// A book whose content cannot be read; what() is the reason alone, which ReadInputText puts
-// after the name of the file.
-class EBookContentError : public Exception {
+// A book whose content cannot be read. Its readers give the reason alone; ReadInputText raises it
+// again as "Cannot read book "<full path>": <reason>".
+class EBookError : public Exception {
 public:
     using Exception::Exception;
 };

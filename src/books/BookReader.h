@@ -16,7 +16,7 @@ std::string_view DisplayName(BookFormat format);
 // Tells the format from the bytes, whatever the file is called: a zip archive is an EPUB book when
 // it names its type as one (the "mimetype" entry) or holds META-INF/container.xml, and otherwise a
 // FictionBook in a zip; an XML document whose root element is <FictionBook> is one; anything else
-// is text. Raises EBookContentError for an archive that cannot be read.
+// is text. Raises EBookError for an archive that cannot be read.
 BookFormat DetectBookFormat(std::string_view bytes, const BookLimits& limits = {});
 
 // Whether the first bytes of a file already show a book, before the rest is read: a zip archive,
@@ -24,7 +24,7 @@ BookFormat DetectBookFormat(std::string_view bytes, const BookLimits& limits = {
 bool StartsAsBook(std::string_view head, const BookLimits& limits = {});
 
 // Reads a book of `format`, FictionBook 2 (zipped or not) or EPUB, with the reader of that
-// format. Raises EBookContentError when it cannot be read.
+// format. Raises EBookError when it cannot be read.
 BookText ReadBook(std::string_view bytes, BookFormat format, const BookLimits& limits = {});
 
 } // namespace sermora

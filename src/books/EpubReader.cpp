@@ -142,12 +142,12 @@ std::vector<std::string> SpineDocuments(const ZipArchive& archive, const Package
     for (const SpineItem& spineItem : package.spine) {
         const auto item = package.manifest.find(spineItem.id);
         if (item == package.manifest.end())
-            throw EBookContentError("its spine names the item \"" + spineItem.id + "\", which its manifest lacks");
+            throw EBookError("its spine names the item \"" + spineItem.id + "\", which its manifest lacks");
         if (!IsReadDocument(item->second, spineItem))
             continue;
         std::string path = EntryPathOf(item->second.href, packagePath);
         if (!archive.Contains(path))
-            throw EBookContentError("its spine names \"" + path + "\", which its archive lacks");
+            throw EBookError("its spine names \"" + path + "\", which its archive lacks");
         documents.push_back(std::move(path));
     }
     return documents;
@@ -190,16 +190,16 @@ ElementRole XhtmlRole(std::string_view name, const MarkupAttributes& attributes)
 BookText ReadEpub(std::string_view bytes, const BookLimits& limits)
 {
     if (!IsZipArchive(bytes))
-        throw EBookContentError("it is not a zip archive, as an EPUB book is");
+        throw EBookError("it is not a zip archive, as an EPUB book is");
     ZipArchive archive(bytes, limits);
     if (!archive.Contains(kContainer))
-        throw EBookContentError(std::string("its archive holds no ") + kContainer);
+        throw EBookError(std::string("its archive holds no ") + kContainer);
     std::vector<std::string> warnings;
     ContainerReader container;
     for (std::string& warning : ProblemWarnings(StreamXml(archive.Read(kContainer), container, limits), kContainer))
         warnings.push_back(std::move(warning));
     if (container.packagePath.empty())
-        throw EBookContentError(std::string(kContainer) + " names no package document");
+        throw EBookError(std::string(kContainer) + " names no package document");
     PackageReader package;
     const std::string& packagePath = container.packagePath;
     for (std::string& warning : ProblemWarnings(StreamXml(archive.Read(packagePath), package, limits), packagePath))
@@ -218,7 +218,7 @@ BookText ReadEpub(std::string_view bytes, const BookLimits& limits)
         reader.Finish();
     }
     if (lines.Count() == 0)
-        throw EBookContentError("its spine holds no text");
+        throw EBookError("its spine holds no text");
     return {lines.TakeText(), std::move(warnings), "EPUB", package.Info()};
 }
 

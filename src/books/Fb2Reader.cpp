@@ -48,7 +48,7 @@ public:
     ElementRole operator()(std::string_view name, const MarkupAttributes& attributes)
     {
         if (!rootSeen_ && name != "FictionBook")
-            throw EBookContentError("its root element is <" + std::string(name) + ">, not <FictionBook>");
+            throw EBookError("its root element is <" + std::string(name) + ">, not <FictionBook>");
         rootSeen_ = true;
         if (name == "body")
             return {bodies_++ == 0 ? Flow::Block : Flow::Skipped, {}};
@@ -181,7 +181,7 @@ std::string ShareText(std::size_t part, std::size_t total)
 }
 
 // Tells of a reading that stopped inside the main body how much of its text was read, among the
-// warnings; less than half is no book to make speakable, and raises EBookContentError.
+// warnings; less than half is no book to make speakable, and raises EBookError.
 void TellBodyRead(std::string_view bytes, const Fb2DocumentReader& reader, const MarkupStop& stop,
                   std::vector<std::string>& warnings)
 {
@@ -190,7 +190,7 @@ void TellBodyRead(std::string_view bytes, const Fb2DocumentReader& reader, const
     const std::size_t total = BodyEnd(bytes, stop.offset) - start;
     const std::string told = "read " + ShareText(read, total) + " of the book's text: " + StopCauseText(stop) + " ends it";
     if (read * 2 < total)
-        throw EBookContentError(told);
+        throw EBookError(told);
     warnings.push_back(told);
 }
 
@@ -205,7 +205,7 @@ std::string Fb2EntryOf(const ZipArchive& archive)
             found.push_back(std::move(name));
     }
     if (found.size() != 1)
-        throw EBookContentError("its archive holds " + std::to_string(found.size())
+        throw EBookError("its archive holds " + std::to_string(found.size())
                                 + " .fb2 files; a book in a zip archive is one");
     return found.front();
 }
@@ -213,7 +213,7 @@ std::string Fb2EntryOf(const ZipArchive& archive)
 BookText ReadFb2Document(std::string_view bytes, const BookLimits& limits, const std::string& where)
 {
     if (bytes.size() > limits.maxBytes)
-        throw EBookContentError("it is larger than the " + SizeText(limits.maxBytes) + " a book may have");
+        throw EBookError("it is larger than the " + SizeText(limits.maxBytes) + " a book may have");
     BookLines lines(bytes.size());
     Fb2DocumentReader reader(lines);
     MarkupReport report = StreamXml(bytes, reader, limits);
@@ -228,8 +228,8 @@ BookText ReadFb2Document(std::string_view bytes, const BookLimits& limits, const
         TellBodyRead(bytes, reader, *stop, warnings);
     if (lines.Count() == 0) {
         if (report.stop)
-            throw EBookContentError("no text could be read: " + StopText(*report.stop));
-        throw EBookContentError(report.problems.empty() ? "it holds no text"
+            throw EBookError("no text could be read: " + StopText(*report.stop));
+        throw EBookError(report.problems.empty() ? "it holds no text"
                                                         : "no text could be read: " + report.problems.front());
     }
     BookText book{lines.TakeText(), std::move(warnings), "FictionBook 2", reader.Info()};

@@ -12,7 +12,7 @@ namespace sermora {
 // subtitles as headings, epigraphs, poems' verse, paragraphs, citations and table cells, an
 // <empty-line/> as an empty line; inline markup keeps its text. Footnote references
 // (<a type="note">), the other bodies (the notes), the description and the binaries are left
-// out. Malformed markup is mended where libxml2 can, with warnings. Raises EBookContentError for a
+// out. Malformed markup is mended where libxml2 can, with warnings. Raises EBookError for a
 // document that is no FictionBook, that is too large, or that gives no text.
 BookText ReadFb2(std::string_view bytes, const BookLimits& limits);
 

@@ -117,7 +117,7 @@ public:
     {
         Run([&] {
             if (++depth_ > limits_.maxDepth)
-                throw EBookContentError("its elements are nested more than " + std::to_string(limits_.maxDepth)
+                throw EBookError("its elements are nested more than " + std::to_string(limits_.maxDepth)
                                         + " deep");
             if (root_.empty())
                 root_ = name;
@@ -344,7 +344,7 @@ void OnHtmlEndElement(void* data, const xmlChar* name)
 void OnEntityDecl(void* data, const xmlChar* name, int, const xmlChar*, const xmlChar*, xmlChar*)
 {
     ParseOf(data).Run([&] {
-        throw EBookContentError("it declares the entity \"" + std::string(View(name))
+        throw EBookError("it declares the entity \"" + std::string(View(name))
                                 + "\"; a book's own entities are not read");
     });
 }

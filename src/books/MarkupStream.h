@@ -87,7 +87,7 @@ struct MarkupReport {
 // Streams an XML document, recovering from malformed markup. It is read in the encoding it
 // declares, or in the one its bytes show when they do not fit that one (RealEncoding). Nothing is
 // fetched and no document type definition is loaded; a document that declares entities of its
-// own is refused (EBookContentError) before any could be expanded, and so is one nested deeper or
+// own is refused (EBookError) before any could be expanded, and so is one nested deeper or
 // with more attributes on one element than the limits allow, the attributes counted before
 // libxml2 sees them. libxml2 prints nothing: its reports end up in the returned report.
 MarkupReport StreamXml(std::string_view bytes, MarkupHandler& handler, const BookLimits& limits);

@@ -44,16 +44,16 @@ ZipArchive::ZipArchive(std::string_view bytes, const BookLimits& limits)
     zip_error_init(&error);
     zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
     if (!source)
-        throw EBookContentError("it is not a readable zip archive: " + ZipErrorText(error));
+        throw EBookError("it is not a readable zip archive: " + ZipErrorText(error));
     archive_.reset(zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error));
     if (!archive_) {
         zip_source_free(source);
-        throw EBookContentError("it is not a readable zip archive: " + ZipErrorText(error));
+        throw EBookError("it is not a readable zip archive: " + ZipErrorText(error));
     }
     zip_error_fini(&error);
     const zip_int64_t entries = zip_get_num_entries(archive_.get(), 0);
     if (entries < 0 || static_cast<std::size_t>(entries) > limits.maxEntries)
-        throw EBookContentError("its archive lists " + std::to_string(entries) + " entries, more than the "
+        throw EBookError("its archive lists " + std::to_string(entries) + " entries, more than the "
                                 + std::to_string(limits.maxEntries) + " a book may have");
 }
 
@@ -78,9 +78,9 @@ std::string ZipArchive::Read(const std::string& name)
 {
     const zip_int64_t index = zip_name_locate(archive_.get(), name.c_str(), 0);
     if (index < 0)
-        throw EBookContentError("its archive holds no \"" + name + "\"");
+        throw EBookError("its archive holds no \"" + name + "\"");
     const auto tooLarge = [&] {
-        return EBookContentError("\"" + name + "\" unpacks to more than the " + SizeText(limit_)
+        return EBookError("\"" + name + "\" unpacks to more than the " + SizeText(limit_)
                                  + " a book may have");
     };
     zip_stat_t stat;
@@ -92,7 +92,7 @@ std::string ZipArchive::Read(const std::string& name)
     std::unique_ptr<zip_file_t, decltype(&zip_fclose)> file(
         zip_fopen_index(archive_.get(), static_cast<zip_uint64_t>(index), 0), zip_fclose);
     if (!file)
-        throw EBookContentError("\"" + name + "\" cannot be unpacked: " + zip_strerror(archive_.get()));
+        throw EBookError("\"" + name + "\" cannot be unpacked: " + zip_strerror(archive_.get()));
     std::string bytes;
     if (stat.valid & ZIP_STAT_SIZE)
         bytes.reserve(static_cast<std::size_t>(stat.size));
@@ -102,7 +102,7 @@ std::string ZipArchive::Read(const std::string& name)
         bytes.resize(at + room);
         const zip_int64_t read = zip_fread(file.get(), bytes.data() + at, room);
         if (read < 0)
-            throw EBookContentError("\"" + name + "\" cannot be unpacked: " + zip_file_strerror(file.get()));
+            throw EBookError("\"" + name + "\" cannot be unpacked: " + zip_file_strerror(file.get()));
         bytes.resize(at + static_cast<std::size_t>(read));
         if (bytes.size() > budget_)
             throw tooLarge();

@@ -21,7 +21,7 @@ bool IsZipArchive(std::string_view bytes);
 // sizes its headers claim.
 class ZipArchive {
 public:
-    // The bytes must outlive the archive. Raises EBookContentError for bytes libzip cannot read as
+    // The bytes must outlive the archive. Raises EBookError for bytes libzip cannot read as
     // an archive, or for one that lists more entries than `limits` allow.
     ZipArchive(std::string_view bytes, const BookLimits& limits);
 
@@ -29,7 +29,7 @@ public:
     std::vector<std::string> FileNames() const;
     bool Contains(const std::string& name) const;
 
-    // The uncompressed bytes of the entry `name`. Raises EBookContentError when there is none, when
+    // The uncompressed bytes of the entry `name`. Raises EBookError when there is none, when
     // it does not unpack (a damaged or encrypted entry) or when it would exceed the budget left.
     std::string Read(const std::string& name);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "audio/SoundFormat.h"
+#include "books/BookReader.h"
 #include "document/TextEncoding.h"
 #include "speakable/SpeakableText.h"
 #include "speakable/VoiceProsody.h"

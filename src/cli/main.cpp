@@ -10,13 +10,15 @@
 #include "document/ErrorMessage.h"
 #include "document/FileErrors.h"
 #include "document/SaveCopy.h"
-#include "speakable/InputWarnings.h"
+#include "speakable/InputText.h"
 #include "speakable/SpeakableText.h"
 #include "voices/EspeakStress.h"
 #include "voices/SpeakableVoices.h"
 #include "voices/SpeechError.h"
 #include "voices/TSpVoice.h"
 #include "voices/VoiceCatalogue.h"
+
+#include "SermoraVersion.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -29,6 +31,7 @@
 #include <filesystem>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -158,7 +161,7 @@ void SaveSoundOf(CliOptions& options, sermora::InputText& input)
         control.note = [](const std::string& note) { std::fprintf(stderr, "%s: %s\n", kProgram, note.c_str()); };
     CatchInterrupts();
     try {
-        sermora::SaveSound(input.text, speakable, engine, sound, target, control);
+        sermora::SaveSound(std::move(input.text), speakable, engine, sound, target, control);
     } catch (...) {
         line.Finish();
         throw;
@@ -201,7 +204,7 @@ void Process(CliOptions& options)
                      kProgram,
                      std::string(sermora::DisplayName(sermora::OutputEncodingOf(speakable, input.text.encoding))).c_str());
     }
-    sermora::SaveSpeakable(input.text, speakable, FileName(options.output, STDOUT_FILENO, "/dev/stdout"));
+    sermora::SaveSpeakable(std::move(input.text), speakable, FileName(options.output, STDOUT_FILENO, "/dev/stdout"));
 }
 
 // Whether the run writes to standard output: all but a processing that saves to a file.
@@ -278,11 +281,8 @@ int main(int argc, char* argv[])
             return kFailure;
         }
         return status;
-    } catch (const std::bad_alloc&) {
-        std::fprintf(stderr, "%s: %s\n", kProgram, sermora::ErrorBoxText("Out of memory").c_str());
-        return kFailure;
-    } catch (const std::exception& failure) {
-        std::fprintf(stderr, "%s: %s\n", kProgram, sermora::ErrorBoxText(failure.what()).c_str());
+    } catch (...) {
+        std::fprintf(stderr, "%s: %s\n", kProgram, sermora::FailureText(std::current_exception()).c_str());
         return kFailure;
     }
 }

@@ -1,6 +1,6 @@
 #include "dialogue/BookCharacters.h"
 
-#include "dialogue/BookText.h"
+#include "dialogue/BookBytes.h"
 
 #include <algorithm>
 

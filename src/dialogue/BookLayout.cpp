@@ -1,6 +1,6 @@
 #include "dialogue/BookLayout.h"
 
-#include "dialogue/BookText.h"
+#include "dialogue/BookBytes.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
 #include "dialogue/BookParagraph.h"
 
-#include "dialogue/BookText.h"
+#include "dialogue/BookBytes.h"
 
 namespace sermora {
 

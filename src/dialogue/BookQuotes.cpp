@@ -2,7 +2,7 @@
 
 #include "dialogue/BookRemarks.h"
 #include "dialogue/BookSpeech.h"
-#include "dialogue/BookText.h"
+#include "dialogue/BookBytes.h"
 
 #include <array>
 #include <optional>

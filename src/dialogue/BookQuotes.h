@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dialogue/BookText.h"
+#include "dialogue/BookBytes.h"
 #include "dialogue/VoiceSwitch.h"
 
 #include <array>

@@ -2,7 +2,7 @@
 
 #include "dialogue/BookRemarks.h"
 #include "dialogue/BookSubjects.h"
-#include "dialogue/BookText.h"
+#include "dialogue/BookBytes.h"
 #include "dialogue/BookVerbForms.h"
 #include "dialogue/BookWords.h"
 #include "dialogue/RussianNames.h"

@@ -2,7 +2,7 @@
 
 #include "dialogue/BookSpeakerCues.h"
 #include "dialogue/BookSwitches.h"
-#include "dialogue/BookText.h"
+#include "dialogue/BookBytes.h"
 #include "document/LargeBuffer.h"
 
 #include <optional>

@@ -1,7 +1,7 @@
 #include "dialogue/BookSpeech.h"
 
 #include "dialogue/BookRemarks.h"
-#include "dialogue/BookText.h"
+#include "dialogue/BookBytes.h"
 
 namespace sermora {
 

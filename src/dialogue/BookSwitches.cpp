@@ -2,7 +2,7 @@
 
 #include "dialogue/BookNarration.h"
 #include "dialogue/BookSpeech.h"
-#include "dialogue/BookText.h"
+#include "dialogue/BookBytes.h"
 
 #include <optional>
 

@@ -19,7 +19,7 @@ std::size_t FindFirst(std::string_view line, const CharClass& charClass)
     return i;
 }
 
-// What one line says about the dialogue dash, inlined into the loop of pass 1.
+// What one line says about the dialogue dash, inlined into the loop of FindDashChar.
 [[gnu::always_inline]] inline DashChar DashCharOf(std::string_view line)
 {
     const std::size_t prefixEnd = FindFirst(line, StartChars);
@@ -31,7 +31,7 @@ std::size_t FindFirst(std::string_view line, const CharClass& charClass)
     return std::nullopt;
 }
 
-// A line that pass 2 changes byte by byte without changing its length. It is read from the
+// A line that the marking changes byte by byte without changing its length. It is read from the
 // document; only a line that does change is copied, once, into the reusable work buffer.
 class LineEdit {
 public:
@@ -56,7 +56,7 @@ private:
     bool changed_ = false;
 };
 
-// Pass 2 over one document. DialogueSeen belongs to the whole run: once the prefix of any line
+// The marking of one document. DialogueSeen belongs to the whole run: once the prefix of any line
 // has been marked, the inner dashes of that line and of every later line are marked too.
 class DialogueMarker {
 public:

@@ -12,14 +12,14 @@
 
 namespace sermora {
 
-// Takes each line as pass 4 finishes it, in document order. May be empty.
+// Takes each line as the tagging finishes it, in document order. May be empty.
 using LineReceiver = std::function<void(std::string_view line)>;
 
 // The SAPI 5 XML voice element that switches to the named voice: <voice required="name = N">,
 // with the name's & < > and double quotes as character references. It is never closed.
 std::string VoiceTag(std::string_view voiceName);
 
-// The switches of pass 4 in a marked line, appended to `switches`: each marker switches to the
+// The switches of the tagging in a marked line, appended to `switches`: each marker switches to the
 // speech and the author voice in turn, beginning with speech; a line holding a marker or an em
 // dash then ends in the author voice.
 void AppendMarkerSwitches(std::string_view line, std::vector<VoiceSwitch>& switches);
@@ -37,7 +37,7 @@ SapiTags ProgramCodePageTags(std::string_view authorVoice, std::span<const std::
 void TagVoiceSwitches(TStringList& lines, const SapiTags& tags, const LineReceiver& receiver,
                       const SwitchFinder& findSwitches);
 
-// Pass 4: TagVoiceSwitches at the switches of AppendMarkerSwitches.
+// Tagging: TagVoiceSwitches at the switches of AppendMarkerSwitches.
 void InsertVoiceTags(TStringList& lines, std::string_view authorVoice, std::string_view speechVoice,
                      const LineReceiver& receiver);
 

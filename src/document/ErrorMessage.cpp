@@ -2,6 +2,9 @@
 
 #include "document/Utf8.h"
 
+#include <new>
+#include <utility>
+
 namespace sermora {
 
 std::string ErrorBoxText(std::string_view message)
@@ -12,6 +15,19 @@ std::string ErrorBoxText(std::string_view message)
     if (!text.empty() && static_cast<unsigned char>(text.back()) > '.')
         text += '.';
     return text;
+}
+
+std::string FailureText(std::exception_ptr failure)
+{
+    try {
+        std::rethrow_exception(std::move(failure));
+    } catch (const std::bad_alloc&) {
+        return ErrorBoxText("Out of memory");
+    } catch (const std::exception& caught) {
+        return ErrorBoxText(caught.what());
+    } catch (...) {
+        return ErrorBoxText("Unknown failure");
+    }
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <string>
 #include <string_view>
 
@@ -9,6 +10,11 @@ namespace sermora {
 // stop is added when the message is not empty and its last character's code is greater than that
 // of "." (0x2E), so after a letter, a digit, ":" or "?", but not after ")", "!", a quote or a space.
 std::string ErrorBoxText(std::string_view message);
+
+// The text of a caught failure as the error box and the command line show it: its message with
+// ErrorBoxText's full stop, "Out of memory." when memory ran out, "Unknown failure." for an
+// exception that is no std::exception. The one place a failure becomes a message.
+std::string FailureText(std::exception_ptr failure);
 
 // A text taken from the system or a speech engine as the program's messages quote it: trailing
 // blanks, control characters and full stops removed, and the line breaks of a text of several

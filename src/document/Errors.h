@@ -51,12 +51,6 @@ public:
     using Exception::Exception;
 };
 
-// A book whose content cannot be read: "Cannot read book "<full path>": <reason>".
-class EBookError : public Exception {
-public:
-    using Exception::Exception;
-};
-
 // A failure that has already been dealt with: the GUI ends the running command and shows nothing.
 class EAbort : public Exception {
 public:

@@ -74,7 +74,7 @@ int CopyContent(int from, off_t size, SaveOutput& output)
         if (got <= 0)
             return got == 0 ? EIO : errno;
         if (!output.Write(block.get(), static_cast<std::size_t>(got)))
-            return output.Error();
+            return output.Error().value();
         at += got;
     }
     return 0;
@@ -164,10 +164,10 @@ void FileSave::Replace(FileDescriptor& existing, const ContentWriter& write)
     const auto [folder, name] = SplitFolderAndName(target_.path);
     const ReplacedFile old{existing.Get(), target_.info};
     ReplacementFile replacement;
-    int error = replacement.Create(folder, name, target_.exists ? &old : nullptr);
-    if (error != 0) {
-        if (!existing.IsOpen() || !CallsForWritingInPlace(error))
-            throw CreateError(file_.name, error);
+    std::error_code error = replacement.Create(folder, name, target_.exists ? &old : nullptr);
+    if (error) {
+        if (!existing.IsOpen() || !CallsForWritingInPlace(error.value()))
+            throw CreateError(file_.name, error.value());
         off_t size = 0;
         const FileDescriptor content = Spool(write, size);
         WriteInPlace(existing, content, size);
@@ -184,10 +184,10 @@ void FileSave::Replace(FileDescriptor& existing, const ContentWriter& write)
             Fail(errno);
     }
     error = replacement.Commit(target_.path);
-    if (error == 0)
+    if (!error)
         return;
-    if (!existing.IsOpen() || !CallsForWritingInPlace(error))
-        Fail(error);
+    if (!existing.IsOpen() || !CallsForWritingInPlace(error.value()))
+        Fail(error.value());
     WriteInPlace(existing, content, output.Size());
 }
 
@@ -221,7 +221,7 @@ void FileSave::WriteInPlace(FileDescriptor& file, const FileDescriptor& content,
         Fail(error);
     }
     const auto restoreOldContent = [&](int error) {
-        if (copy.WriteBack(fd) != 0)
+        if (copy.WriteBack(fd))
             Fail(error, "The old content of \"" + AbsoluteFileName(target_.path) + "\" is kept in \""
                             + copy.ContentPath() + "\"");
         copy.Remove();
@@ -257,10 +257,10 @@ void FileSave::WriteContent(const ContentWriter& write, SaveOutput& output)
     try {
         write(output);
     } catch (const EWriteError&) {
-        Fail(output.Error());
+        Fail(output.Error().value());
     }
-    if (output.Error() != 0)
-        Fail(output.Error());
+    if (output.Error())
+        Fail(output.Error().value());
 }
 
 void FileSave::Fail(int error, const std::string& note)

@@ -1,6 +1,7 @@
 #include "document/ReplacementFile.h"
 
 #include "document/ExtendedAttributes.h"
+#include "document/FileErrors.h"
 #include "document/SaveSteps.h"
 
 #include <cerrno>
@@ -60,8 +61,8 @@ ReplacementFile::~ReplacementFile()
     RemoveHiddenName();
 }
 
-int ReplacementFile::Create(const std::string& folder, const std::string& name,
-                            const ReplacedFile* existing)
+std::error_code ReplacementFile::Create(const std::string& folder, const std::string& name,
+                                        const ReplacedFile* existing)
 {
     if (!CanNameUnnamedFiles())
         return CreateHidden(folder, name, existing);
@@ -71,15 +72,15 @@ int ReplacementFile::Create(const std::string& folder, const std::string& name,
     file_ = FileDescriptor::Open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
     if (!file_.IsOpen()) {
         const int error = errno;
-        return IsUnnamedFileUnsupported(error) ? CreateHidden(folder, name, existing) : error;
+        return IsUnnamedFileUnsupported(error) ? CreateHidden(folder, name, existing) : ErrnoCode(error);
     }
     folder_ = folder;
     name_ = name;
     return TakeOver(existing);
 }
 
-int ReplacementFile::CreateHidden(const std::string& folder, const std::string& name,
-                                  const ReplacedFile* existing)
+std::error_code ReplacementFile::CreateHidden(const std::string& folder, const std::string& name,
+                                              const ReplacedFile* existing)
 {
     const mode_t mode = existing != nullptr ? 0600 : 0666;
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
@@ -92,15 +93,15 @@ int ReplacementFile::CreateHidden(const std::string& folder, const std::string& 
             return TakeOver(existing);
         }
         if (errno != EEXIST)
-            return errno;
+            return ErrnoCode(errno);
     }
-    return EEXIST;
+    return ErrnoCode(EEXIST);
 }
 
-int ReplacementFile::TakeOver(const ReplacedFile* existing)
+std::error_code ReplacementFile::TakeOver(const ReplacedFile* existing)
 {
     if (existing == nullptr)
-        return 0;
+        return {};
     const struct stat& old = existing->info;
     int error = KeepOwnerAndGroup(file_.Get(), old);
     if (error == 0)
@@ -112,7 +113,7 @@ int ReplacementFile::TakeOver(const ReplacedFile* existing)
         RemoveHiddenName();
         file_.Close();
     }
-    return error;
+    return ErrnoCode(error);
 }
 
 int ReplacementFile::LinkUnderHiddenName()
@@ -130,7 +131,7 @@ int ReplacementFile::LinkUnderHiddenName()
     return EEXIST;
 }
 
-int ReplacementFile::Commit(const std::string& target)
+std::error_code ReplacementFile::Commit(const std::string& target)
 {
     int error = 0;
     ReachSaveStep(SaveStep::BeforeSync);
@@ -146,10 +147,10 @@ int ReplacementFile::Commit(const std::string& target)
         error = errno;
     if (error != 0) {
         RemoveHiddenName();
-        return error;
+        return ErrnoCode(error);
     }
     hiddenPath_.clear();
-    return 0;
+    return {};
 }
 
 void ReplacementFile::RemoveHiddenName() noexcept

@@ -3,6 +3,7 @@
 #include "document/FileDescriptor.h"
 
 #include <string>
+#include <system_error>
 #include <sys/stat.h>
 
 namespace sermora {
@@ -25,23 +26,24 @@ public:
 
     // Makes the file in `folder`: unnamed where the file system can, otherwise under a hidden
     // name made from `name`. It gets the owner, group, permission bits, ACL and user attributes
-    // of `existing`; without an existing file, 0666 less the umask. Returns 0 or the errno of the
-    // failure: EPERM when the owner or the group cannot be kept.
-    int Create(const std::string& folder, const std::string& name, const ReplacedFile* existing);
+    // of `existing`; without an existing file, 0666 less the umask. Returns the failure, none when
+    // made: EPERM when the owner or the group cannot be kept.
+    std::error_code Create(const std::string& folder, const std::string& name, const ReplacedFile* existing);
 
     // As Create, but always under a hidden name, as on a file system without unnamed files.
-    int CreateHidden(const std::string& folder, const std::string& name,
+    std::error_code CreateHidden(const std::string& folder, const std::string& name,
                      const ReplacedFile* existing);
 
     // Open to read as well, so that its content can be copied elsewhere.
     int Fd() const noexcept { return file_.Get(); }
 
-    // Makes the written content durable and renames the file over `target`. Returns 0, or the
-    // errno of the failing step; the new file is then gone again and `target` untouched.
-    int Commit(const std::string& target);
+    // Makes the written content durable and renames the file over `target`. Returns the failure
+    // of the failing step, none when renamed; the new file is then gone again and `target`
+    // untouched.
+    std::error_code Commit(const std::string& target);
 
 private:
-    int TakeOver(const ReplacedFile* existing);
+    std::error_code TakeOver(const ReplacedFile* existing);
     int LinkUnderHiddenName();
     void RemoveHiddenName() noexcept;
 

@@ -135,13 +135,13 @@ SaveCopy::SaveCopy(int fd, off_t size, const std::string& target) : size_(size)
     }
 }
 
-int SaveCopy::WriteBack(int fd) const
+std::error_code SaveCopy::WriteBack(int fd) const
 {
     if (const int error = CopyBytes(content_.Get(), fd, size_))
-        return error;
+        return ErrnoCode(error);
     if (ftruncate(fd, size_) != 0 || fsync(fd) != 0)
-        return errno;
-    return 0;
+        return ErrnoCode(errno);
+    return {};
 }
 
 void SaveCopy::Remove() noexcept

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <sys/types.h>
+#include <system_error>
 #include <vector>
 
 namespace sermora {
@@ -20,9 +21,9 @@ public:
     SaveCopy(const SaveCopy&) = delete;
     SaveCopy& operator=(const SaveCopy&) = delete;
 
-    // Gives the open file `fd` its old content again, durably. Returns 0 or the errno of the
-    // failure.
-    int WriteBack(int fd) const;
+    // Gives the open file `fd` its old content again, durably. Returns the failure, none when
+    // written back.
+    std::error_code WriteBack(int fd) const;
 
     // The copy is no longer needed.
     void Remove() noexcept;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <system_error>
 #include <sys/types.h>
 
 namespace sermora {
@@ -32,8 +33,8 @@ public:
     // How far the content reaches: the end of everything written.
     off_t Size() const noexcept { return size_; }
 
-    // The errno of the first failed write, 0 while none has failed.
-    int Error() const noexcept { return error_; }
+    // The failure of the first failed write, none while none has failed.
+    std::error_code Error() const noexcept { return {error_, std::generic_category()}; }
 
 private:
     int fd_;

@@ -24,8 +24,8 @@ struct FileRef {
     int fd = -1;
 };
 
-// Lines end at CR LF, a lone CR or a lone LF, and the text at its first NUL, as the program has
-// always read them; no byte is converted. On failure `lines` is left as it was.
+// Lines end at CR LF, a lone CR or a lone LF, and the text at its first NUL; no byte is
+// converted. On failure `lines` is left as it was.
 void ReadTextLines(TStringList& lines, const FileRef& file);
 
 struct FileContent {
@@ -41,8 +41,8 @@ inline constexpr std::size_t kFileHeadBytes = 64 * 1024;
 // A file has more bytes than the limit it is read with.
 class EFileTooLarge : public Exception {
 public:
-    explicit EFileTooLarge(std::size_t limit)
-        : Exception("the file is larger than " + std::to_string(limit) + " bytes"), limit(limit) {}
+    explicit EFileTooLarge(std::size_t bytes)
+        : Exception("the file is larger than " + std::to_string(bytes) + " bytes"), limit(bytes) {}
 
     std::size_t limit;
 };

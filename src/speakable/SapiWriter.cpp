@@ -15,8 +15,8 @@ std::string Encoded(TextEncoder& encoder, std::string_view utf8, std::string_vie
     return encoded;
 }
 
-// The tag of a voice in the target encoding. In Windows-1251 the name is what the program has
-// always written there, as its voice lists hold it.
+// The tag of a voice in the target encoding. In Windows-1251 a character of the name that the code
+// page lacks becomes a close equivalent, or "?".
 std::string EncodedTag(TextEncoder& encoder, std::string_view voiceName, std::string_view where)
 {
     if (encoder.Target() == TextEncoding::Windows1251)

@@ -1,15 +1,11 @@
 #include "speakable/SpeakableText.h"
 
-#include "books/BookErrors.h"
-#include "books/ZipArchive.h"
 #include "dialogue/BookMode.h"
 #include "dialogue/BookSpeakers.h"
 #include "dialogue/BookSwitches.h"
 #include "dialogue/VoiceTags.h"
 #include "document/CodePage.h"
-#include "document/EncodingDetection.h"
 #include "document/Errors.h"
-#include "document/FileErrors.h"
 #include "document/LargeBuffer.h"
 #include "document/TextFile.h"
 #include "speakable/DecodedMarking.h"
@@ -18,6 +14,7 @@
 #include "spoken/LineRoles.h"
 
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace sermora {
@@ -191,18 +188,21 @@ TextEncoding OutputEncodingOf(const SpeakableOptions& options, TextEncoding inpu
     return TextEncoding::Utf8;
 }
 
-void MakeSpeakable(DecodedText& text, const SpeakableOptions& options, const LineReceiver& receiver)
+void MakeSsmlBody(DecodedText text, const SpeakableOptions& options, const LineReceiver& receiver)
+{
+    SsmlWriter writer(options.authorVoice, SpeechVoicesOf(options), options.spoken, ProsodiesOf(options));
+    const std::vector<LineContext> contexts = LineContextsOf(text, true);
+    if (options.mode == DialogueMode::Exact)
+        MarkDecodedDialogue(text);
+    WriteLines(text, contexts, SwitchFinderOf(options, text), writer, receiver);
+}
+
+void MakeSpeakable(DecodedText text, const SpeakableOptions& options, const LineReceiver& receiver)
 {
     const TextEncoding target = OutputEncodingOf(options, text.encoding);
     if (options.format == OutputFormat::Ssml) {
-        SsmlWriter writer(options.authorVoice, SpeechVoicesOf(options), options.spoken, ProsodiesOf(options));
-        const std::vector<LineContext> contexts = LineContextsOf(text, true);
-        if (options.mode == DialogueMode::Exact)
-            MarkDecodedDialogue(text);
-        for (std::string_view line : SsmlWriter::Head())
-            receiver(line);
-        WriteLines(text, contexts, SwitchFinderOf(options, text), writer, receiver);
-        receiver(SsmlWriter::Tail());
+        SsmlWriter::WriteDocument(
+            [&](const LineReceiver& bodyReceiver) { MakeSsmlBody(std::move(text), options, bodyReceiver); }, receiver);
         return;
     }
     if (IsProgramsOwnRun(text, options)) {
@@ -217,52 +217,7 @@ void MakeSpeakable(DecodedText& text, const SpeakableOptions& options, const Lin
     WriteLines(text, contexts, SwitchFinderOf(options, text), writer, receiver, KeptByteOrderMark(text, target));
 }
 
-InputText ReadInputText(const FileRef& file, std::optional<TextEncoding> encoding, std::optional<BookFormat> format)
-{
-    const BookLimits limits;
-    FileContent content;
-    InputText input;
-    try {
-        // A file that shows itself a book is not read beyond what a book may have.
-        try {
-            content = ReadFileContent(file, [&](std::string_view head) -> std::optional<std::size_t> {
-                if (format ? *format != BookFormat::Text : StartsAsBook(head, limits))
-                    return limits.maxBytes;
-                return std::nullopt;
-            });
-        } catch (const EFileTooLarge&) {
-            throw EBookContentError("it is larger than the " + SizeText(limits.maxBytes) + " a book may have");
-        }
-        const std::string_view bytes(content.data.get(), content.size);
-        input.format = format ? *format : DetectBookFormat(bytes);
-        if (input.format != BookFormat::Text) {
-            BookText book = ReadBook(bytes, input.format);
-            input.text = std::move(book.text);
-            input.encodingReason = std::move(book.source);
-            input.warnings = std::move(book.warnings);
-            input.info = std::move(book.info);
-            return input;
-        }
-    } catch (const EBookContentError& failure) {
-        throw EBookError("Cannot read book \"" + AbsoluteFileName(file.name) + "\": " + failure.what());
-    }
-    const std::string_view bytes(content.data.get(), content.size);
-    input.encodingReason = "given";
-    if (!encoding) {
-        DetectedEncoding detected = DetectEncoding(bytes);
-        encoding = detected.encoding;
-        input.encodingReason = std::move(detected.reason);
-    }
-    if (const std::optional<std::size_t> nul = EndingNulOffset(bytes, *encoding)) {
-        input.cut = TextCut{*nul, bytes.size(), {}};
-        if (const std::optional<DetectedEncoding> wide = DetectWideEncoding(bytes); wide && wide->encoding != *encoding)
-            input.cut->lookAlike = wide->encoding;
-    }
-    input.text = DecodeText(std::move(content), *encoding);
-    return input;
-}
-
-TextEncoding SaveSpeakable(DecodedText& text, const SpeakableOptions& options, const FileRef& file)
+TextEncoding SaveSpeakable(DecodedText text, const SpeakableOptions& options, const FileRef& file)
 {
     if (IsProgramsOwnRun(text, options)) {
         RunProgramsOwnRun(text, options, {});
@@ -270,7 +225,7 @@ TextEncoding SaveSpeakable(DecodedText& text, const SpeakableOptions& options, c
         return TextEncoding::Windows1251;
     }
     const TextEncoding target = OutputEncodingOf(options, text.encoding);
-    SaveLines(text, target, file, [&](const LineReceiver& receiver) { MakeSpeakable(text, options, receiver); });
+    SaveLines(text, target, file, [&](const LineReceiver& receiver) { MakeSpeakable(std::move(text), options, receiver); });
     return target;
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "books/BookReader.h"
 #include "dialogue/BookCharacters.h"
 #include "dialogue/VoiceTags.h"
 #include "document/DecodedText.h"
@@ -9,7 +8,6 @@
 #include "speakable/VoiceProsody.h"
 #include "spoken/SpokenText.h"
 
-#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,7 +32,8 @@ struct SpeakableOptions {
     DialogueMode mode = DialogueMode::Exact;
     OutputFormat format = OutputFormat::Sapi;
     std::optional<TextEncoding> outputEncoding; // nothing: the input's; SSML is always UTF-8
-    // UTF-8; in Windows-1251 as the voice lists show them, with close equivalents.
+    // UTF-8, as the voice lists show them; SAPI tags in Windows-1251 give a character the code
+    // page lacks a close equivalent.
     std::string authorVoice;
     std::string speechVoice;
     // In book mode, the voices of the speakers the text tells (BookSpeakers): of men and of women
@@ -64,26 +63,6 @@ std::vector<std::string> SpeechVoicesOf(const SpeakableOptions& options);
 // the speech voice's.
 std::vector<Prosody> ProsodiesOf(const SpeakableOptions& options);
 
-// Where a NUL character ended a text before the end of its file.
-struct TextCut {
-    std::size_t offset = 0; // of the NUL, in bytes from the start of the file
-    std::size_t fileSize = 0;
-    // A Unicode encoding other than the one read that the bytes look like: read in that one, the
-    // NUL may be no character but a byte of one.
-    std::optional<TextEncoding> lookAlike;
-};
-
-// A text file or a book read to be made speakable, why it was read in its encoding, and where
-// it was cut.
-struct InputText {
-    DecodedText text;
-    std::string encodingReason; // "given", what DetectEncoding found, or the book's format and encoding
-    std::optional<TextCut> cut; // nothing when the text goes on to the end of the file
-    BookFormat format = BookFormat::Text;
-    std::vector<std::string> warnings; // what a book's reader mended
-    BookInfo info;                     // what a book says of itself; nothing for a text
-};
-
 // The encoding of the output for a text read in `input`. Raises EConvertError for SSML in any
 // encoding but UTF-8.
 TextEncoding OutputEncodingOf(const SpeakableOptions& options, TextEncoding input);
@@ -94,19 +73,16 @@ TextEncoding OutputEncodingOf(const SpeakableOptions& options, TextEncoding inpu
 // KOI8-R, which has no em dash, gets a hyphen-minus where a switch puts one; an output in the
 // input's Unicode encoding keeps its byte-order mark. Raises EConvertError for a character the
 // output encoding lacks.
-void MakeSpeakable(DecodedText& text, const SpeakableOptions& options, const LineReceiver& receiver);
+void MakeSpeakable(DecodedText text, const SpeakableOptions& options, const LineReceiver& receiver);
 
-// Reads the file, whole before anything else, as `format` or, when nothing is given, as the
-// format DetectBookFormat tells from its bytes. A text is read in `encoding`, or in the one
-// DetectEncoding tells when nothing is given, and where a NUL ended it is told; a book is read in
-// the encoding it declares, whatever `encoding` says, into UTF-8 lines with their kinds. Raises
-// the errors of ReadFileContent and DecodeText, and EBookError for a book that cannot be read.
-InputText ReadInputText(const FileRef& file, std::optional<TextEncoding> encoding,
-                        std::optional<BookFormat> format = std::nullopt);
+// Hands the body lines of the SSML output to `receiver`, line i of the text as line i, without
+// the document around them (SsmlWriter::WriteDocument frames them), so that the sound can render
+// a long text in documents of its own size.
+void MakeSsmlBody(DecodedText text, const SpeakableOptions& options, const LineReceiver& receiver);
 
 // Saves the output to `file` as WriteTextFile does, with CR LF in the output encoding, which it
 // returns; nothing is written when anything fails before.
-TextEncoding SaveSpeakable(DecodedText& text, const SpeakableOptions& options, const FileRef& file);
+TextEncoding SaveSpeakable(DecodedText text, const SpeakableOptions& options, const FileRef& file);
 
 // Saves the lines of `text` as they were read, without voice switches, each followed by CR LF in
 // the text's own encoding, its byte-order mark kept: a Windows-1251 text as WriteTextLines saves

@@ -256,14 +256,12 @@ std::string_view SsmlWriter::Closing(std::size_t voice) const
     return ProsodyClosing(prosodies_[voice]);
 }
 
-std::span<const std::string_view> SsmlWriter::Head()
+void SsmlWriter::WriteDocument(const std::function<void(const LineReceiver&)>& writeBody, const LineReceiver& receiver)
 {
-    return kHead;
-}
-
-std::string_view SsmlWriter::Tail()
-{
-    return "</speak>";
+    for (const std::string_view line : kHead)
+        receiver(line);
+    writeBody(receiver);
+    receiver("</speak>");
 }
 
 void SsmlWriter::AppendLine(std::string_view line, const LineContext& context, std::span<const VoiceSwitch> switches,

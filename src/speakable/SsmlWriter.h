@@ -1,11 +1,13 @@
 #pragma once
 
 #include "dialogue/VoiceSwitch.h"
+#include "dialogue/VoiceTags.h"
 #include "document/TextEncoder.h"
 #include "speakable/SpokenLine.h"
 #include "speakable/VoiceProsody.h"
 #include "spoken/SpokenText.h"
 
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -40,10 +42,10 @@ public:
     SsmlWriter(std::string_view authorVoice, std::span<const std::string> speechVoices, SpokenOptions spoken = {},
                std::span<const Prosody> prosodies = {});
 
-    // The lines before the body: the XML declaration and the opening speak element.
-    static std::span<const std::string_view> Head();
-    // The line after the body: the closing speak element.
-    static std::string_view Tail();
+    // Hands the lines of a document to `receiver`: the XML declaration and the opening speak
+    // element, the body lines `writeBody` hands to the receiver it is given, the closing speak
+    // element. A whole output and each piece of one rendered to sound are framed alike.
+    static void WriteDocument(const std::function<void(const LineReceiver&)>& writeBody, const LineReceiver& receiver);
 
     // Appends the body line of `line`, in the program's code page, with its switches to `out`; the
     // lines are to be given in document order, each with its place among them. A stand-in becomes

@@ -1,6 +1,7 @@
 #include "voices/VoiceCatalogue.h"
 
-#include "document/CodePage.h"
+#include "document/Errors.h"
+#include "document/Utf8.h"
 
 namespace sermora {
 
@@ -19,6 +20,15 @@ void ForEachVoice(ISpeechVoice& voice, Use use)
         use(voices->Item(i));
 }
 
+// The voice's name as the lists show it: the engine's UTF-8, checked.
+std::string NameOf(const ISpeechObjectToken& token)
+{
+    std::string name = token.GetAttribute("Name");
+    if (!IsValidUtf8(name))
+        throw EConvertError("Invalid UTF-8 text");
+    return name;
+}
+
 void SelectFirstItem(VoiceList& list)
 {
     if (list.Count() > 0)
@@ -30,8 +40,8 @@ void SelectFirstItem(VoiceList& list)
 void FillVoiceLists(ISpeechVoice& voice, VoiceList& authorList, VoiceList& speechList)
 {
     ForEachVoice(voice, [&](const std::shared_ptr<ISpeechObjectToken>& token) {
-        authorList.AddItem(Utf8ToProgramCodePage(token->GetAttribute("Name")), token);
-        speechList.AddItem(Utf8ToProgramCodePage(token->GetAttribute("Name")), token);
+        authorList.AddItem(NameOf(*token), token);
+        speechList.AddItem(NameOf(*token), token);
     });
     SelectFirstItem(authorList);
     SelectFirstItem(speechList);

@@ -14,8 +14,8 @@ class VoiceList {
 public:
     virtual ~VoiceList() = default;
 
-    // Appends an item. `text` is in the program's code page; the list keeps `token` alive as long
-    // as the item.
+    // Appends an item. `text` is UTF-8, the voice's name as the engine gives it; the list keeps
+    // `token` alive as long as the item.
     virtual void AddItem(const std::string& text, std::shared_ptr<ISpeechObjectToken> token) = 0;
 
     virtual int Count() const = 0;
@@ -25,8 +25,8 @@ public:
 };
 
 // Fills the author and speech voice lists with the engine's voices, in its order, and selects the
-// first item of each list that has one. The name of every voice is read and converted to the
-// program's code page once for each list; the two items share the voice's token. A failure
+// first item of each list that has one. The name of every voice is read once for each list and
+// kept in UTF-8, so that no character of it is lost; the two items share the voice's token. A failure
 // (ESpeechError, or EConvertError for a name that is not UTF-8) ends the filling at once: the
 // items added so far stay, and nothing is selected.
 void FillVoiceLists(ISpeechVoice& voice, VoiceList& authorList, VoiceList& speechList);

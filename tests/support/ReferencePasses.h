@@ -23,7 +23,7 @@ inline bool IsStart(char c) { return StartChars.Contains(static_cast<unsigned ch
 inline bool IsWord(char c) { return WordChars.Contains(static_cast<unsigned char>(c)); }
 inline bool IsClauseEnd(char c) { return ClauseEndChars.Contains(static_cast<unsigned char>(c)); }
 
-// Pass 1. A line without any StartChars character is all prefix; one of spaces only leaves a
+// Finding the dash. A line without any StartChars character is all prefix; one of spaces only leaves a
 // dash that matches no byte.
 inline DashChar ReferenceFindDashChar(const Lines& lines)
 {
@@ -47,7 +47,7 @@ inline DashChar ReferenceFindDashChar(const Lines& lines)
     return dash;
 }
 
-// Pass 2.
+// Marking.
 inline void ReferenceMarkDialogue(Lines& lines, DashChar dash)
 {
     bool dialogueSeen = false;
@@ -80,7 +80,7 @@ inline void ReferenceMarkDialogue(Lines& lines, DashChar dash)
     }
 }
 
-// Pass 3.
+// Collapsing the markers.
 inline void ReferenceCollapseMarkers(Lines& lines)
 {
     for (std::string& line : lines) {
@@ -116,7 +116,7 @@ inline std::string ReferenceVoiceTag(std::string_view name)
     return std::string(kTagHead).append(ReferenceTagName(name)).append(kTagTail);
 }
 
-// Pass 4 on one line. `inTag` gets, for each byte of the result, whether it belongs to a tag
+// Tagging one line. `inTag` gets, for each byte of the result, whether it belongs to a tag
 // that was put in.
 inline std::string ReferenceTagLine(std::string_view line, std::string_view author,
                                     std::string_view speech, std::vector<bool>& inTag)

@@ -1,8 +1,9 @@
 #pragma once
 
-// Small helpers for tests that work on real files: a temporary folder, whole-file reads and
-// writes, another process holding a lock, and actions run as an unprivileged user.
+// Small helpers for tests that work on real files: whole-file reads and writes, another process
+// holding a lock, and actions run as an unprivileged user.
 
+#include "TempFolder.h"
 #include "document/TStringList.h"
 
 #include <dirent.h>
@@ -33,44 +34,6 @@
 #include <vector>
 
 namespace sermora::test {
-
-// A fresh folder under /tmp, removed with everything in it at the end of the test. Anyone may
-// enter it, so that an unprivileged user can reach the fixtures inside.
-class TempFolder {
-public:
-    TempFolder()
-    {
-        char name[] = "/tmp/sermora-test-XXXXXX";
-        if (mkdtemp(name) == nullptr)
-            throw std::runtime_error("mkdtemp failed");
-        path_ = name;
-        chmod(name, 0755);
-    }
-    ~TempFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    const std::string& Path() const { return path_; }
-    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
-    // The names in the folder, to show that a failure left nothing behind.
-    std::set<std::string> Names() const { return NamesIn(path_); }
-
-    static std::set<std::string> NamesIn(const std::string& folder)
-    {
-        std::set<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(folder))
-            names.insert(entry.path().filename().string());
-        return names;
-    }
-
-private:
-    std::string path_;
-};
 
 // A cache folder of the test program's own, named by XDG_CACHE_HOME while the object lives, for
 // the copies that saving in place keeps. Root and the unprivileged user may both keep theirs in it.
