@@ -82,7 +82,7 @@ TEST_P(SingleByteTable, WritesEveryCharacterAsIconvDoes)
 }
 
 INSTANTIATE_TEST_SUITE_P(CodePages, SingleByteTable, testing::Values(TextEncoding::Windows1251, TextEncoding::Koi8R),
-                         [](const auto& info) { return info.param == TextEncoding::Koi8R ? "Koi8R" : "Windows1251"; });
+                         [](const auto& row) { return row.param == TextEncoding::Koi8R ? "Koi8R" : "Windows1251"; });
 
 // ---- Whole texts ---------------------------------------------------------------------------
 
