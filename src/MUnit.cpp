@@ -109,10 +109,11 @@ TMForm::TMForm(Sermora& program, ISpeechVoice& speechVoice, FileDialogs& fileDia
     ui->setupUi(this);
     recentMenu_ = ui->RecentMenu;
     documentStatus_->setObjectName(QStringLiteral("documentStatus"));
-    // A long file name must not widen the window: the label takes the room the bar has. It is
-    // permanent, so that a passing message ("Сохранено: …") leaves it in view.
-    documentStatus_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    statusBar()->addPermanentWidget(documentStatus_, 1);
+    // The label is permanent, on the bar's right, so that a passing message ("Сохранено: …")
+    // shows to its left and leaves it in view. A long file name must not widen the window: the
+    // label may be narrower than its text.
+    documentStatus_->setMinimumWidth(1);
+    statusBar()->addPermanentWidget(documentStatus_);
     // The controls keep their designed area between the two bars; the window grows by them.
     resize(464, 327 + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
     // The window opens where it was designed; a layout file places only its children.

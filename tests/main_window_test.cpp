@@ -1570,6 +1570,7 @@ private slots:
         QCOMPARE(run.program.MForm->statusBar()->currentMessage(), "Сохранено: " + run.Path("saved.txt"));
         QCOMPARE(run.Status(), status);
         QVERIFY(run.Control<QLabel>("documentStatus").isVisible());
+        SaveScreenshot(*run.program.MForm, QStringLiteral("main-window-saved"));
     }
 
     // Saving before processing writes the lines as they were read, in their own encoding.
