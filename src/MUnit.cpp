@@ -78,6 +78,9 @@ std::string ChosenVoice(const QComboBox& list, const char* missing)
     return name;
 }
 
+// What "▶" of the "Голоса…" dialog says in a voice.
+const QString kVoiceSample = QStringLiteral("— Здравствуйте! — сказал он. Так звучит этот голос.");
+
 // How long a passing message of the status bar stays, in milliseconds.
 constexpr int kPassingMessage = 5000;
 
@@ -142,6 +145,9 @@ TMForm::TMForm(Sermora& program, ISpeechVoice& speechVoice, FileDialogs& fileDia
     });
     connect(ui->StopAction, &QAction::triggered, program_.Preview.get(), &SpeechPreview::Stop);
     connect(program_.Preview.get(), &SpeechPreview::Failed, this, [this](const QString& message) { errorBox_.Show(message); });
+    connect(voicesDialog_, &VoicesDialog::PreviewRequested, this, [this](const QString& voice) {
+        program_.Preview->Speak(kVoiceSample, voice, VoiceModulesOf(*ui->ComboBox1));
+    });
     AcceptFileDrops(*this);
     AcceptFileDrops(*ui->Memo1->viewport());
     connect(recentMenu_, &QMenu::triggered, this, [this](QAction* action) { OpenFile(action->data().toString()); });

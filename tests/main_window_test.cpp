@@ -53,6 +53,7 @@
 #include <QTextCursor>
 #include <QTimer>
 #include <QTest>
+#include <QToolButton>
 #include <QToolTip>
 #include <QUrl>
 
@@ -1334,6 +1335,26 @@ private slots:
         // The first reading never began its sound.
         QCOMPARE(run.sound.sounds, 1);
         QVERIFY(!run.sound.samples.empty());
+        QCOMPARE(run.errorBox.texts, QStringList());
+    }
+
+    // "▶" beside a voice of "Голоса…" speaks a sample in that voice; beside an empty list, nothing.
+    void voicesDialogPlaysEachVoice()
+    {
+        ProgramRun run;
+        run.speech.names = {"Russian", "Russian+Alicia"};
+        run.Start();
+        run.Control<QComboBox>("ComboBox2").setCurrentIndex(1);
+        QSignalSpy finished(run.program.Preview.get(), &SpeechPreview::Finished);
+
+        EditVoices(run, [](QDialog& dialog) {
+            QTest::mouseClick(&In<QToolButton>(dialog, "MalePlay"), Qt::LeftButton); // no male voice
+            QTest::mouseClick(&In<QToolButton>(dialog, "SpeechPlay"), Qt::LeftButton);
+        }, QDialogButtonBox::Cancel);
+
+        QVERIFY(finished.wait(30000));
+        QCOMPARE(run.sound.sounds, 1);
+        QVERIFY(run.sound.samples.size() > 10000);
         QCOMPARE(run.errorBox.texts, QStringList());
     }
 
