@@ -7,15 +7,22 @@
 #include "app/BusyCursor.h"
 #include "app/ComboBoxVoiceList.h"
 #include "app/ErrorBox.h"
+#include "app/FileDrop.h"
+#include "app/RecentFiles.h"
+#include "app/RussianPlural.h"
 #include "app/SaveFileType.h"
 #include "app/SaveQuestion.h"
 #include "app/SoundProgress.h"
 #include "app/SoundSaveDialog.h"
 #include "app/Sermora.h"
+#include "app/SpeechPreview.h"
 #include "app/TextBoxLines.h"
+#include "app/VoicePreviewRunner.h"
+#include "app/WindowMessages.h"
 #include "app/VoiceRunOptions.h"
 #include "app/VoicesDialog.h"
 #include "app/WindowSettings.h"
+#include "audio/BookChapters.h"
 #include "audio/EspeakEngine.h"
 #include "audio/SoundBook.h"
 #include "audio/SoundError.h"
@@ -31,6 +38,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 
 
@@ -73,6 +81,12 @@ std::string ChosenVoice(const QComboBox& list, const char* missing)
     return name;
 }
 
+// What "▶" of the "Голоса…" dialog says in a voice.
+const QString kVoiceSample = QStringLiteral("— Здравствуйте! — сказал он. Так звучит этот голос.");
+
+// How long a passing message of the status bar stays, in milliseconds.
+constexpr int kPassingMessage = 5000;
+
 constexpr const char* kNoAuthorVoice = "Не выбран голос автора";
 constexpr const char* kNoSpeechVoice = "Не выбран голос речи";
 
@@ -86,7 +100,7 @@ std::string_view WithoutByteOrderMark(std::string_view line)
 } // namespace
 
 TMForm::TMForm(Sermora& program, ISpeechVoice& speechVoice, FileDialogs& fileDialogs, ErrorBox& errorBox,
-               SaveQuestion& saveQuestion, QWidget* parent)
+               SaveQuestion& saveQuestion, const QString& startFile, QWidget* parent)
     : QMainWindow(parent),
       ui(std::make_unique<Ui::TMForm>()),
       SpVoice1(speechVoice),
@@ -98,14 +112,18 @@ TMForm::TMForm(Sermora& program, ISpeechVoice& speechVoice, FileDialogs& fileDia
       errorBox_(errorBox),
       saveQuestion_(saveQuestion),
       documentStatus_(new QLabel(this)),
+      fileDrops_(new FileDropFilter([this](const QString& file) { OpenFile(file); }, this)),
       voiceChoices_(ReadVoiceChoices()),
       voicesDialog_(new VoicesDialog(fileDialogs, errorBox, this))
 {
     ui->setupUi(this);
+    recentMenu_ = ui->RecentMenu;
     documentStatus_->setObjectName(QStringLiteral("documentStatus"));
-    // A long file name must not widen the window: the label takes the room the bar has.
-    documentStatus_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    statusBar()->addWidget(documentStatus_, 1);
+    // The label is permanent, on the bar's right, so that a passing message ("Сохранено: …")
+    // shows to its left and leaves it in view. A long file name must not widen the window: the
+    // label may be narrower than its text.
+    documentStatus_->setMinimumWidth(1);
+    statusBar()->addPermanentWidget(documentStatus_);
     // The controls keep their designed area between the two bars; the window grows by them.
     resize(464, 327 + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
     // The window opens where it was designed; a layout file places only its children.
@@ -126,18 +144,25 @@ TMForm::TMForm(Sermora& program, ISpeechVoice& speechVoice, FileDialogs& fileDia
     connect(ui->ListenAction, &QAction::triggered, this, [this] {
         RunGuarded(errorBox_, [this] {
             ChosenVoice(*ui->ComboBox1, kNoAuthorVoice);
-            voicePreview_.Start(*ui->Memo1, *ui->ComboBox1);
+            program_.Preview->Speak(TextBoxPassage(*ui->Memo1, *ui->ComboBox1), VoiceModulesOf(*ui->ComboBox1));
         });
     });
-    connect(ui->StopAction, &QAction::triggered, &voicePreview_, &VoicePreviewRunner::Stop);
-    connect(&voicePreview_, &VoicePreviewRunner::Failed, this, [this](const QString& message) { errorBox_.Show(message); });
+    connect(ui->StopAction, &QAction::triggered, program_.Preview.get(), &SpeechPreview::Stop);
+    connect(program_.Preview.get(), &SpeechPreview::Failed, this, [this](const QString& message) { errorBox_.Show(message); });
+    connect(voicesDialog_, &VoicesDialog::PreviewRequested, this, [this](const QString& voice) {
+        program_.Preview->Speak(kVoiceSample, voice, VoiceModulesOf(*ui->ComboBox1));
+    });
+    AcceptFileDrops(*this);
+    AcceptFileDrops(*ui->Memo1->viewport());
+    connect(recentMenu_, &QMenu::triggered, this, [this](QAction* action) { OpenFile(action->data().toString()); });
+    ShowRecentFiles(ReadRecentFiles());
 
     const WindowChoices choices = ReadWindowChoices();
     rememberedAuthorVoice_ = choices.authorVoice;
     rememberedSpeechVoice_ = choices.speechVoice;
     ApplyChoices(choices);
     EnableDocumentCommands();
-    FormCreate(choices);
+    FormCreate(choices, startFile);
 
     // Every change of a choice is kept at once, so that no way of ending the program loses it.
     // The voices are the user's once the lists are filled; an entry without a name is no voice.
@@ -151,7 +176,10 @@ TMForm::TMForm(Sermora& program, ISpeechVoice& speechVoice, FileDialogs& fileDia
             [this, rememberVoice] { rememberVoice(*ui->ComboBox1, rememberedAuthorVoice_); });
     connect(ui->ComboBox2, &QComboBox::currentIndexChanged, this,
             [this, rememberVoice] { rememberVoice(*ui->ComboBox2, rememberedSpeechVoice_); });
-    connect(ui->EncodingGroup, &QActionGroup::triggered, this, remember);
+    connect(ui->EncodingGroup, &QActionGroup::triggered, this, [this, remember] {
+        remember();
+        ReadAgainInEncoding();
+    });
     connect(ui->ModeGroup, &QActionGroup::triggered, this, [this] {
         RememberChoices();
         ShowDocumentStatus();
@@ -160,7 +188,7 @@ TMForm::TMForm(Sermora& program, ISpeechVoice& speechVoice, FileDialogs& fileDia
 
 TMForm::~TMForm() = default;
 
-void TMForm::FormCreate(const WindowChoices& choices)
+void TMForm::FormCreate(const WindowChoices& choices, const QString& startFile)
 {
     RunGuarded(errorBox_, [&] {
         ComboBoxVoiceList authorVoices(*ui->ComboBox1, EspeakHasVoice);
@@ -168,9 +196,54 @@ void TMForm::FormCreate(const WindowChoices& choices)
         FillVoiceLists(SpVoice1, authorVoices, speechVoices);
         SelectVoice(*ui->ComboBox1, choices.authorVoice);
         SelectVoice(*ui->ComboBox2, choices.speechVoice);
-        if (OpenDialog1.Execute(this))
+        if (!startFile.isEmpty())
+            LoadTextFile(startFile);
+        else if (OpenDialog1.Execute(this))
             LoadTextFile(OpenDialog1.FileName());
     });
+}
+
+void TMForm::OpenFile(const QString& fileName)
+{
+    RunGuarded(errorBox_, [&] {
+        // A file read meanwhile ends first; the one dropped then is not lost on the user.
+        if (reading_ || !MayDropWork())
+            return;
+        ui->Memo1->clear();
+        LoadTextFile(fileName);
+    });
+}
+
+void TMForm::AcceptFileDrops(QWidget& widget) { fileDrops_->Watch(widget); }
+
+void TMForm::ReadAgainInEncoding()
+{
+    RunGuarded(errorBox_, [this] {
+        // A book is read in the encoding it declares, whatever the menu says.
+        if (!program_.TextLines || bookFormat_ != BookFormat::Text || reading_)
+            return;
+        if (!MayDropWork()) {
+            if (readEncoding_ != nullptr)
+                readEncoding_->setChecked(true);
+            RememberChoices();
+            return;
+        }
+        ui->Memo1->clear();
+        // A copy: the load clears the name first.
+        LoadTextFile(QString(documentFile_));
+    });
+}
+
+void TMForm::ShowRecentFiles(const QStringList& files)
+{
+    recentMenu_->clear();
+    for (int i = 0; i < files.size(); ++i) {
+        // "&1 …" lets the keyboard pick the first nine; "&&" keeps an ampersand of the name.
+        QAction* action = recentMenu_->addAction(
+            QStringLiteral("&%1 %2").arg(i + 1).arg(QString(files[i]).replace(QLatin1Char('&'), QStringLiteral("&&"))));
+        action->setData(files[i]);
+    }
+    recentMenu_->setEnabled(!files.isEmpty());
 }
 
 void TMForm::Button3Click()
@@ -243,7 +316,7 @@ bool TMForm::SaveDocument()
         SaveSpeakable(*program_.TextLines, RunOptions(processing, target.format), fileName);
     }
     unsaved_ = false;
-    statusBar()->showMessage(QStringLiteral("Сохранено: ") + target.fileName);
+    statusBar()->showMessage(QStringLiteral("Сохранено: ") + target.fileName, kPassingMessage);
     return true;
 }
 
@@ -273,10 +346,19 @@ void TMForm::SaveSoundClick()
                 SaveSound(std::move(text), speakable, engine, sound, path, control);
             });
         } catch (const ESoundCancelled&) {
-            statusBar()->showMessage(QStringLiteral("Запись аудио отменена"));
+            statusBar()->showMessage(QStringLiteral("Запись аудио отменена"), kPassingMessage);
             return;
         }
-        statusBar()->showMessage(QStringLiteral("Сохранено: ") + target.path);
+        QString saved = target.path;
+        if (layout.SplitChapters()) {
+            const qint64 chapters = static_cast<qint64>(FindChapters(*program_.TextLines).size());
+            saved = QStringLiteral("%1 %2 в %3")
+                        .arg(chapters)
+                        .arg(RussianPlural(chapters, QStringLiteral("глава"), QStringLiteral("главы"),
+                                           QStringLiteral("глав")),
+                             target.path);
+        }
+        statusBar()->showMessage(QStringLiteral("Сохранено: ") + saved, kPassingMessage);
     });
 }
 
@@ -365,13 +447,15 @@ void TMForm::LoadTextFile(const QString& fileName)
     }
     QStringList warnings;
     for (const std::string& warning : InputWarnings(input, "Текст → Определять автоматически"))
-        warnings << QString::fromStdString(warning);
+        warnings << WindowWarning(warning);
     program_.TextLines = std::make_unique<DecodedText>(std::move(input.text));
     documentFile_ = fileName;
     encodingDetected_ = !encoding;
     bookFormat_ = input.format;
     bookInfo_ = std::move(input.info);
     offerBookName_ = input.format != BookFormat::Text;
+    readEncoding_ = ui->EncodingGroup->checkedAction();
+    ShowRecentFiles(AddRecentFile(fileName));
     EnableDocumentCommands();
     ShowDocumentStatus();
     // The text is open all the same: what was mended or left unread is told, once for the file.

@@ -2,7 +2,6 @@
 
 #include "app/FileDialog.h"
 #include "app/VoiceSettings.h"
-#include "app/VoicePreviewRunner.h"
 #include "books/BookInfo.h"
 #include "books/BookReader.h"
 #include "document/TStringList.h"
@@ -18,10 +17,12 @@
 
 class QCloseEvent;
 class QLabel;
+class QMenu;
 
 namespace sermora {
 
 class ErrorBox;
+class FileDropFilter;
 class ISpeechVoice;
 class SaveQuestion;
 class Sermora;
@@ -42,11 +43,18 @@ class TMForm : public QMainWindow {
 
 public:
     // Builds the window from its layout and runs FormCreate, all before the window is shown.
-    // `program` holds the document and the name sorting window; the speech engine lists the
-    // voices, the file dialogs, the error box and the save question talk to the user.
+    // `program` holds the document, the name sorting window and the preview; the speech engine
+    // lists the voices, the file dialogs, the error box and the save question talk to the user.
+    // `startFile`, the file named on the command line, is opened instead of asking for one.
     TMForm(Sermora& program, ISpeechVoice& speechVoice, FileDialogs& fileDialogs, ErrorBox& errorBox,
-           SaveQuestion& saveQuestion, QWidget* parent = nullptr);
+           SaveQuestion& saveQuestion, const QString& startFile = QString(), QWidget* parent = nullptr);
     ~TMForm() override;
+
+    // Opens `fileName` as "Открыть…" opens the file chosen, asking first before unsaved processed
+    // text is dropped: for a recent file, a file dropped on a window, or one given otherwise.
+    void OpenFile(const QString& fileName);
+    // Lets `widget` take a file dropped on it as this window does, for the other windows.
+    void AcceptFileDrops(QWidget& widget);
 
 public slots:
     void Button1Click();
@@ -74,8 +82,11 @@ private:
         std::vector<SettledName> settledNames;
     };
 
-    void FormCreate(const WindowChoices& choices);
+    void FormCreate(const WindowChoices& choices, const QString& startFile);
     void LoadTextFile(const QString& fileName);
+    // Reads the open text file again in the encoding chosen now, once unsaved work may go.
+    void ReadAgainInEncoding();
+    void ShowRecentFiles(const QStringList& files);
     // The save command's steps; whether the document was saved.
     bool SaveDocument();
     // Whether the work in the window may be dropped: nothing is unsaved, or the user saved it or
@@ -135,8 +146,11 @@ private:
     bool unsaved_ = false;
     // A file is being read for the window, off the GUI thread.
     bool reading_ = false;
-    // "Прослушать" reads the text box aloud on threads of its own.
-    VoicePreviewRunner voicePreview_;
+    // The encoding action the open document was read with, to go back to when its reading again
+    // is cancelled.
+    QAction* readEncoding_ = nullptr;
+    QMenu* recentMenu_;
+    FileDropFilter* fileDrops_;
     // The voices the settings keep: those read from them until the user chooses others, whatever
     // the lists hold, so that a list that comes up short or empty loses none.
     QString rememberedAuthorVoice_;

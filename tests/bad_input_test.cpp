@@ -24,6 +24,8 @@
 #include "MUnit.h"
 #include "ScriptedGui.h"
 #include "app/Sermora.h"
+#include "app/WindowMessages.h"
+#include "document/ErrorMessage.h"
 #include "voices/TSpVoice.h"
 
 #include <QApplication>
@@ -289,6 +291,16 @@ std::pair<std::string, std::string> RunWindow(const Scenario& scenario)
             errorBox.warnings.isEmpty() ? std::string() : errorBox.warnings.front().toStdString()};
 }
 
+// sermora-cli's message, closing full stop and all, as the window's error box words it.
+std::string WindowText(std::string message)
+{
+    if (message.empty())
+        return message;
+    if (message.back() == '.')
+        message.pop_back();
+    return ErrorBoxText(WindowMessage(message).toStdString());
+}
+
 // The warnings of sermora-cli's standard error as the window's warning box shows them.
 std::string WindowWarnings(const std::string& cliWarning)
 {
@@ -299,7 +311,7 @@ std::string WindowWarnings(const std::string& cliWarning)
         std::string_view line = std::string_view(cliWarning).substr(at, end - at);
         if (line.starts_with(prefix))
             line.remove_prefix(prefix.size());
-        warnings.append(warnings.empty() ? "" : "\n").append(line);
+        warnings.append(warnings.empty() ? "" : "\n").append(WindowWarning(line).toStdString());
         at = end == std::string::npos ? cliWarning.size() : end + 1;
     }
     return warnings;
@@ -1540,7 +1552,7 @@ TEST_P(BadInputTest, EndsAsTheRowSaysAndLosesNothing)
     } else {
 #ifdef SERMORA_TEST_WINDOW
         const auto [message, warnings] = RunWindow(scenario);
-        EXPECT_EQ(message, expected.message);
+        EXPECT_EQ(message, WindowText(expected.message));
         EXPECT_EQ(warnings, expected.message.empty() ? WindowWarnings(expected.cliWarning) : "");
 #endif
     }

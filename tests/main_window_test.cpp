@@ -5,8 +5,14 @@
 #include "BookFixtures.h"
 #include "MUnit.h"
 #include "NameSel.h"
+#include "RecordingSound.h"
+#include "ScopedEnv.h"
 #include "ScriptedGui.h"
+#include "ScriptedSsipService.h"
 #include "Screenshot.h"
+#include "app/RussianPlural.h"
+#include "app/SpeechPreview.h"
+#include "app/WindowMessages.h"
 #include "app/SaveFileType.h"
 #include "app/VoiceSettings.h"
 #include "app/Sermora.h"
@@ -21,6 +27,8 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QDoubleSpinBox>
+#include <QDragEnterEvent>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -30,6 +38,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -42,9 +51,12 @@
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTextCursor>
 #include <QTimer>
 #include <QTest>
+#include <QToolButton>
 #include <QToolTip>
+#include <QUrl>
 
 #include <functional>
 
@@ -127,13 +139,15 @@ struct ProgramRun {
     ScriptedFileDialogs dialogs;
     RecordingErrorBox errorBox;
     ScriptedSaveQuestion question;
-    Sermora program{speech, dialogs, errorBox, question};
+    RecordingSoundOutput sound;
+    Sermora program{speech, dialogs, errorBox, question, sound};
     QTemporaryDir folder;
 
-    // Start-up: both windows created, then the main window shown.
-    void Start()
+    // Start-up: both windows created, then the main window shown; `file` as named on the command
+    // line.
+    void Start(const QString& file = QString())
     {
-        program.CreateWindows();
+        program.CreateWindows(file);
         program.MForm->show();
         QVERIFY(QTest::qWaitForWindowExposed(program.MForm.get()));
     }
@@ -263,16 +277,21 @@ QByteArray DefaultRunBefore(const QString& input, const QString& output, const Q
     return ReadBytes(output);
 }
 
-// The picture of `window` with the menu `menu` open over it, as one image of the area both take.
-QPixmap WindowWithMenu(QWidget& window, QMenu& menu)
+// The picture of `window` with the menu `menu` open over it, and `submenu` beside it where one
+// is open, as one image of the area they take.
+QPixmap WindowWithMenu(QWidget& window, QMenu& menu, QMenu* submenu = nullptr)
 {
     const QRect windowArea(window.mapToGlobal(QPoint(0, 0)), window.size());
-    const QRect area = windowArea.united(menu.geometry());
+    QRect area = windowArea.united(menu.geometry());
+    if (submenu != nullptr)
+        area = area.united(submenu->geometry());
     QPixmap picture(area.size());
     picture.fill(Qt::white);
     QPainter painter(&picture);
     painter.drawPixmap(windowArea.topLeft() - area.topLeft(), window.grab());
     painter.drawPixmap(menu.geometry().topLeft() - area.topLeft(), menu.grab());
+    if (submenu != nullptr)
+        painter.drawPixmap(submenu->geometry().topLeft() - area.topLeft(), submenu->grab());
     return picture;
 }
 
@@ -434,7 +453,8 @@ private slots:
 
         run.Start();
 
-        QCOMPARE(run.errorBox.texts, QStringList{"Speech engine not available."});
+        // A failure no rule words in Russian keeps its own words behind a Russian lead.
+        QCOMPARE(run.errorBox.texts, QStringList{"Ошибка: Speech engine not available."});
         QVERIFY(run.dialogs.requests.empty());
         QCOMPARE(Items(run.Control<QComboBox>("ComboBox1")), listed);
         QCOMPARE(Items(run.Control<QComboBox>("ComboBox2")), listed);
@@ -449,13 +469,13 @@ private slots:
     {
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("letters") << "abc" << "abc.";
-        QTest::newRow("full stop") << "abc." << "abc.";
-        QTest::newRow("closing parenthesis") << "abc)" << "abc)";
-        QTest::newRow("question mark") << "abc?" << "abc?.";
-        QTest::newRow("exclamation mark") << "abc!" << "abc!";
-        QTest::newRow("colon") << "abc:" << "abc:.";
-        QTest::newRow("digit") << "code 5" << "code 5.";
+        QTest::newRow("letters") << "abc" << "Ошибка: abc.";
+        QTest::newRow("full stop") << "abc." << "Ошибка: abc.";
+        QTest::newRow("closing parenthesis") << "abc)" << "Ошибка: abc)";
+        QTest::newRow("question mark") << "abc?" << "Ошибка: abc?.";
+        QTest::newRow("exclamation mark") << "abc!" << "Ошибка: abc!";
+        QTest::newRow("colon") << "abc:" << "Ошибка: abc:.";
+        QTest::newRow("digit") << "code 5" << "Ошибка: code 5.";
         QTest::newRow("Cyrillic letter") << "Голос не найден" << "Голос не найден.";
     }
 
@@ -535,7 +555,7 @@ private slots:
 
         QCOMPARE(run.errorBox.texts.size(), 1);
         const QString text = run.errorBox.texts.front();
-        QVERIFY2(text.startsWith("Cannot open file \"" + missing + "\". "), qPrintable(text));
+        QVERIFY2(text.startsWith("Не удалось открыть файл «" + missing + "»: "), qPrintable(text));
         QVERIFY2(text.endsWith('.'), qPrintable(text));
         QCOMPARE(run.Document(), QStringList{"<none>"});
         QCOMPARE(run.Status(), QString());
@@ -557,7 +577,7 @@ private slots:
         run.Start();
 
         QCOMPARE(run.errorBox.texts.size(), 1);
-        QVERIFY(run.errorBox.texts.front().startsWith("Cannot open file \""));
+        QVERIFY(run.errorBox.texts.front().startsWith("Не удалось открыть файл «"));
         QCOMPARE(run.Document(), QStringList{"<none>"});
         QVERIFY(run.program.MForm->isVisible());
     }
@@ -841,20 +861,20 @@ private slots:
         QTest::newRow("recovered book")
             << "book.fb2" << QByteArray("<FictionBook><body><p>Раз <emphasis>два</p></body></FictionBook>")
             << "EncodingAutoAction" << QStringList{"Раз два"}
-            << "line 1: Opening and ending tag mismatch: emphasis line 1 and p\n"
-               "line 1: Opening and ending tag mismatch: p line 1 and body\n"
-               "line 1: Opening and ending tag mismatch: body line 1 and FictionBook\n"
-               "line 1: the document ends before its elements do";
+            << "В книге исправлена разметка: строка 1: Opening and ending tag mismatch: emphasis line 1 and p\n"
+               "В книге исправлена разметка: строка 1: Opening and ending tag mismatch: p line 1 and body\n"
+               "В книге исправлена разметка: строка 1: Opening and ending tag mismatch: body line 1 and FictionBook\n"
+               "В книге исправлена разметка: строка 1: the document ends before its elements do";
         QTest::newRow("NUL in a text")
             << "novel.txt" << Encoded("— Да.\r\nab", TextEncoding::Windows1251) + QByteArray("\0cd\r\n", 5)
             << "EncodingWindows1251Action" << QStringList{"— Да.", "ab"}
-            << "a NUL at offset 9 ends the text; the last 5 bytes of the file (35%) are not read";
+            << "Текст кончается символом NUL на смещении 9: последние 5 байт файла (35%) не прочитаны";
         QTest::newRow("UTF-16 read as Windows-1251")
             << "novel.txt" << Encoded("— Да.\r\n", TextEncoding::Utf16LE) << "EncodingWindows1251Action"
             // The dash's bytes 14 20 in Windows-1251, then the space's first byte.
             << QStringList{QChar(0x14) + QStringLiteral("  ")}
-            << "a NUL at offset 3 ends the text; the last 11 bytes of the file (78%) are not read\n"
-               "the file looks like UTF-16LE; try Текст → Определять автоматически";
+            << "Текст кончается символом NUL на смещении 3: последние 11 байт файла (78%) не прочитаны\n"
+               "Файл похож на текст в UTF-16LE; попробуйте Текст → Определять автоматически";
         QTest::newRow("clean book") << "book.fb2" << QByteArray::fromStdString(test::Fb2Of("<p>— Да.</p>"))
                                     << "EncodingAutoAction" << QStringList{"— Да."} << "";
     }
@@ -939,7 +959,7 @@ private slots:
 
         QCOMPARE(run.errorBox.texts.size(), 1);
         const QString text = run.errorBox.texts.front();
-        QVERIFY2(text.startsWith("Cannot create file \"" + unreachable + "\". "), qPrintable(text));
+        QVERIFY2(text.startsWith("Не удалось создать файл «" + unreachable + "»: "), qPrintable(text));
         QCOMPARE(run.Document(), kNovel);
     }
 
@@ -1150,7 +1170,7 @@ private slots:
         QVERIFY(info.frames > sampleRate);
         QCOMPARE(run.dialogs.requests.back().title, QStringLiteral("Сохранить аудио"));
         QCOMPARE(run.program.MForm->statusBar()->currentMessage(),
-                 "Сохранено: " + (split ? where : where + "/" + files.front()));
+                 "Сохранено: " + (split ? "2 главы в " + where : where + "/" + files.front()));
     }
 
     void saveSoundCancelledAtEitherQuestionWritesNothing()
@@ -1185,15 +1205,24 @@ private slots:
         run.dialogs.answers.push_back(run.Path("book.ogg"));
         QTimer canceller;
         int looks = 0;
+        QList<int> widths;
         connect(&canceller, &QTimer::timeout, [&] {
             auto* progress = run.program.MForm->findChild<QProgressDialog*>("soundProgress");
-            if (progress != nullptr && progress->isVisible() && ++looks == 3)
+            if (progress == nullptr || !progress->isVisible())
+                return;
+            // The width is fixed, and holds the whole title.
+            if (progress->minimumWidth() == progress->maximumWidth()
+                && progress->width() > progress->fontMetrics().horizontalAdvance(progress->windowTitle()))
+                widths << progress->width();
+            if (++looks == 3)
                 QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton);
         });
         canceller.start(50);
         run.Trigger("SaveSoundAction");
 
         QVERIFY(looks >= 3);
+        QCOMPARE(widths.size(), looks);
+        QCOMPARE(widths.count(widths.front()), widths.size());
         QCOMPARE(run.errorBox.texts, QStringList());
         QCOMPARE(run.program.MForm->statusBar()->currentMessage(), QStringLiteral("Запись аудио отменена"));
         QCOMPARE(QDir(run.folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"novel.txt"});
@@ -1221,8 +1250,390 @@ private slots:
         AnswerSoundLayout(false);
         run.dialogs.answers.push_back(run.Path("book.ogg"));
         run.Trigger("SaveSoundAction");
-        QCOMPARE(run.errorBox.texts, QStringList{"espeak-ng has no voice \"Anna\" to render the sound with."});
+        QCOMPARE(run.errorBox.texts, QStringList{"В espeak-ng нет голоса «Anna» для записи звука."});
         QCOMPARE(QDir(run.folder.path()).entryList(QDir::Files), QStringList{"novel.txt"});
+    }
+
+    // ---- the preview -----------------------------------------------------------------------
+
+    // The samples of a sound file the window saves, 16-bit mono.
+    static std::vector<std::int16_t> SoundSamples(const QString& path)
+    {
+        SF_INFO info{};
+        SNDFILE* sound = sf_open(QFile::encodeName(path).constData(), SFM_READ, &info);
+        if (sound == nullptr || info.channels != 1)
+            return {};
+        std::vector<std::int16_t> samples(static_cast<std::size_t>(info.frames));
+        samples.resize(static_cast<std::size_t>(sf_read_short(sound, samples.data(), info.frames)));
+        sf_close(sound);
+        return samples;
+    }
+
+    static void PutCursorOnLastLine(QPlainTextEdit& memo)
+    {
+        QTextCursor cursor = memo.textCursor();
+        cursor.movePosition(QTextCursor::End);
+        cursor.movePosition(QTextCursor::StartOfBlock);
+        memo.setTextCursor(cursor);
+    }
+
+    // F5 speaks from the cursor on. An espeak-ng voice is rendered as the sound file renders the
+    // same line and played on the sound output; speech-dispatcher is never asked to speak it.
+    void previewPlaysTheSamplesOfTheSoundFile()
+    {
+        test::ScriptedSsipService service(test::SpeakingService({{"espeak-ng", {"Russian\tru\tnone"}}}));
+        const test::ScopedEnv address("SPEECHD_ADDRESS", service.Address());
+        const test::ScopedEnv command("SPEECHD_CMD", "/bin/false");
+        ProgramRun run;
+        run.speech.names = {"Russian", "Russian+Alicia"};
+        run.dialogs.answers.push_back(run.NovelFile("novel.txt"));
+        run.Start();
+        run.Control<QComboBox>("ComboBox2").setCurrentIndex(1);
+        run.Click("BTname");
+        PutCursorOnLastLine(run.Control<QPlainTextEdit>("Memo1"));
+        QSignalSpy finished(run.program.Preview.get(), &SpeechPreview::Finished);
+        QElapsedTimer clock;
+        qint64 firstSound = -1;
+        connect(run.program.Preview.get(), &SpeechPreview::SoundStarted, [&] { firstSound = clock.elapsed(); });
+
+        clock.start();
+        run.Trigger("ListenAction");
+
+        QVERIFY(finished.wait(30000));
+        qInfo("preview: the first samples reached the sound output %lld ms after F5", firstSound);
+        QCOMPARE(run.errorBox.texts, QStringList());
+        QVERIFY(run.sound.ended);
+        QCOMPARE(run.sound.sounds, 1);
+        QCOMPARE(std::ranges::count(service.Commands(), std::string("SPEAK")), 0);
+        // The last line alone, in the voice it is read in, saved as sound.
+        run.question.answers = {Answer::Discard};
+        run.program.MForm->OpenFile(run.NovelFile("line.txt", {kNovel.back()}));
+        QCOMPARE(run.question.asked, 1); // the processed text was never saved
+        AnswerSoundLayout(false);
+        run.dialogs.fileTypes = {QStringLiteral("WAV (*.wav)")};
+        run.dialogs.answers.push_back(run.Path("line.wav"));
+        run.Trigger("SaveSoundAction");
+        QCOMPARE(run.errorBox.texts, QStringList());
+        const std::vector<std::int16_t> saved = SoundSamples(run.Path("line.wav"));
+        QVERIFY(saved.size() > 1000);
+        QCOMPARE(run.sound.sampleRate, 22050);
+        QVERIFY(run.sound.samples == saved);
+    }
+
+    // The "▶" of a voice speaks a text in it; Esc stops a reading before any of it sounds.
+    void previewSpeaksATextInAVoiceAndStops()
+    {
+        ProgramRun run;
+        run.speech.names = {"Russian"};
+        run.Start();
+        SpeechPreview& preview = *run.program.Preview;
+        QSignalSpy finished(&preview, &SpeechPreview::Finished);
+
+        preview.Speak(QStringLiteral("Первая фраза."), QStringLiteral("Russian+Alicia"), {});
+        run.Trigger("StopAction");
+        preview.Speak(QStringLiteral("Вторая."), QStringLiteral("Russian"), {});
+
+        QVERIFY(finished.wait(30000));
+        QCOMPARE(finished.count(), 1);
+        // The first reading never began its sound.
+        QCOMPARE(run.sound.sounds, 1);
+        QVERIFY(!run.sound.samples.empty());
+        QCOMPARE(run.errorBox.texts, QStringList());
+    }
+
+    // "▶" beside a voice of "Голоса…" speaks a sample in that voice; beside an empty list, nothing.
+    void voicesDialogPlaysEachVoice()
+    {
+        ProgramRun run;
+        run.speech.names = {"Russian", "Russian+Alicia"};
+        run.Start();
+        run.Control<QComboBox>("ComboBox2").setCurrentIndex(1);
+        QSignalSpy finished(run.program.Preview.get(), &SpeechPreview::Finished);
+
+        EditVoices(run, [](QDialog& dialog) {
+            QTest::mouseClick(&In<QToolButton>(dialog, "MalePlay"), Qt::LeftButton); // no male voice
+            QTest::mouseClick(&In<QToolButton>(dialog, "SpeechPlay"), Qt::LeftButton);
+        }, QDialogButtonBox::Cancel);
+
+        QVERIFY(finished.wait(30000));
+        QCOMPARE(run.sound.sounds, 1);
+        QVERIFY(run.sound.samples.size() > 10000);
+        QCOMPARE(run.errorBox.texts, QStringList());
+    }
+
+    // A voice of another module goes to speech-dispatcher, as before.
+    void previewOfAnotherModulesVoiceGoesToSpeechDispatcher()
+    {
+        test::ScriptedSsipService service(test::SpeakingService({{"rhvoice", {"Anna\tru\tnone"}}}));
+        const test::ScopedEnv address("SPEECHD_ADDRESS", service.Address());
+        const test::ScopedEnv command("SPEECHD_CMD", "/bin/false");
+        ProgramRun run;
+        run.dialogs.answers.push_back(run.NovelFile("novel.txt"));
+        run.Start();
+        run.Click("BTname");
+        QSignalSpy finished(run.program.Preview.get(), &SpeechPreview::Finished);
+
+        run.Trigger("ListenAction");
+
+        QVERIFY(finished.wait(10000));
+        QCOMPARE(run.errorBox.texts, QStringList());
+        QVERIFY(std::ranges::count(service.Commands(), std::string("SPEAK")) > 0);
+        QCOMPARE(run.sound.sounds, 0);
+    }
+
+    // With no sound device nothing is sent to be spoken, whatever the voice: one box says so.
+    void previewWithoutASoundDeviceSaysSo_data()
+    {
+        QTest::addColumn<QString>("voice");
+        QTest::newRow("espeak-ng's voice") << "Russian";
+        QTest::newRow("another module's voice") << "Anna";
+    }
+
+    void previewWithoutASoundDeviceSaysSo()
+    {
+        QFETCH(QString, voice);
+        test::ScriptedSsipService service(test::SpeakingService({{"rhvoice", {"Anna\tru\tnone"}}}));
+        const test::ScopedEnv address("SPEECHD_ADDRESS", service.Address());
+        const test::ScopedEnv command("SPEECHD_CMD", "/bin/false");
+        ProgramRun run;
+        run.speech.names = {voice.toStdString()};
+        run.sound.hasDevice = false;
+        run.dialogs.answers.push_back(run.NovelFile("novel.txt"));
+        run.Start();
+        run.Click("BTname");
+
+        run.Trigger("ListenAction");
+
+        QCOMPARE(run.errorBox.texts, QStringList{QStringLiteral("Нет устройства вывода звука: прослушивание недоступно")});
+        QCOMPARE(run.sound.sounds, 0);
+        QCOMPARE(std::ranges::count(service.Commands(), std::string("SPEAK")), 0);
+    }
+
+    // ---- Russian in the window -------------------------------------------------------------
+
+    void failuresReadInRussianWithTheirDetail_data()
+    {
+        QTest::addColumn<QString>("english");
+        QTest::addColumn<QString>("russian");
+        QTest::newRow("file and the system's text")
+            << "Cannot open file \"/home/a/книга.txt\". No such file or directory"
+            << "Не удалось открыть файл «/home/a/книга.txt»: нет такого файла или папки";
+        QTest::newRow("a save") << "Cannot write \"/mnt/a.ogg\": No space left on device"
+                                << "Не удалось записать «/mnt/a.ogg»: на устройстве не осталось места";
+        QTest::newRow("service's time") << "speech-dispatcher did not answer within 10 s"
+                                        << "speech-dispatcher не ответил за 10 с";
+        QTest::newRow("service's address")
+            << "Cannot connect to speech-dispatcher: Connection refused, ClassID: unix_socket:/run/speechd.sock"
+            << "Не удалось подключиться к speech-dispatcher (адрес unix_socket:/run/speechd.sock): в соединении отказано";
+        QTest::newRow("a book's reason, nested")
+            << "Cannot read book \"/b.fb2\": it is larger than the 256 MiB a book may have"
+            << "Не удалось прочитать книгу «/b.fb2»: она больше 256 MiB, допустимых для книги";
+        QTest::newRow("a library's report kept") << "Cannot read book \"/b.epub\": its spine holds no text"
+                                                 << "Не удалось прочитать книгу «/b.epub»: its spine holds no text";
+        QTest::newRow("espeak-ng") << "espeak-ng has no voice \"Anna\" to render the sound with"
+                                   << "В espeak-ng нет голоса «Anna» для записи звука";
+        QTest::newRow("the window's own") << "Не выбран голос автора" << "Не выбран голос автора";
+        QTest::newRow("unknown, kept after a lead") << "Something odd" << "Ошибка: Something odd";
+        QTest::newRow("a piece holding %2") << "Cannot open file \"/a%2b\". Permission denied"
+                                            << "Не удалось открыть файл «/a%2b»: доступ запрещён";
+    }
+
+    void failuresReadInRussianWithTheirDetail()
+    {
+        QFETCH(QString, english);
+        QFETCH(QString, russian);
+        QCOMPARE(WindowMessage(english.toStdString()), russian);
+    }
+
+    void warningsReadInRussian_data()
+    {
+        QTest::addColumn<QString>("english");
+        QTest::addColumn<QString>("russian");
+        QTest::newRow("mended markup") << "line 685: Opening and ending tag mismatch: p line 1 and body"
+                                       << "В книге исправлена разметка: строка 685: Opening and ending tag mismatch: p "
+                                          "line 1 and body";
+        QTest::newRow("NUL, 5 bytes")
+            << "a NUL at offset 9 ends the text; the last 5 bytes of the file (35%) are not read"
+            << "Текст кончается символом NUL на смещении 9: последние 5 байт файла (35%) не прочитаны";
+        QTest::newRow("NUL, 22 bytes")
+            << "a NUL at offset 1 ends the text; the last 22 bytes of the file (less than 1%) are not read"
+            << "Текст кончается символом NUL на смещении 1: последние 22 байта файла (меньше 1%) не прочитаны";
+    }
+
+    void warningsReadInRussian()
+    {
+        QFETCH(QString, english);
+        QFETCH(QString, russian);
+        QCOMPARE(WindowWarning(english.toStdString()), russian);
+    }
+
+    void pluralsFollowRussianRules_data()
+    {
+        QTest::addColumn<qint64>("n");
+        QTest::addColumn<QString>("chapters");
+        QTest::addColumn<QString>("times");
+        QTest::newRow("1") << qint64(1) << "глава" << "раз";
+        QTest::newRow("2") << qint64(2) << "главы" << "раза";
+        QTest::newRow("5") << qint64(5) << "глав" << "раз";
+        QTest::newRow("11") << qint64(11) << "глав" << "раз";
+        QTest::newRow("14") << qint64(14) << "глав" << "раз";
+        QTest::newRow("21") << qint64(21) << "глава" << "раз";
+        QTest::newRow("112") << qint64(112) << "глав" << "раз";
+        QTest::newRow("162") << qint64(162) << "главы" << "раза";
+        QTest::newRow("0") << qint64(0) << "глав" << "раз";
+    }
+
+    void pluralsFollowRussianRules()
+    {
+        QFETCH(qint64, n);
+        QFETCH(QString, chapters);
+        QFETCH(QString, times);
+        QCOMPARE(RussianPlural(n, "глава", "главы", "глав"), chapters);
+        QCOMPARE(RussianPlural(n, "раз", "раза", "раз"), times);
+    }
+
+    void openingAMissingFileShowsARussianBox()
+    {
+        ProgramRun run;
+        run.Start();
+        run.Press("Button3", run.Path("gone.txt"));
+        QCOMPARE(run.errorBox.texts,
+                 QStringList{"Не удалось открыть файл «" + run.Path("gone.txt") + "»: нет такого файла или папки."});
+    }
+
+    // ---- files: the command line, drops, recent files, encodings, the status bar ------------
+
+    void aFileNamedAtStartIsOpenedWithoutTheDialog()
+    {
+        ProgramRun run;
+        run.Start(run.NovelFile("novel.txt"));
+        QCOMPARE(run.dialogs.requests.size(), 0u);
+        QCOMPARE(run.Document(), kNovel);
+        QVERIFY(run.Status().startsWith("novel.txt — "));
+    }
+
+    void aFileDroppedOnTheWindowIsOpened_data()
+    {
+        QTest::addColumn<bool>("onTextBox");
+        QTest::newRow("on the window") << false;
+        QTest::newRow("on the text box") << true;
+    }
+
+    void aFileDroppedOnTheWindowIsOpened()
+    {
+        QFETCH(bool, onTextBox);
+        ProgramRun run;
+        run.dialogs.answers.push_back(run.NovelFile("first.txt", {"Раз."}));
+        run.Start();
+        run.Click("BTname");
+        run.question.answers = {Answer::Discard};
+        QWidget* target = onTextBox ? run.Control<QPlainTextEdit>("Memo1").viewport()
+                                    : static_cast<QWidget*>(run.program.MForm.get());
+        const auto drop = [&](const QList<QUrl>& urls) {
+            QMimeData data;
+            data.setUrls(urls);
+            QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(target, &enter);
+            if (!enter.isAccepted())
+                return false;
+            QDropEvent dropped(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(target, &dropped);
+            return true;
+        };
+        const QString novel = run.NovelFile("novel.txt");
+
+        // Two files, or no file, are not taken.
+        QVERIFY(!drop({QUrl::fromLocalFile(novel), QUrl::fromLocalFile(novel)}));
+        QVERIFY(!drop({QUrl(QStringLiteral("https://example.org/book.fb2"))}));
+        QVERIFY(drop({QUrl::fromLocalFile(novel)}));
+
+        QCOMPARE(run.question.asked, 1);
+        QCOMPARE(run.Document(), kNovel);
+        QCOMPARE(run.Memo(), QString());
+        QCOMPARE(run.errorBox.texts, QStringList());
+    }
+
+    // "Недавние файлы" offers the last 8 files opened, newest first, over a restart; one of them
+    // opens as "Открыть…" would open it.
+    void recentFilesOfferTheLastEight()
+    {
+        QStringList opened;
+        {
+            ProgramRun run;
+            run.Start();
+            QVERIFY(!run.Control<QMenu>("RecentMenu").isEnabled());
+            for (int i = 1; i <= 9; ++i) {
+                opened.prepend(run.NovelFile(QStringLiteral("novel%1.txt").arg(i)));
+                run.Press("Button3", opened.front());
+            }
+            run.Press("Button3", opened.at(3)); // again: it comes first, once
+            opened.move(3, 0);
+            QCOMPARE(run.Control<QMenu>("RecentMenu").actions().size(), 8);
+            run.folder.setAutoRemove(false);
+        }
+        ProgramRun run;
+        run.Start();
+        QMenu& recent = run.Control<QMenu>("RecentMenu");
+        QStringList offered;
+        for (const QAction* action : recent.actions())
+            offered << action->data().toString();
+        QCOMPARE(offered, opened.mid(0, 8));
+        QCOMPARE(recent.actions().at(0)->text(), QStringLiteral("&1 ") + opened.front());
+        QMenu& file = run.Control<QMenu>("menuFile");
+        run.program.MForm->menuBar()->setActiveAction(file.menuAction());
+        QTRY_VERIFY(file.isVisible());
+        file.setActiveAction(recent.menuAction());
+        QTRY_VERIFY(recent.isVisible());
+        SavePicture(WindowWithMenu(*run.program.MForm, file, &recent), QStringLiteral("main-window-recent"));
+        file.close();
+
+        recent.actions().at(2)->trigger();
+        QCOMPARE(run.Status().section(QStringLiteral(" — "), 0, 0), QFileInfo(opened.at(2)).fileName());
+        QDir(QFileInfo(opened.front()).absolutePath()).removeRecursively();
+    }
+
+    // Another encoding chosen reads the open text again in it, asking first before processed
+    // text that was never saved is dropped; a cancel keeps the text and the encoding it was
+    // read in.
+    void anotherEncodingReadsTheTextAgain()
+    {
+        ProgramRun run;
+        const QString file = run.Path("utf8.txt");
+        WriteBytes(file, QStringLiteral("— Да.\r\n").toUtf8());
+        run.Start();
+        run.Trigger("EncodingWindows1251Action");
+        run.Press("Button3", file);
+        QCOMPARE(run.Document(), QStringList{QString::fromUtf8(QByteArray::fromStdString(
+                     ProgramCodePageToUtf8("\xE2\x80\x94 \xD0\x94\xD0\xB0.")))});
+        run.Click("BTname");
+
+        run.question.answers = {Answer::Cancel};
+        run.Trigger("EncodingUtf8Action");
+        QVERIFY(run.Control<QAction>("EncodingWindows1251Action").isChecked());
+        QVERIFY(!run.Memo().isEmpty());
+
+        run.question.answers = {Answer::Discard};
+        run.Trigger("EncodingUtf8Action");
+        QCOMPARE(run.question.asked, 2);
+        QCOMPARE(run.Document(), QStringList{QStringLiteral("— Да.")});
+        QVERIFY(run.Status().contains("UTF-8"));
+        QCOMPARE(run.Memo(), QString());
+    }
+
+    // After a save the status bar still names the file, its encoding and the mode, the save a
+    // passing message beside it.
+    void theStatusStaysAfterASave()
+    {
+        ProgramRun run;
+        run.dialogs.answers.push_back(run.NovelFile("novel.txt"));
+        run.Start();
+        run.Click("BTname");
+        const QString status = run.Status();
+        run.Press("Button2", run.Path("saved.txt"));
+        QCOMPARE(run.program.MForm->statusBar()->currentMessage(), "Сохранено: " + run.Path("saved.txt"));
+        QCOMPARE(run.Status(), status);
+        QVERIFY(run.Control<QLabel>("documentStatus").isVisible());
+        SaveScreenshot(*run.program.MForm, QStringLiteral("main-window-saved"));
     }
 
     // Saving before processing writes the lines as they were read, in their own encoding.
@@ -1259,8 +1670,8 @@ private slots:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QStringList>("entries");
         QTest::newRow("Файл") << "menuFile" << "Файл"
-                              << QStringList{"Открыть… Ctrl+O", "Сохранить… Ctrl+S", "Сохранить аудио…", "-",
-                                             "Выход Ctrl+Q"};
+                              << QStringList{"Открыть… Ctrl+O", "Недавние файлы", "Сохранить… Ctrl+S",
+                                             "Сохранить аудио…", "-", "Выход Ctrl+Q"};
         QTest::newRow("Текст") << "menuText" << "Текст"
                                << QStringList{"Обработать Ctrl+R", "Имена…", "-", "Определять автоматически", "Windows-1251",
                                               "UTF-8", "KOI8-R", "-", "Точный", "Как в книге"};
@@ -1363,7 +1774,7 @@ private slots:
         run.Trigger("ListenAction");
 
         QTRY_COMPARE(run.errorBox.texts.size(), 1);
-        QVERIFY2(run.errorBox.texts[0].startsWith(QStringLiteral("Cannot connect to speech-dispatcher")),
+        QVERIFY2(run.errorBox.texts[0].startsWith(QStringLiteral("Не удалось подключиться к speech-dispatcher")),
                  qPrintable(run.errorBox.texts[0]));
         run.Trigger("StopAction");
         qunsetenv("SPEECHD_ADDRESS");

@@ -1,5 +1,5 @@
-// "Прослушать" and "Остановить" as the window runs them: the runner reads the text box's
-// passage to speech-dispatcher played from a script on a private socket, off the GUI thread, with
+// "Прослушать" and "Остановить" as the window runs them for other modules' voices: the runner reads
+// the text box's passage to speech-dispatcher played from a script on a private socket, off the GUI thread, with
 // the voice lists filled from the same service.
 
 #include "ScopedEnv.h"
@@ -101,11 +101,12 @@ void VoicePreviewRunnerTest::readsThePassageInTheVoicesOfItsTags_data()
     QTest::addColumn<QString>("selectionStart");
     QTest::addColumn<QString>("selectionEnd");
     QTest::addColumn<Lines>("lines");
-    QTest::newRow("no selection: the first dialogue lines")
+    QTest::newRow("no selection: from the cursor on")
         << QString() << QString()
-        << Lines{"SET SELF OUTPUT_MODULE espeak-ng", "SET SELF SYNTHESIS_VOICE Russian+Alicia",
+        << Lines{"SET SELF OUTPUT_MODULE rhvoice", "SET SELF SYNTHESIS_VOICE Anna", "SPEAK", "Глава первая", ".",
+                 "SET SELF OUTPUT_MODULE espeak-ng", "SET SELF SYNTHESIS_VOICE Russian+Alicia",
                  "SPEAK", "— Ты спишь? ", ".", "SET SELF OUTPUT_MODULE rhvoice",
-                 "SET SELF SYNTHESIS_VOICE Anna", "SPEAK", "— спросил он.", "."};
+                 "SET SELF SYNTHESIS_VOICE Anna", "SPEAK", "— спросил он.", "Тишина.", "."};
     QTest::newRow("a selection, from the voice before it")
         << QStringLiteral("спишь") << QStringLiteral("спросил")
         << Lines{"SET SELF OUTPUT_MODULE espeak-ng", "SET SELF SYNTHESIS_VOICE Russian+Alicia",
@@ -143,7 +144,7 @@ void VoicePreviewRunnerTest::stopCancelsWhatWasRead()
     runner.Stop();
 
     QTRY_COMPARE(PreviewLines().back(), std::string("CANCEL self"));
-    QCOMPARE(std::ranges::count(PreviewLines(), "SPEAK"), 2);
+    QCOMPARE(std::ranges::count(PreviewLines(), "SPEAK"), 3);
 }
 
 void VoicePreviewRunnerTest::aNewReadingCancelsTheOneBefore()
@@ -160,8 +161,8 @@ void VoicePreviewRunnerTest::aNewReadingCancelsTheOneBefore()
     const auto cancel = std::ranges::find(commands, "CANCEL self");
     QVERIFY(cancel != commands.end());
     // The first reading's connection cancels, then the second names itself and reads.
-    QCOMPARE(std::count(commands.begin(), cancel, "SPEAK"), 2);
-    QCOMPARE(std::count(cancel, commands.end(), "SPEAK"), 2);
+    QCOMPARE(std::count(commands.begin(), cancel, "SPEAK"), 3);
+    QCOMPARE(std::count(cancel, commands.end(), "SPEAK"), 3);
 }
 
 void VoicePreviewRunnerTest::reportsAServiceThatCannotBeReached()
@@ -174,9 +175,10 @@ void VoicePreviewRunnerTest::reportsAServiceThatCannotBeReached()
     runner.Start(textBox_, voices_);
 
     QVERIFY(failed.wait(5000));
+    // In the window's words, the address after the service's name.
     QCOMPARE(failed.at(0).at(0).toString(),
-             QStringLiteral("Cannot connect to speech-dispatcher: No such file or directory, "
-                            "ClassID: unix_socket:/nonexistent/speechd.sock."));
+             QStringLiteral("Не удалось подключиться к speech-dispatcher (адрес unix_socket:/nonexistent/speechd.sock): "
+                            "нет такого файла или папки."));
     QCOMPARE(finished.count(), 0);
 }
 

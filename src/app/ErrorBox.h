@@ -1,7 +1,6 @@
 #pragma once
 
-#include "document/ErrorMessage.h"
-#include "document/Errors.h"
+#include "app/WindowMessages.h"
 
 #include <QString>
 
@@ -30,17 +29,17 @@ public:
 };
 
 // Runs the steps of a window's handler. A failure ends the steps where it happens; what they
-// changed before stays changed, and the failure's message is shown in `box` with its closing full
-// stop. EAbort shows nothing. No exception leaves: Qt's event loop must never see one.
+// changed before stays changed, and the failure is shown in `box` as WindowFailureText words it.
+// EAbort shows nothing. No exception leaves: Qt's event loop must never see one.
 template <typename Steps>
 void RunGuarded(ErrorBox& box, Steps&& steps) noexcept
 {
     try {
         try {
             std::forward<Steps>(steps)();
-        } catch (const EAbort&) {
         } catch (...) {
-            box.Show(QString::fromUtf8(FailureText(std::current_exception())));
+            if (const QString text = WindowFailureText(std::current_exception()); !text.isEmpty())
+                box.Show(text);
         }
     } catch (...) {
         // Showing the box failed as well: there is nobody left to tell.

@@ -1,8 +1,12 @@
 #include "app/SoundProgress.h"
 
 #include "app/BackgroundWork.h"
+#include "app/RussianPlural.h"
 
+#include <QApplication>
+#include <QFontMetrics>
 #include <QProgressDialog>
+#include <QStyle>
 
 #include <atomic>
 #include <chrono>
@@ -28,9 +32,26 @@ QString ProgressLabel(const ProgressFigures& figures)
     QString label = QStringLiteral("Запись аудио: прошло %1").arg(Clock(figures.elapsedSeconds));
     if (figures.leftSeconds)
         label += QStringLiteral(", осталось %1").arg(Clock(*figures.leftSeconds));
-    if (figures.realTimeFactor)
-        label += QStringLiteral("\nв %1 раз быстрее, чем звучит").arg(std::lround(*figures.realTimeFactor));
+    if (figures.realTimeFactor) {
+        const long factor = std::lround(*figures.realTimeFactor);
+        label += QStringLiteral("\nв %1 %2 быстрее, чем звучит")
+                     .arg(factor)
+                     .arg(RussianPlural(factor, QStringLiteral("раз"), QStringLiteral("раза"), QStringLiteral("раз")));
+    }
     return label;
+}
+
+// A width that holds the longest label and the whole title, so that the dialog neither jumps as
+// the figures change nor cuts its title.
+int DialogWidth(const QProgressDialog& dialog)
+{
+    const QString longest = ProgressLabel({0.0, 35999.0, 35999.0, 1000.0}).section(QLatin1Char('\n'), 0, 0);
+    const int label = QFontMetrics(dialog.font()).horizontalAdvance(longest);
+    const QFont titleFont = QApplication::font("QMdiSubWindowTitleBar");
+    // The title bar also holds the window's icon and buttons.
+    const int title = QFontMetrics(titleFont).horizontalAdvance(dialog.windowTitle())
+                      + 4 * dialog.style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    return std::max({label + 6 * dialog.style()->pixelMetric(QStyle::PM_LayoutLeftMargin), title, 360});
 }
 
 } // namespace
@@ -44,6 +65,7 @@ void RunWithSoundProgress(QWidget* parent, const std::function<void(const Render
     dialog.setMinimumDuration(0);
     dialog.setAutoClose(false);
     dialog.setAutoReset(false);
+    dialog.setFixedWidth(DialogWidth(dialog));
     std::atomic<bool> cancelled = false;
     QObject::connect(&dialog, &QProgressDialog::canceled, [&cancelled] { cancelled = true; });
 

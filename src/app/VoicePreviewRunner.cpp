@@ -1,7 +1,7 @@
 #include "app/VoicePreviewRunner.h"
 
 #include "app/ComboBoxVoiceList.h"
-#include "document/ErrorMessage.h"
+#include "app/WindowMessages.h"
 
 #include <QComboBox>
 #include <QPlainTextEdit>
@@ -14,20 +14,6 @@ namespace sermora {
 
 namespace {
 
-// The passage of the box's text, whose selection runs from `from` to `to` (positions in the
-// text, as QTextCursor gives them).
-std::vector<VoiceStretch> PassageOf(const QString& text, int from, int to, const std::string& openingVoice)
-{
-    const QByteArray utf8 = text.toUtf8();
-    const std::string_view tagged(utf8.constData(), static_cast<std::size_t>(utf8.size()));
-    if (from == to)
-        return DialoguePassage(tagged, openingVoice);
-    const auto bytesBefore = [&](int position) {
-        return static_cast<std::size_t>(QStringView(text).left(position).toUtf8().size());
-    };
-    return SelectedPassage(tagged, bytesBefore(from), bytesBefore(to), openingVoice);
-}
-
 // Runs `work` and gives back its failure as the error box shows it; a null text when it
 // succeeded. Nothing may leave a thread of the pool.
 template <typename Work>
@@ -37,7 +23,7 @@ QString FailureOf(Work work)
         work();
         return QString();
     } catch (...) {
-        return QString::fromStdString(FailureText(std::current_exception()));
+        return WindowFailureText(std::current_exception());
     }
 }
 
@@ -56,23 +42,35 @@ VoicePreviewRunner::~VoicePreviewRunner()
     threads_.waitForDone();
 }
 
-void VoicePreviewRunner::Start(const QPlainTextEdit& textBox, const QComboBox& voices)
+std::vector<VoiceStretch> TextBoxPassage(const QPlainTextEdit& textBox, const QComboBox& voices)
 {
     const QTextCursor cursor = textBox.textCursor();
-    const int from = cursor.selectionStart();
-    const int to = cursor.selectionEnd();
-    QString text = textBox.toPlainText();
-    std::string openingVoice = voices.itemText(voices.currentIndex()).toStdString();
-    VoiceModules modules = VoiceModulesOf(voices);
+    const QString text = textBox.toPlainText();
+    // With the cursor at the end, as a processing leaves it, the text is read from its start.
+    const int end = static_cast<int>(text.size());
+    const int from = cursor.hasSelection() || cursor.position() < end ? cursor.selectionStart() : 0;
+    const int to = cursor.hasSelection() ? cursor.selectionEnd() : end;
+    const QByteArray utf8 = text.toUtf8();
+    const std::string_view tagged(utf8.constData(), static_cast<std::size_t>(utf8.size()));
+    const auto bytesBefore = [&](int position) {
+        return static_cast<std::size_t>(QStringView(text).left(position).toUtf8().size());
+    };
+    return SelectedPassage(tagged, bytesBefore(from), bytesBefore(to),
+                           voices.itemText(voices.currentIndex()).toStdString());
+}
 
+void VoicePreviewRunner::Start(const QPlainTextEdit& textBox, const QComboBox& voices)
+{
+    Speak(TextBoxPassage(textBox, voices), VoiceModulesOf(voices));
+}
+
+void VoicePreviewRunner::Speak(std::vector<VoiceStretch> stretches, VoiceModules modules)
+{
     Stop();
     const auto preview = std::make_shared<VoicePreview>(timeLimit_);
     current_ = preview;
-    threads_.start([this, preview, text = std::move(text), from, to,
-                    openingVoice = std::move(openingVoice), modules = std::move(modules)] {
-        const QString failure = FailureOf([&] {
-            preview->Speak(PassageOf(text, from, to, openingVoice), modules);
-        });
+    threads_.start([this, preview, stretches = std::move(stretches), modules = std::move(modules)] {
+        const QString failure = FailureOf([&] { preview->Speak(stretches, modules); });
         QMetaObject::invokeMethod(this, [this, preview, failure] {
             // A reading that another has replaced is no longer the window's concern.
             if (preview != current_)

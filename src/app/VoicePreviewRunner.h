@@ -26,10 +26,12 @@ public:
     // Cancels the reading and waits for its threads, no longer than the time limit.
     ~VoicePreviewRunner() override;
 
-    // Reads the selection of `textBox`, or else its first dialogue lines, switching voices as its
-    // tags do; text before any tag in the voice selected in `voices`, whose entries tell each
-    // voice's module. A reading still going on is cancelled first. Returns at once.
+    // Reads TextBoxPassage of `textBox` and `voices`, whose entries tell each voice's module.
     void Start(const QPlainTextEdit& textBox, const QComboBox& voices);
+
+    // Reads the stretches, each in its voice of the module `modules` gives it. A reading still
+    // going on is cancelled first. Returns at once.
+    void Speak(std::vector<VoiceStretch> stretches, VoiceModules modules);
 
     // Cancels the reading. Returns at once.
     void Stop();
@@ -46,5 +48,10 @@ private:
     std::shared_ptr<VoicePreview> current_;
     QThreadPool threads_;
 };
+
+// What the preview reads of a text box with SAPI voice tags: its selection, or with none the text
+// from the cursor on (from the start with the cursor at the end), up to kSelectionCharacters, switching voices as the tags do; text before
+// any tag in the voice selected in `voices`.
+std::vector<VoiceStretch> TextBoxPassage(const QPlainTextEdit& textBox, const QComboBox& voices);
 
 } // namespace sermora

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QSpinBox>
+#include <QToolButton>
 
 #include <array>
 #include <cmath>
@@ -65,6 +66,16 @@ VoicesDialog::VoicesDialog(FileDialogs& fileDialogs, ErrorBox& errorBox, QWidget
         box.seconds->setRange(0, kMaxPauseSeconds);
     connect(ui->LexiconChooseButton, &QPushButton::clicked, this, [this] { RunGuarded(errorBox_, [this] { ChooseLexicon(); }); });
     connect(ui->LexiconClearButton, &QPushButton::clicked, ui->LexiconFile, &QLineEdit::clear);
+    const auto preview = [this](QToolButton* button, auto voice) {
+        connect(button, &QToolButton::clicked, this, [this, voice] {
+            if (const QString name = voice(); !name.isEmpty())
+                emit PreviewRequested(name);
+        });
+    };
+    preview(ui->AuthorPlay, [this] { return ui->AuthorVoiceName->text(); });
+    preview(ui->SpeechPlay, [this] { return ui->SpeechVoiceName->text(); });
+    preview(ui->MalePlay, [this] { return VoiceOf(*ui->MaleVoice); });
+    preview(ui->FemalePlay, [this] { return VoiceOf(*ui->FemaleVoice); });
 }
 
 VoicesDialog::~VoicesDialog() = default;

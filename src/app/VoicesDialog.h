@@ -39,6 +39,10 @@ public:
     // Where the lexicon's file dialog opens.
     void SetFolder(const QString& folder) { lexiconDialog_.SetFolder(folder); }
 
+signals:
+    // "▶" beside a voice: `voice` (as the lists name it) is to speak a sample in it.
+    void PreviewRequested(const QString& voice);
+
 public slots:
     void accept() override;
 

@@ -4,6 +4,7 @@
 #include "app/QtCatalog.h"
 #include "app/SaveQuestion.h"
 #include "app/Sermora.h"
+#include "app/WindowMessages.h"
 #include "MUnit.h"
 #include "document/SaveCopy.h"
 #include "voices/TSpVoice.h"
@@ -11,7 +12,10 @@
 #include "SermoraVersion.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QIcon>
+
+#include <cstdio>
 
 namespace {
 
@@ -38,14 +42,29 @@ int main(int argc, char* argv[])
     QApplication::setWindowIcon(ApplicationIcon());
     sermora::InstallQtRussianCatalog(application);
 
+    // `sermora FILE`, as the desktop entry starts it for a file opened with it.
+    QCommandLineParser arguments;
+    arguments.setApplicationDescription(QStringLiteral("Обработка диалогов: прямая речь и текст автора читаются "
+                                                       "двумя разными голосами."));
+    arguments.addHelpOption();
+    arguments.addVersionOption();
+    arguments.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("Текст или книга, которые открыть."),
+                                    QStringLiteral("[FILE]"));
+    arguments.process(application);
+    if (arguments.positionalArguments().size() > 1) {
+        std::fputs("sermora: at most one FILE\n", stderr);
+        return 2;
+    }
+    const QString file = arguments.positionalArguments().value(0);
+
     sermora::TSpVoice speechVoice;
     sermora::QtFileDialogs fileDialogs;
     sermora::MessageErrorBox errorBox;
     sermora::MessageSaveQuestion saveQuestion;
     sermora::Sermora program(speechVoice, fileDialogs, errorBox, saveQuestion);
     for (const sermora::AbandonedCopy& copy : sermora::FindAbandonedCopies())
-        errorBox.ShowWarning(QString::fromUtf8(sermora::ErrorBoxText(sermora::AbandonedCopyWarning(copy))));
-    program.CreateWindows();
+        errorBox.ShowWarning(sermora::WindowMessage(sermora::AbandonedCopyWarning(copy)) + QLatin1Char('.'));
+    program.CreateWindows(file);
     program.MForm->show();
     return QApplication::exec();
 }

@@ -90,15 +90,13 @@ std::vector<SoundJob> ChapterJobs(const std::vector<std::string>& body, const st
     return jobs;
 }
 
-std::vector<SoundJob> StreamedJobs(const std::vector<std::string>& body)
-{
-    std::vector<SoundJob> jobs;
-    for (std::string& document : DocumentsOf(body, 0, body.size()))
-        jobs.push_back({{std::move(document)}, std::nullopt});
-    return jobs;
-}
-
 } // namespace
+
+std::vector<std::string> SoundDocuments(DecodedText& text, const SpeakableOptions& speakable)
+{
+    const std::vector<std::string> body = SsmlBodyLines(text, speakable);
+    return DocumentsOf(body, 0, body.size());
+}
 
 BookInfo SoundBookInfo(BookInfo book, std::string fileStem)
 {
@@ -124,7 +122,9 @@ void SaveSound(DecodedText text, const SpeakableOptions& speakable, SpeechEngine
         RenderInWorkers(engine, ChapterJobs(body, chapters, options, target.name), workers.count, {}, control);
         return;
     }
-    const std::vector<SoundJob> jobs = StreamedJobs(body);
+    std::vector<SoundJob> jobs;
+    for (std::string& document : DocumentsOf(body, 0, body.size()))
+        jobs.push_back({{std::move(document)}, std::nullopt});
     const SoundTags tags{options.book.title, options.book.author, 0, options.book.title};
     WriteSoundFile(target, options.format, engine.SampleRate(), tags, [&](const SampleSink& sink) {
         RenderInWorkers(engine, jobs, workers.count, sink, control);

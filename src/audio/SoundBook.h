@@ -9,6 +9,7 @@
 #include "speakable/SpeakableText.h"
 
 #include <string>
+#include <vector>
 
 namespace sermora {
 
@@ -23,6 +24,10 @@ struct SoundOptions {
 // What the sound tells of `book`: the book's own title and author, or for a book that gives no
 // title, such as a plain text, `fileStem`, the name of the file it was read from.
 BookInfo SoundBookInfo(BookInfo book, std::string fileStem);
+
+// The SSML documents the engine renders for one file of the whole text, in order: what SaveSound
+// renders without chapters, for any other use of the same samples.
+std::vector<std::string> SoundDocuments(DecodedText& text, const SpeakableOptions& speakable);
 
 // Renders the processed text to sound with `engine`, the voices switching where its SSML output
 // (MakeSsmlBody with `speakable`'s voices, named as the engine selects them) switches. `target` is the file, or with splitChapters the folder (made when missing) that
