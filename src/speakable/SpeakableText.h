@@ -1,14 +1,18 @@
 #pragma once
 
 #include "books/BookReader.h"
+#include "corrections/Correction.h"
 #include "dialogue/BookCharacters.h"
 #include "dialogue/VoiceTags.h"
 #include "document/DecodedText.h"
+#include "document/TextEncoder.h"
 #include "document/TextFile.h"
 #include "document/TextEncoding.h"
 
 #include <cstddef>
+#include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -43,7 +47,13 @@ struct SpeakableOptions {
     std::vector<CharacterVoice> characterVoices;
     // The genders of characters that the user settled, by name.
     std::vector<SettledName> settledNames;
+    // The stretches the user gave another voice, checked against the text (CheckCorrectionsFor),
+    // in order of paragraph and offset.
+    std::vector<Correction> corrections;
 };
+
+// The name of a mode as corrections keep it, and as the command line gives it: "exact", "book".
+std::string_view ModeName(DialogueMode mode);
 
 // Whether any speaker has a voice other than the speech voice.
 bool HasSpeakerVoices(const SpeakableOptions& options);
@@ -83,6 +93,13 @@ TextEncoding OutputEncodingOf(const SpeakableOptions& options, TextEncoding inpu
 // input's Unicode encoding keeps its byte-order mark. Raises EConvertError for a character the
 // output encoding lacks.
 void MakeSpeakable(DecodedText& text, const SpeakableOptions& options, const LineReceiver& receiver);
+
+// Hands each line of the text, as the passes of the options' mode leave it, with the voice
+// switches every output format renders it with (the corrections' included) to `visit`, in
+// document order, with `cursor` on that line's foreign characters.
+using SwitchedLineVisitor = std::function<void(TStringList::Index index, std::string_view line,
+                                               std::span<const VoiceSwitch> switches, ForeignCursor& cursor)>;
+void VisitVoiceSwitches(DecodedText& text, const SpeakableOptions& options, const SwitchedLineVisitor& visit);
 
 // Reads the file, whole before anything else, as `format` or, when nothing is given, as the
 // format DetectBookFormat tells from its bytes. A text is read in `encoding`, or in the one
