@@ -5,6 +5,7 @@
 #include "audio/SoundError.h"
 #include "cli/CliOptions.h"
 #include "cli/ProgressLine.h"
+#include "corrections/CorrectionsFile.h"
 #include "dialogue/BookSpeakers.h"
 #include "dialogue/NameListFile.h"
 #include "document/ErrorMessage.h"
@@ -110,14 +111,34 @@ std::vector<sermora::SettledName> SettledNames(const CliOptions& options)
     }
 }
 
-// The options of the run for the voices chosen, the speakers' included.
-sermora::SpeakableOptions RunOptions(const CliOptions& options, sermora::OutputFormat format,
-                                     std::optional<sermora::TextEncoding> outputEncoding)
+// The stretches of --corrections, read whole if not larger than such a file may be, and checked
+// against the text and the mode they are to correct.
+std::vector<sermora::Correction> Corrections(const CliOptions& options, const sermora::DecodedText& text)
+{
+    if (!options.correctionsFile)
+        return {};
+    const sermora::FileContent content = sermora::ReadFileContent(
+        FileName(*options.correctionsFile, STDIN_FILENO, "/dev/stdin"), sermora::kLongestCorrectionsFile + 1);
+    try {
+        sermora::CorrectionsFile file = sermora::ReadCorrections(std::string_view(content.data.get(), content.size));
+        sermora::CheckCorrectionsFor(file, text, sermora::ModeName(options.mode));
+        return std::move(file.corrections);
+    } catch (const sermora::ECorrectionsError& error) {
+        throw sermora::ECorrectionsError("Cannot take corrections \"" +
+                                         sermora::AbsoluteFileName(*options.correctionsFile) + "\": " + error.what());
+    }
+}
+
+// The options of the run for the voices chosen, the speakers' included, and the corrections of
+// the text read.
+sermora::SpeakableOptions RunOptions(const CliOptions& options, const sermora::DecodedText& text,
+                                     sermora::OutputFormat format, std::optional<sermora::TextEncoding> outputEncoding)
 {
     sermora::SpeakableOptions speakable =
         sermora::SpeakableOptionsFor(options.mode, format, outputEncoding, *options.authorVoice, *options.speechVoice);
     sermora::AddSpeakerVoices(speakable, options.maleVoice, options.femaleVoice, options.characterVoices);
     speakable.settledNames = SettledNames(options);
+    speakable.corrections = Corrections(options, text);
     return speakable;
 }
 
@@ -129,7 +150,7 @@ void SaveSoundOf(CliOptions& options, sermora::InputText& input)
     if (target.fd >= 0 && isatty(target.fd))
         throw sermora::ESoundError("Sound is not written to a terminal: name a file with --output");
     ChooseVoices(options);
-    const sermora::SpeakableOptions speakable = RunOptions(options, sermora::OutputFormat::Ssml, std::nullopt);
+    const sermora::SpeakableOptions speakable = RunOptions(options, input.text, sermora::OutputFormat::Ssml, std::nullopt);
     sermora::EspeakEngine engine;
     const std::string fileStem = options.input == "-" ? "" : std::filesystem::path(options.input).stem().string();
     const sermora::SoundOptions sound{*options.sound, options.splitChapters,
@@ -178,7 +199,7 @@ void Process(CliOptions& options)
         return;
     }
     ChooseVoices(options);
-    const sermora::SpeakableOptions speakable = RunOptions(options, options.format, options.outputEncoding);
+    const sermora::SpeakableOptions speakable = RunOptions(options, input.text, options.format, options.outputEncoding);
     if (options.verbose) {
         std::fprintf(stderr, "%s: input encoding: %s (%s)\n%s: output encoding: %s\n", kProgram,
                      std::string(sermora::DisplayName(input.text.encoding)).c_str(), input.encodingReason.c_str(),
