@@ -8,14 +8,18 @@
 #include "app/ErrorBox.h"
 #include "app/SaveFileType.h"
 #include "app/SaveQuestion.h"
+#include "app/ScriptView.h"
 #include "app/SoundProgress.h"
 #include "app/SoundSaveDialog.h"
 #include "app/Sermora.h"
 #include "app/TextBoxLines.h"
+#include "app/TextFind.h"
 #include "app/WindowSettings.h"
 #include "audio/EspeakEngine.h"
 #include "audio/SoundBook.h"
 #include "audio/SoundError.h"
+#include "corrections/TextHash.h"
+#include "script/Script.h"
 #include "speakable/InputWarnings.h"
 #include "voices/SpeakableVoices.h"
 #include "voices/VoiceCatalogue.h"
@@ -25,6 +29,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
+#include <QScrollBar>
 
 
 namespace sermora {
@@ -65,7 +70,10 @@ TMForm::TMForm(Sermora& program, ISpeechVoice& speechVoice, FileDialogs& fileDia
       program_(program),
       errorBox_(errorBox),
       saveQuestion_(saveQuestion),
-      documentStatus_(new QLabel(this))
+      documentStatus_(new QLabel(this)),
+      CorrectionsDialog1(fileDialogs, FileDialog::Purpose::Save, QStringLiteral("Сохранить исправления"),
+                         {QStringLiteral("Исправления (*.corrections)"), QStringLiteral("Все файлы (*)")}),
+      textFind_(nullptr)
 {
     ui->setupUi(this);
     documentStatus_->setObjectName(QStringLiteral("documentStatus"));
@@ -84,6 +92,9 @@ TMForm::TMForm(Sermora& program, ISpeechVoice& speechVoice, FileDialogs& fileDia
     connect(ui->OpenAction, &QAction::triggered, this, &TMForm::Button3Click);
     connect(ui->SaveAction, &QAction::triggered, this, &TMForm::Button2Click);
     connect(ui->SaveSoundAction, &QAction::triggered, this, &TMForm::SaveSoundClick);
+    connect(ui->SaveCorrectionsAction, &QAction::triggered, this, &TMForm::SaveCorrectionsClick);
+    connect(ui->ScriptAction, &QAction::triggered, this, &TMForm::ShowScriptClick);
+    textFind_ = new TextFind(*ui->Memo1);
     connect(ui->ProcessAction, &QAction::triggered, this, &TMForm::BTnameClick);
     connect(ui->QuitAction, &QAction::triggered, this, &QWidget::close);
     connect(ui->AboutAction, &QAction::triggered, this, &TMForm::ShowAbout);
@@ -135,26 +146,121 @@ void TMForm::Button3Click()
 
 void TMForm::BTnameClick()
 {
+    RunGuarded(errorBox_, [this] { ProcessDocument(); });
+}
+
+void TMForm::ProcessDocument()
+{
+    ui->Memo1->clear();
+    // With no document there is nothing to process: the text box stays empty.
+    if (!program_.TextLines)
+        return;
+    const BusyCursor busy;
+    const Processing processing = ChosenProcessing();
+    ShowProcessedLines(processing);
+    processed_ = processing;
+    unsaved_ = true;
+    ui->Memo1->moveCursor(QTextCursor::Start);
+    if (scriptView_ && scriptView_->isVisible())
+        ShowScript();
+    ShowDocumentStatus();
+}
+
+void TMForm::ShowProcessedLines(const Processing& processing)
+{
+    ui->Memo1->clear();
+    // Each processing starts from the text as loaded, never from tags of an earlier one.
+    DecodedText text = *program_.TextLines;
+    const SpeakableOptions shown = OptionsFor(processing, OutputFormat::Sapi, TextEncoding::Utf8);
+    AppendLinesWhile(*ui->Memo1, [&](const LineReceiver& receiver) {
+        bool first = true;
+        MakeSpeakable(text, shown, [&](std::string_view line) {
+            receiver(first ? WithoutByteOrderMark(line) : line);
+            first = false;
+        });
+    });
+}
+
+SpeakableOptions TMForm::OptionsFor(const Processing& processing, OutputFormat format,
+                                    std::optional<TextEncoding> outputEncoding) const
+{
+    SpeakableOptions options = SpeakableOptionsFor(processing.mode, format, outputEncoding, processing.authorVoice,
+                                                   processing.speechVoice);
+    // Corrections count in the passes of their mode: another mode's processing leaves them out.
+    if (corrections_.mode == ModeName(processing.mode))
+        options.corrections = corrections_.corrections;
+    return options;
+}
+
+void TMForm::ShowScriptClick()
+{
     RunGuarded(errorBox_, [this] {
-        ui->Memo1->clear();
-        // With no document there is nothing to process: the text box stays empty.
         if (!program_.TextLines)
             return;
+        if (!processed_)
+            ProcessDocument();
+        if (!scriptView_) {
+            scriptView_ = new ScriptView(this);
+            connect(scriptView_, &ScriptView::StretchCorrected, this, &TMForm::CorrectStretch);
+        }
+        ShowScript();
+        scriptView_->show();
+        scriptView_->raise();
+        scriptView_->activateWindow();
+    });
+}
+
+std::shared_ptr<const Script> TMForm::ProcessedScript() const
+{
+    return std::make_shared<const Script>(
+        BuildScript(*program_.TextLines, OptionsFor(*processed_, OutputFormat::Sapi, TextEncoding::Utf8)));
+}
+
+void TMForm::ShowScript()
+{
+    const BusyCursor busy;
+    scriptView_->ShowScript(ProcessedScript(), documentFile_);
+}
+
+void TMForm::CorrectStretch(const Correction& correction)
+{
+    RunGuarded(errorBox_, [&] {
+        if (!program_.TextLines || !processed_)
+            return;
         const BusyCursor busy;
-        const Processing processing = ChosenProcessing();
-        // Each processing starts from the text as loaded, never from tags of an earlier one.
-        DecodedText text = *program_.TextLines;
-        const SpeakableOptions shown = SpeakableOptionsFor(processing.mode, OutputFormat::Sapi, TextEncoding::Utf8,
-                                                           processing.authorVoice, processing.speechVoice);
-        AppendLinesWhile(*ui->Memo1, [&](const LineReceiver& receiver) {
-            bool first = true;
-            MakeSpeakable(text, shown, [&](std::string_view line) {
-                receiver(first ? WithoutByteOrderMark(line) : line);
-                first = false;
-            });
-        });
-        processed_ = processing;
+        const std::string_view mode = ModeName(processed_->mode);
+        if (corrections_.mode != mode)
+            corrections_ = {0, std::string(mode), {}};
+        SetCorrection(corrections_.corrections, correction);
+        scriptView_->ChangeVoices(ProcessedScript(), correction.paragraph);
+        // The text box shows the lines as they are saved now, where it showed them.
+        const int top = ui->Memo1->verticalScrollBar()->value();
+        const int caret = ui->Memo1->textCursor().position();
+        ShowProcessedLines(*processed_);
+        QTextCursor place = ui->Memo1->textCursor();
+        place.setPosition(std::min(caret, ui->Memo1->document()->characterCount() - 1));
+        ui->Memo1->setTextCursor(place);
+        ui->Memo1->verticalScrollBar()->setValue(top);
         unsaved_ = true;
+        EnableDocumentCommands();
+        ShowDocumentStatus();
+    });
+}
+
+void TMForm::SaveCorrectionsClick()
+{
+    RunGuarded(errorBox_, [this] {
+        if (!program_.TextLines || corrections_.corrections.empty())
+            return;
+        const QFileInfo document(documentFile_);
+        if (CorrectionsDialog1.FileName().isEmpty())
+            CorrectionsDialog1.Offer(document.absolutePath() + QLatin1Char('/') + document.completeBaseName()
+                                     + QStringLiteral(".corrections"));
+        if (!CorrectionsDialog1.Execute(this))
+            return;
+        corrections_.textHash = TextHash(*program_.TextLines);
+        WriteTextFile(CorrectionsText(corrections_), LocalFileName(CorrectionsDialog1.FileName()));
+        statusBar()->showMessage(QStringLiteral("Сохранено: ") + CorrectionsDialog1.FileName());
     });
 }
 
@@ -184,10 +290,7 @@ bool TMForm::SaveDocument()
         // SSML of a text not yet processed is the SSML of the choices made now.
         const Processing processing = processed_.value_or(ChosenProcessing());
         DecodedText text = *program_.TextLines;
-        SaveSpeakable(text,
-                      SpeakableOptionsFor(processing.mode, target.format, std::nullopt, processing.authorVoice,
-                                          processing.speechVoice),
-                      fileName);
+        SaveSpeakable(text, OptionsFor(processing, target.format, std::nullopt), fileName);
     }
     unsaved_ = false;
     statusBar()->showMessage(QStringLiteral("Сохранено: ") + target.fileName);
@@ -207,8 +310,7 @@ void TMForm::SaveSoundClick()
         RememberFolderOf(target.path);
         // The voices as the window's SSML names them, so that the sound switches where it does.
         const Processing processing = processed_.value_or(ChosenProcessing());
-        const SpeakableOptions speakable = SpeakableOptionsFor(processing.mode, OutputFormat::Ssml, std::nullopt,
-                                                               processing.authorVoice, processing.speechVoice);
+        const SpeakableOptions speakable = OptionsFor(processing, OutputFormat::Ssml, std::nullopt);
         const SoundOptions sound{target.format, layout.SplitChapters(), 0,
                                  SoundBookInfo(bookInfo_, QFileInfo(documentFile_).completeBaseName().toStdString())};
         DecodedText text = *program_.TextLines;
@@ -264,6 +366,7 @@ void TMForm::LoadTextFile(const QString& fileName)
     // The old document goes first, so a file that cannot be read leaves none to save.
     program_.TextLines.reset();
     processed_.reset();
+    corrections_ = {};
     unsaved_ = false;
     documentFile_.clear();
     bookInfo_ = {};
@@ -291,6 +394,9 @@ void TMForm::LoadTextFile(const QString& fileName)
     offerBookName_ = input.format != BookFormat::Text;
     EnableDocumentCommands();
     ShowDocumentStatus();
+    // The script view shows nothing of the old document; processing fills it again.
+    if (scriptView_)
+        scriptView_->ShowScript(std::make_shared<const Script>(), documentFile_);
     // The text is open all the same: what was mended or left unread is told, once for the file.
     if (!warnings.isEmpty())
         errorBox_.ShowWarning(warnings.join(QLatin1Char('\n')));
@@ -368,6 +474,8 @@ void TMForm::EnableDocumentCommands()
     ui->Button2->setEnabled(document);
     ui->SaveAction->setEnabled(document);
     ui->SaveSoundAction->setEnabled(document);
+    ui->ScriptAction->setEnabled(document);
+    ui->SaveCorrectionsAction->setEnabled(document && !corrections_.corrections.empty());
 }
 
 void TMForm::ShowDocumentStatus()
@@ -384,9 +492,12 @@ void TMForm::ShowDocumentStatus()
     if (encodingDetected_ && bookFormat_ == BookFormat::Text)
         encoding += QStringLiteral(" (определена)");
     const QString mode = (ChosenMode() == DialogueMode::Book ? ui->BookModeAction : ui->ExactModeAction)->text();
-    documentStatus_->setText(QStringLiteral("%1 — %2 — %3 — строк: %4")
-                                 .arg(QFileInfo(documentFile_).fileName(), encoding, mode)
-                                 .arg(text.lines.Count()));
+    QString status = QStringLiteral("%1 — %2 — %3 — строк: %4")
+                         .arg(QFileInfo(documentFile_).fileName(), encoding, mode)
+                         .arg(text.lines.Count());
+    if (!corrections_.corrections.empty())
+        status += QStringLiteral(" — исправлено: %1").arg(corrections_.corrections.size());
+    documentStatus_->setText(status);
 }
 
 } // namespace sermora

@@ -2,6 +2,7 @@
 
 #include "app/FileDialog.h"
 #include "app/VoicePreviewRunner.h"
+#include "corrections/CorrectionsFile.h"
 #include "document/TStringList.h"
 #include "speakable/SpeakableText.h"
 
@@ -19,6 +20,9 @@ namespace sermora {
 
 class ErrorBox;
 class ISpeechVoice;
+class ScriptView;
+class TextFind;
+struct Script;
 class SaveQuestion;
 class Sermora;
 struct WindowChoices;
@@ -50,6 +54,10 @@ public slots:
     void Button3Click();
     // "Сохранить аудио…": the book spoken into one sound file or one per chapter.
     void SaveSoundClick();
+    // "Сценарий": the processed document in the script view, processed first if it was not.
+    void ShowScriptClick();
+    // "Сохранить исправления…": the corrections of the script view, for sermora-cli --corrections.
+    void SaveCorrectionsClick();
 
 protected:
     // Asks before processed text that was never saved is dropped; a cancel keeps the window.
@@ -64,6 +72,18 @@ private:
     };
 
     void FormCreate(const WindowChoices& choices);
+    // "Обработать"'s steps: the text box, and the script view when it is open, show the
+    // processing from the top.
+    void ProcessDocument();
+    // The options of a run with `processing`'s mode and voices and the corrections made in it.
+    SpeakableOptions OptionsFor(const Processing& processing, OutputFormat format,
+                                std::optional<TextEncoding> outputEncoding) const;
+    std::shared_ptr<const Script> ProcessedScript() const;
+    void ShowScript();
+    // A stretch of the script view given another voice: kept, and shown in both windows.
+    void CorrectStretch(const Correction& correction);
+    // The lines of the processing in the text box, UTF-8 SAPI tags.
+    void ShowProcessedLines(const Processing& processing);
     void LoadTextFile(const QString& fileName);
     // The save command's steps; whether the document was saved.
     bool SaveDocument();
@@ -112,6 +132,11 @@ private:
     std::optional<Processing> processed_;
     // Processed text that no save has written yet.
     bool unsaved_ = false;
+    // The stretches the user gave other voices, for the document and the mode they were made in.
+    CorrectionsFile corrections_;
+    FileDialog CorrectionsDialog1;
+    ScriptView* scriptView_ = nullptr; // made the first time it is asked for
+    TextFind* textFind_;
     // "Прослушать" reads the text box aloud on threads of its own.
     VoicePreviewRunner voicePreview_;
 };
