@@ -1,11 +1,16 @@
-// Large inputs through sermora-cli: one long line, very many empty lines, a novel of up to
-// 1 GB, and a FictionBook novel made speakable in the book mode as SSML. The time per byte must stay the same as the input grows (each family reports the fitted
-// complexity), and the peak memory of a run is shown against the input's size and its number of
-// lines.
+// Large inputs through sermora-cli: one long line, up to 200 million empty lines (read as
+// Windows-1251 and as UTF-8), a novel of up to 1 GB, and a FictionBook novel made speakable in
+// the book mode as SSML. The time per byte must stay the same as the input grows (each family
+// reports the fitted complexity), and the peak memory of a run is shown against the input's size
+// and its number of lines, and beyond the input and the output for each line
+// ("beyond_io_per_line_B", at most 8 for empty lines). Books larger than a book may have, a
+// sparse file of 2 GiB and 2 GiB through a pipe, fail after no more time and memory than a book
+// of the limit takes.
 //
 // The inputs go to $SERMORA_BENCH_DIR, or a fresh folder under /tmp; the 1 GB novel takes about
-// 2.3 GB of disk with its output.
+// 2.3 GB of disk with its output, the 200 million empty lines 800 MB.
 
+#include "FictionBookNovel.h"
 #include "RussianText.h"
 
 #include "document/CodePage.h"
@@ -100,33 +105,13 @@ std::string LongLine(std::int64_t bytes)
 const InputKind kLongLine{"LongLine", LongLine};
 const InputKind kEmptyLines{"EmptyLines",
                             [](std::int64_t lines) { return std::string(static_cast<std::size_t>(lines), '\n'); }};
+// The same read as UTF-8, whose output is collected whole before it is saved.
+const InputKind kEmptyLinesUtf8{"EmptyLinesUtf8", kEmptyLines.make, {"--encoding", "utf-8"}};
 const InputKind kNovel{"Novel", [](std::int64_t bytes) {
                            return bench::RussianText(3).Generate(static_cast<std::size_t>(bytes));
                        }};
 
-// The novel as a FictionBook of `bytes` in UTF-8: a section with its title every 40 paragraphs.
-// The prose holds no markup characters to escape.
-std::string FictionBookNovel(std::int64_t bytes)
-{
-    const std::string text = bench::RussianText(3).Generate(static_cast<std::size_t>(bytes));
-    std::string book = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<FictionBook "
-                       "xmlns=\"http://www.gribuser.ru/xml/fictionbook/2.0\"><body>\n";
-    int paragraphs = 0;
-    for (std::size_t at = 0; at < text.size() && book.size() < static_cast<std::size_t>(bytes);) {
-        const std::size_t end = text.find("\r\n", at);
-        if (end == std::string::npos)
-            break;
-        const std::string line = ProgramCodePageToUtf8(text.substr(at, end - at));
-        at = end + 2;
-        if (paragraphs++ % 40 == 0)
-            book += (paragraphs > 1 ? "</section>\n" : "") + std::string("<section><title><p>Глава ")
-                    + std::to_string(paragraphs / 40 + 1) + "</p></title>\n";
-        book += "<p>" + line + "</p>\n";
-    }
-    return book + "</section>\n</body>\n</FictionBook>\n";
-}
-
-const InputKind kFictionBook{"FictionBookBookModeSsml", FictionBookNovel, {"--mode", "book", "--format", "ssml"}};
+const InputKind kFictionBook{"FictionBookBookModeSsml", bench::FictionBookNovel, {"--mode", "book", "--format", "ssml"}};
 
 // The input file of `kind` at `n`, made once, in a process of its own so that this one never
 // holds the text and its peak memory stays that of the runs alone.
@@ -157,8 +142,10 @@ std::string InputFile(const InputKind& kind, std::int64_t n)
 }
 
 // Runs sermora-cli on `input` with `options`, with voice names of the length real ones have; its
-// peak resident size in KB.
-long RunCli(const std::string& input, const std::vector<std::string>& options, bool work = true)
+// peak resident size in KB. Its standard input is `stdinFd` where that is given; the run is to
+// end with exit status `status`.
+long RunCli(const std::string& input, const std::vector<std::string>& options, bool work = true, int stdinFd = -1,
+            int expectedStatus = 0)
 {
     const std::string output = Folder().Path() + "/out.txt";
     std::vector<std::string> args{SERMORA_CLI};
@@ -174,7 +161,9 @@ long RunCli(const std::string& input, const std::vector<std::string>& options, b
     argv.push_back(nullptr);
     const pid_t child = fork();
     if (child == 0) {
-        if (!std::freopen("/dev/null", "w", stdout))
+        if (!std::freopen("/dev/null", "w", stdout) || !std::freopen("/dev/null", "w", stderr))
+            _exit(127);
+        if (stdinFd >= 0 && dup2(stdinFd, STDIN_FILENO) < 0)
             _exit(127);
         execv(SERMORA_CLI, argv.data());
         _exit(127);
@@ -182,8 +171,8 @@ long RunCli(const std::string& input, const std::vector<std::string>& options, b
     int status = 0;
     rusage usage{};
     wait4(child, &status, 0, &usage);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        throw std::runtime_error("sermora-cli failed on " + input);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != expectedStatus)
+        throw std::runtime_error("sermora-cli did not end as it should on " + input);
     return usage.ru_maxrss;
 }
 
@@ -220,7 +209,54 @@ void CliRun(benchmark::State& state, const InputKind& kind)
     state.counters["peak_MB"] = peakMb;
     state.counters["peak_over_input"] = peakMb / inputMb;
     state.counters["peak_per_line_B"] = peakMb * 1e6 / lines;
+    state.counters["beyond_io_per_line_B"] = (peakMb - inputMb - state.counters["output_MB"]) * 1e6 / lines;
 }
+
+// A FictionBook of 2 GiB, all but its first bytes a hole, or the same bytes through a pipe that
+// sermora-cli reads as its standard input: each is refused as larger than a book may have.
+constexpr std::uint64_t kBeyondTheLimit = std::uint64_t{2} << 30;
+const std::string kBookHead = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<FictionBook><body><p>";
+
+void CliRefusesABookBeyondTheLimit(benchmark::State& state, bool throughAPipe)
+{
+    const std::string input = Folder().Path() + "/sparse.fb2";
+    {
+        std::ofstream(input, std::ios::binary) << kBookHead;
+        std::filesystem::resize_file(input, kBeyondTheLimit);
+    }
+    long peakKb = 0;
+    for (auto _ : state) {
+        if (!throughAPipe) {
+            peakKb = RunCli(input, {}, true, -1, 1);
+            continue;
+        }
+        // The pipe is fed by a process of its own, which stops once sermora-cli has stopped
+        // reading.
+        int ends[2];
+        if (pipe(ends) != 0)
+            throw std::runtime_error("pipe failed");
+        const pid_t feeder = fork();
+        if (feeder == 0) {
+            close(ends[0]);
+            const int fd = open(input.c_str(), O_RDONLY);
+            std::vector<char> block(1 << 20);
+            for (ssize_t got; (got = read(fd, block.data(), block.size())) > 0;)
+                if (write(ends[1], block.data(), static_cast<std::size_t>(got)) != got)
+                    break;
+            _exit(0);
+        }
+        close(ends[1]);
+        peakKb = RunCli("-", {}, true, ends[0], 1);
+        close(ends[0]);
+        waitpid(feeder, nullptr, 0);
+    }
+    const long baselineKb = RunCli(input, {}, false);
+    state.counters["input_MB"] = static_cast<double>(kBeyondTheLimit) / 1e6;
+    state.counters["peak_MB"] = static_cast<double>(peakKb - baselineKb) * 1024 / 1e6;
+}
+
+BENCHMARK_CAPTURE(CliRefusesABookBeyondTheLimit, SparseFile, false)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(CliRefusesABookBeyondTheLimit, Pipe, true)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void Register(const InputKind& kind, std::int64_t smallest, std::int64_t largest)
 {
@@ -234,7 +270,13 @@ void Register(const InputKind& kind, std::int64_t smallest, std::int64_t largest
 
 const bool kRegistered = [] {
     Register(kLongLine, 1 * kMegabyte, 100 * kMegabyte);
-    Register(kEmptyLines, 100'000, 10'000'000);
+    Register(kEmptyLines, 100'000, 100'000'000);
+    // A text of 200 MB of line breaks alone.
+    for (const InputKind* kind : {&kEmptyLines, &kEmptyLinesUtf8})
+        benchmark::RegisterBenchmark((std::string("CliRun/") + kind->name).c_str(), CliRun, *kind)
+            ->Arg(200'000'000)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
     Register(kNovel, 10 * kMegabyte, 1000 * kMegabyte);
     Register(kFictionBook, 5 * kMegabyte, 50 * kMegabyte);
     return true;

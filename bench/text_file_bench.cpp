@@ -60,7 +60,7 @@ public:
         if (owned_)
             std::filesystem::remove_all(path_, ignored);
         else
-            for (const char* name : {"book.txt", "out.txt", "copy.txt", "raw.txt"})
+            for (const char* name : {"book.txt", "out.txt", "link.txt", "copy.txt", "raw.txt"})
                 std::filesystem::remove(path_ + "/" + name, ignored);
     }
 
@@ -140,6 +140,23 @@ void WriteTextFile(benchmark::State& state)
     SetBytes(state);
 }
 BENCHMARK(WriteTextFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A file with another name is written in place: the new content is made whole in a scratch file
+// of the cache first, the old one copied there, and then the new one copied over the old.
+void WriteHardLinkedTextFile(benchmark::State& state)
+{
+    TStringList lines;
+    ReadTextLines(lines, Folder().Input());
+    WriteTextLines(lines, Folder().Output());
+    std::error_code ignored;
+    std::filesystem::remove(Folder().Output("link.txt"), ignored);
+    std::filesystem::create_hard_link(Folder().Output(), Folder().Output("link.txt"));
+    for (auto _ : state)
+        WriteTextLines(lines, Folder().Output());
+    std::filesystem::remove(Folder().Output("link.txt"), ignored);
+    SetBytes(state);
+}
+BENCHMARK(WriteHardLinkedTextFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // What the save spends in fsync alone: the same bytes written plainly, then synced.
 void FsyncOfWrittenFile(benchmark::State& state)

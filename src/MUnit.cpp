@@ -3,6 +3,7 @@
 #include "ui_MUnit.h"
 
 #include "NameSel.h"
+#include "app/BackgroundWork.h"
 #include "app/BusyCursor.h"
 #include "app/ComboBoxVoiceList.h"
 #include "app/ErrorBox.h"
@@ -19,6 +20,7 @@
 #include "audio/SoundBook.h"
 #include "audio/SoundError.h"
 #include "corrections/TextHash.h"
+#include "document/Errors.h"
 #include "script/Script.h"
 #include "speakable/InputWarnings.h"
 #include "voices/SpeakableVoices.h"
@@ -48,6 +50,31 @@ void SelectVoice(QComboBox& list, const QString& name)
     if (index >= 0)
         list.setCurrentIndex(index);
 }
+
+// Marks the window as reading a file while it lives.
+class ReadingGuard {
+public:
+    explicit ReadingGuard(bool& reading) : reading_(reading) { reading_ = true; }
+    ~ReadingGuard() { reading_ = false; }
+    ReadingGuard(const ReadingGuard&) = delete;
+    ReadingGuard& operator=(const ReadingGuard&) = delete;
+
+private:
+    bool& reading_;
+};
+
+// The voice selected in `list` (UTF-8), or the refusal `missing` when no entry is selected or the
+// entry has no name: tags with an empty name select no voice.
+std::string ChosenVoice(const QComboBox& list, const char* missing)
+{
+    std::string name = SelectedVoiceName(list);
+    if (name.empty())
+        throw Exception(missing);
+    return name;
+}
+
+constexpr const char* kNoAuthorVoice = "Не выбран голос автора";
+constexpr const char* kNoSpeechVoice = "Не выбран голос речи";
 
 // A UTF-8 text starts with the byte-order mark of the file it came from: the text box shows none.
 std::string_view WithoutByteOrderMark(std::string_view line)
@@ -98,19 +125,34 @@ TMForm::TMForm(Sermora& program, ISpeechVoice& speechVoice, FileDialogs& fileDia
     connect(ui->ProcessAction, &QAction::triggered, this, &TMForm::BTnameClick);
     connect(ui->QuitAction, &QAction::triggered, this, &QWidget::close);
     connect(ui->AboutAction, &QAction::triggered, this, &TMForm::ShowAbout);
-    connect(ui->ListenAction, &QAction::triggered, this, [this] { voicePreview_.Start(*ui->Memo1, *ui->ComboBox1); });
+    connect(ui->ListenAction, &QAction::triggered, this, [this] {
+        RunGuarded(errorBox_, [this] {
+            ChosenVoice(*ui->ComboBox1, kNoAuthorVoice);
+            voicePreview_.Start(*ui->Memo1, *ui->ComboBox1);
+        });
+    });
     connect(ui->StopAction, &QAction::triggered, &voicePreview_, &VoicePreviewRunner::Stop);
     connect(&voicePreview_, &VoicePreviewRunner::Failed, this, [this](const QString& message) { errorBox_.Show(message); });
 
     const WindowChoices choices = ReadWindowChoices();
+    rememberedAuthorVoice_ = choices.authorVoice;
+    rememberedSpeechVoice_ = choices.speechVoice;
     ApplyChoices(choices);
     EnableDocumentCommands();
     FormCreate(choices);
 
     // Every change of a choice is kept at once, so that no way of ending the program loses it.
+    // The voices are the user's once the lists are filled; an entry without a name is no voice.
     const auto remember = [this] { RememberChoices(); };
-    connect(ui->ComboBox1, &QComboBox::currentIndexChanged, this, remember);
-    connect(ui->ComboBox2, &QComboBox::currentIndexChanged, this, remember);
+    const auto rememberVoice = [this](const QComboBox& list, QString& remembered) {
+        if (const QString name = QString::fromStdString(SelectedVoiceName(list)); !name.isEmpty())
+            remembered = name;
+        RememberChoices();
+    };
+    connect(ui->ComboBox1, &QComboBox::currentIndexChanged, this,
+            [this, rememberVoice] { rememberVoice(*ui->ComboBox1, rememberedAuthorVoice_); });
+    connect(ui->ComboBox2, &QComboBox::currentIndexChanged, this,
+            [this, rememberVoice] { rememberVoice(*ui->ComboBox2, rememberedSpeechVoice_); });
     connect(ui->EncodingGroup, &QActionGroup::triggered, this, remember);
     connect(ui->ModeGroup, &QActionGroup::triggered, this, [this] {
         RememberChoices();
@@ -151,12 +193,14 @@ void TMForm::BTnameClick()
 
 void TMForm::ProcessDocument()
 {
-    ui->Memo1->clear();
     // With no document there is nothing to process: the text box stays empty.
-    if (!program_.TextLines)
+    if (!program_.TextLines) {
+        ui->Memo1->clear();
         return;
-    const BusyCursor busy;
+    }
+    // Without both voices nothing is processed, and the text box keeps what it shows.
     const Processing processing = ChosenProcessing();
+    const BusyCursor busy;
     ShowProcessedLines(processing);
     processed_ = processing;
     unsaved_ = true;
@@ -288,7 +332,7 @@ bool TMForm::SaveDocument()
         SaveAsRead(*program_.TextLines, fileName);
     } else {
         // SSML of a text not yet processed is the SSML of the choices made now.
-        const Processing processing = processed_.value_or(ChosenProcessing());
+        const Processing processing = processed_ ? *processed_ : ChosenProcessing();
         DecodedText text = *program_.TextLines;
         SaveSpeakable(text, OptionsFor(processing, target.format, std::nullopt), fileName);
     }
@@ -302,14 +346,15 @@ void TMForm::SaveSoundClick()
     RunGuarded(errorBox_, [this] {
         if (!program_.TextLines)
             return;
+        // The voices as the window's SSML names them, so that the sound switches where it does;
+        // without them nothing is asked.
+        const Processing processing = processed_ ? *processed_ : ChosenProcessing();
         SoundSaveDialog layout(this);
         if (layout.exec() != QDialog::Accepted || !SoundDialog1.Execute(this))
             return;
         const SoundTarget target =
             SoundTargetOf(SoundDialog1.FileName(), SoundDialog1.SelectedFileType(), layout.SplitChapters());
         RememberFolderOf(target.path);
-        // The voices as the window's SSML names them, so that the sound switches where it does.
-        const Processing processing = processed_.value_or(ChosenProcessing());
         const SpeakableOptions speakable = OptionsFor(processing, OutputFormat::Ssml, std::nullopt);
         const SoundOptions sound{target.format, layout.SplitChapters(), 0,
                                  SoundBookInfo(bookInfo_, QFileInfo(documentFile_).completeBaseName().toStdString())};
@@ -345,6 +390,11 @@ bool TMForm::MayDropWork()
 
 void TMForm::closeEvent(QCloseEvent* event)
 {
+    // The window stays while a file is read for it: the read ends on its own.
+    if (reading_) {
+        event->ignore();
+        return;
+    }
     bool close = false;
     RunGuarded(errorBox_, [&] { close = MayDropWork(); });
     if (close)
@@ -379,10 +429,14 @@ void TMForm::LoadTextFile(const QString& fileName)
     RememberFolderOf(fileName);
 
     const std::optional<TextEncoding> encoding = ChosenEncoding();
-    InputText input = [&] {
+    InputText input;
+    {
+        // A long read leaves the window drawn; what the user does meanwhile waits for its end.
         const BusyCursor busy;
-        return ReadInputText(LocalFileName(fileName), encoding);
-    }();
+        const ReadingGuard reading(reading_);
+        RunInBackground([&] { input = ReadInputText(LocalFileName(fileName), encoding); },
+                        QEventLoop::ExcludeUserInputEvents);
+    }
     QStringList warnings;
     for (const std::string& warning : InputWarnings(input, "Текст → Определять автоматически"))
         warnings << QString::fromStdString(warning);
@@ -433,8 +487,7 @@ void TMForm::ApplyChoices(const WindowChoices& choices)
 
 void TMForm::RememberChoices() const
 {
-    WriteWindowChoices({QString::fromStdString(SelectedVoiceName(*ui->ComboBox1)),
-                        QString::fromStdString(SelectedVoiceName(*ui->ComboBox2)), ChosenEncoding(), ChosenMode(),
+    WriteWindowChoices({rememberedAuthorVoice_, rememberedSpeechVoice_, ChosenEncoding(), ChosenMode(),
                         OpenDialog1.Folder()});
 }
 
@@ -465,7 +518,7 @@ DialogueMode TMForm::ChosenMode() const
 
 TMForm::Processing TMForm::ChosenProcessing() const
 {
-    return {ChosenMode(), SelectedVoiceName(*ui->ComboBox1), SelectedVoiceName(*ui->ComboBox2)};
+    return {ChosenMode(), ChosenVoice(*ui->ComboBox1, kNoAuthorVoice), ChosenVoice(*ui->ComboBox2, kNoSpeechVoice)};
 }
 
 void TMForm::EnableDocumentCommands()

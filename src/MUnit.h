@@ -97,6 +97,8 @@ private:
     void RememberFolderOf(const QString& fileName);
     std::optional<TextEncoding> ChosenEncoding() const;
     DialogueMode ChosenMode() const;
+    // The mode and the voices selected now; refuses, naming the list, when one has no voice
+    // selected.
     Processing ChosenProcessing() const;
     // The commands that need a document are enabled while there is one.
     void EnableDocumentCommands();
@@ -132,6 +134,8 @@ private:
     std::optional<Processing> processed_;
     // Processed text that no save has written yet.
     bool unsaved_ = false;
+    // A file is being read for the window, off the GUI thread.
+    bool reading_ = false;
     // The stretches the user gave other voices, for the document and the mode they were made in.
     CorrectionsFile corrections_;
     FileDialog CorrectionsDialog1;
@@ -139,6 +143,10 @@ private:
     TextFind* textFind_;
     // "Прослушать" reads the text box aloud on threads of its own.
     VoicePreviewRunner voicePreview_;
+    // The voices the settings keep: those read from them until the user chooses others, whatever
+    // the lists hold, so that a list that comes up short or empty loses none.
+    QString rememberedAuthorVoice_;
+    QString rememberedSpeechVoice_;
 };
 
 } // namespace sermora

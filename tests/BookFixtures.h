@@ -9,6 +9,7 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <list>
@@ -37,6 +38,18 @@ inline std::string Fb2Of(std::string_view body, std::string_view after = "", std
     if (converter.Append(rest, out) != 0)
         throw std::runtime_error("the test's book does not convert to " + std::string(encoding));
     return out;
+}
+
+// "read N% of the book's text: CAUSE at line L ends it", of a FictionBook read up to `at`: the
+// share counted over the bytes of its main body, from its start tag to its end tag.
+inline std::string BodyReadUpTo(const std::string& book, std::size_t at, const std::string& cause)
+{
+    const std::size_t start = book.find("<body>") + 6;
+    const std::size_t end = book.find("</body>") + 7;
+    const auto line = 1 + std::count(book.begin(), book.begin() + static_cast<std::ptrdiff_t>(at), '\n');
+    const std::size_t percent = (at - start) * 100 / (end - start);
+    return "read " + (percent == 0 ? std::string("less than 1") : std::to_string(percent)) + "% of the book's text: "
+           + cause + " at line " + std::to_string(line) + " ends it";
 }
 
 // A zip archive in memory, its entries compressed at libzip's best.

@@ -12,9 +12,11 @@
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <exception>
@@ -26,6 +28,8 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace sermora::test {
@@ -113,6 +117,14 @@ private:
     std::string path_;
 };
 
+// A character device node at `path`, such as /dev/null (1, 3) or /dev/full (1, 7): a save must
+// write to it, never replace it. Making one takes privileges.
+inline void MakeDeviceNode(const std::string& path, unsigned major, unsigned minor)
+{
+    if (mknod(path.c_str(), S_IFCHR | 0666, makedev(major, minor)) != 0)
+        throw CannotRunHere("cannot make a device node at " + path);
+}
+
 inline void WriteBytes(const std::string& path, const std::string& bytes)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -195,6 +207,50 @@ public:
 private:
     pid_t child_ = -1;
     int release_ = -1;
+};
+
+// A FIFO at `path`, made by the object and read to its end by a thread of its own, as another
+// program reads it: everything written to it until Bytes() is asked for. A writing end of its own
+// keeps the FIFO from ending early and lets it end then, whether a writer came or not.
+class FifoReader {
+public:
+    explicit FifoReader(const std::string& path)
+    {
+        if (mkfifo(path.c_str(), 0666) != 0
+            || (read_ = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)) < 0
+            || (hold_ = open(path.c_str(), O_WRONLY | O_CLOEXEC)) < 0
+            || fcntl(read_, F_SETFL, 0) != 0)
+            throw std::runtime_error("cannot make the FIFO " + path);
+        thread_ = std::thread([this] {
+            char block[1 << 16];
+            for (ssize_t got; (got = read(read_, block, sizeof block)) > 0 || (got < 0 && errno == EINTR);)
+                if (got > 0)
+                    bytes_.append(block, static_cast<std::size_t>(got));
+        });
+    }
+    ~FifoReader()
+    {
+        Bytes();
+        close(read_);
+    }
+    FifoReader(const FifoReader&) = delete;
+    FifoReader& operator=(const FifoReader&) = delete;
+
+    // Everything written so far; the FIFO is at its end.
+    const std::string& Bytes()
+    {
+        if (thread_.joinable()) {
+            close(hold_);
+            thread_.join();
+        }
+        return bytes_;
+    }
+
+private:
+    int read_ = -1;
+    int hold_ = -1;
+    std::string bytes_;
+    std::thread thread_;
 };
 
 // A file size limit for this process while the object lives, standing for a full disk: a write

@@ -27,8 +27,14 @@ inline std::ostream& operator<<(std::ostream& os, const Piece& piece)
 
 struct ParsedSsml {
     std::string error; // empty when the document is well-formed SSML of voice elements
-    std::vector<std::vector<Piece>> lines;
+    std::vector<std::vector<Piece>> lines; // the printed text of each body line, by voice
+    std::vector<std::vector<std::string>> pauses; // the time of each break element of each line
 };
+
+inline bool IsElement(xmlNode* node, const char* name)
+{
+    return node->type == XML_ELEMENT_NODE && std::string(reinterpret_cast<const char*>(node->name)) == name;
+}
 
 inline std::string Content(xmlNode* node)
 {
@@ -46,8 +52,9 @@ inline std::string Attribute(xmlNode* node, const char* name, const char* ns = n
 }
 
 // Parses `document`, which must be a speak element of the SSML namespace and version 1.1 whose
-// content is voice elements holding text only, with line breaks and blanks between them. The
-// body's lines are the lines between the one that opens speak and the one that closes it.
+// content is voice elements and breaks, with line breaks and blanks between them; a voice element
+// holds text, sub and phoneme elements and breaks. The body's lines are the lines between the one that opens
+// speak and the one that closes it.
 inline ParsedSsml ParseSsml(const std::string& document)
 {
     ParsedSsml parsed;
@@ -68,29 +75,39 @@ inline ParsedSsml ParseSsml(const std::string& document)
         return parsed;
     }
     std::vector<std::vector<Piece>> lines(1);
+    std::vector<std::vector<std::string>> pauses(1);
     for (xmlNode* node = speak->children; node; node = node->next) {
         if (node->type == XML_TEXT_NODE) {
             for (const char c : Content(node)) {
-                if (c == '\n')
+                if (c == '\n') {
                     lines.emplace_back();
-                else if (c != ' ' && c != '\t')
+                    pauses.emplace_back();
+                } else if (c != ' ' && c != '\t') {
                     parsed.error = "text outside a voice element";
+                }
             }
-        } else if (node->type == XML_ELEMENT_NODE && std::string(reinterpret_cast<const char*>(node->name)) == "voice") {
-            for (xmlNode* child = node->children; child; child = child->next)
-                if (child->type != XML_TEXT_NODE)
-                    parsed.error = "a voice element holds more than text";
+        } else if (IsElement(node, "voice")) {
+            for (xmlNode* child = node->children; child; child = child->next) {
+                if (IsElement(child, "break"))
+                    pauses.back().push_back(Attribute(child, "time"));
+                else if (child->type != XML_TEXT_NODE && !IsElement(child, "sub") && !IsElement(child, "phoneme"))
+                    parsed.error = "a voice element holds more than text, sub, phoneme and break elements";
+            }
             lines.back().push_back({Attribute(node, "name"), Content(node)});
+        } else if (IsElement(node, "break")) {
+            pauses.back().push_back(Attribute(node, "time"));
         } else {
-            parsed.error = "something other than a voice element in speak";
+            parsed.error = "something other than a voice element or a break in speak";
         }
     }
     // Before the first line break is the rest of the line that opens speak; after the last one
     // the line that closes it.
-    if (lines.size() < 2 || !lines.front().empty() || !lines.back().empty())
+    if (lines.size() < 2 || !lines.front().empty() || !lines.back().empty()) {
         parsed.error = "the body does not stand on lines of its own";
-    else
+    } else {
         parsed.lines.assign(lines.begin() + 1, lines.end() - 1);
+        parsed.pauses.assign(pauses.begin() + 1, pauses.end() - 1);
+    }
     return parsed;
 }
 

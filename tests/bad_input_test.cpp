@@ -1,14 +1,16 @@
 // Bad input, each kind given the ways a user gives it: to sermora-cli as a real process, and to
 // the main window with scripted dialogs and error box. Every row says how the run must end, with
-// the message the user reads or with the bytes saved; and whatever happens, nothing is lost: each
-// file of the row's folder keeps its content and no file appears but the one saved. How the core
-// itself reads, saves and fails is tested with the text files.
+// the message the user reads or with the bytes (or sound) saved; and whatever happens, nothing is
+// lost: each file of the row's folder keeps its content, each link, device and FIFO stays what it
+// is, and no file appears but the one saved. How the core itself reads, saves and fails is
+// tested with the text and sound files.
 
 #include "BookFixtures.h"
 #include "FileFixtures.h"
 #include "ScopedEnv.h"
 #include "ScriptedSsipService.h"
 
+#include "audio/WorkerCount.h"
 #include "dialogue/VoiceTags.h"
 #include "document/CodePage.h"
 #include "document/ErrorMessage.h"
@@ -26,20 +28,29 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
+#include <QRadioButton>
 #include <QStandardPaths>
+#include <QTimer>
 #endif
 
 #include <gtest/gtest.h>
+#include <sndfile.h>
 
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <grp.h>
+#include <sched.h>
+#include <sys/stat.h>
 #include <sys/fsuid.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -47,8 +58,11 @@
 #include <ostream>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 namespace sermora {
@@ -99,18 +113,30 @@ struct Scenario {
     // The speech service at this SPEECHD_ADDRESS gives the voices: sermora-cli is given no voice
     // names, and the window lists the service's voices.
     std::string speechAddress{};
+    // The book is spoken into a sound file of this format ("ogg") instead of being saved as text:
+    // sermora-cli's --format, the window's "Сохранить аудио…".
+    std::string sound{};
+    std::vector<std::string> cliOptions{}; // more options for sermora-cli
+    std::string standardOutput{};          // what sermora-cli's standard output is opened to
+    std::shared_ptr<test::FifoReader> fifo{}; // the FIFO the row saves to, read as it is written
 };
 
 // How a run ends: with `message`, the text the user reads, or, when that is empty, with `saved`
-// in the output file and what sermora-cli warns of on the way.
+// in the output file (a regular one: a device or FIFO stays what it is) and what sermora-cli warns
+// of on the way; or, with `savedNames`, with a folder of files of those names under the output's.
+// A sound file is compared as Contents shows it. sermora-cli exits with `cliStatus`, or when that
+// is -1 with 1 for a message and 0 otherwise.
 struct Outcome {
     std::string message;
     std::string saved;
     std::string cliWarning;
+    std::optional<std::string> streamed{}; // what the scenario's FIFO must have been given
+    std::set<std::string> savedNames{};
+    int cliStatus = -1;
 };
 
 struct BadInput {
-    const char* name;
+    std::string name;
     std::function<Scenario(const TempFolder&)> prepare;
     std::function<Outcome(const TempFolder&)> outcome;
     std::vector<Way> ways{Way::Cli, Way::Window};
@@ -129,8 +155,9 @@ pid_t StartCli(const TempFolder& folder, const Scenario& scenario, const TempFol
     const pid_t child = fork();
     if (child != 0)
         return child;
+    const std::string out = scenario.standardOutput.empty() ? streams / "out" : scenario.standardOutput;
     if (chdir(folder.Path().c_str()) != 0 || !std::freopen("/dev/null", "rb", stdin)
-        || !std::freopen((streams / "out").c_str(), "wb", stdout)
+        || !std::freopen(out.c_str(), "wb", stdout)
         || !std::freopen((streams / "err").c_str(), "wb", stderr))
         _exit(127);
     const rlimit limit{scenario.fileSizeLimit, RLIM_INFINITY};
@@ -143,6 +170,9 @@ pid_t StartCli(const TempFolder& folder, const Scenario& scenario, const TempFol
             || setuid(test::kUnprivilegedUser) != 0))
         _exit(127);
     std::vector<std::string> args{SERMORA_CLI, "-o", scenario.output, scenario.input};
+    args.insert(args.begin() + 1, scenario.cliOptions.begin(), scenario.cliOptions.end());
+    if (!scenario.sound.empty())
+        args.insert(args.begin() + 1, {"--format", scenario.sound});
     if (scenario.speechAddress.empty())
         args.insert(args.begin() + 1, {"--author", scenario.author, "--speech", scenario.speech});
     else
@@ -161,7 +191,9 @@ std::pair<int, std::string> RunCli(const TempFolder& folder, const Scenario& sce
     const TempFolder streams;
     int status = 0;
     waitpid(StartCli(folder, scenario, streams), &status, 0);
-    EXPECT_EQ(ReadBytes(streams / "out"), "") << "the lines go to the output file";
+    if (scenario.standardOutput.empty()) {
+        EXPECT_EQ(ReadBytes(streams / "out"), "") << "the lines go to the output file";
+    }
     return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status),
             ReadBytes(streams / "err")};
 }
@@ -208,8 +240,9 @@ void EnsureApplication()
 // the input, the speech engine's two voices are the row's author and speech voice, the first
 // selected in the author list and the second in the speech list, and the save dialog takes the
 // output. A row's speech service is reached through the program's own connection. A failure ends
-// the steps at the box; the text of the box, if one came up.
-std::string RunWindow(const Scenario& scenario)
+// the steps at the box; the text of the box, if one came up, and of the warning box shown on
+// opening, one warning a line.
+std::pair<std::string, std::string> RunWindow(const Scenario& scenario)
 {
     EnsureApplication();
     sermora::testing::ScriptedSpeechVoice scriptedSpeech({scenario.author, scenario.speech});
@@ -234,23 +267,114 @@ std::string RunWindow(const Scenario& scenario)
     if (errorBox.texts.isEmpty()) {
         program.MForm->findChild<QComboBox*>(QStringLiteral("ComboBox2"))->setCurrentIndex(1);
         program.MForm->BTnameClick();
-        program.MForm->Button2Click();
+    }
+    if (errorBox.texts.isEmpty()) {
+        if (scenario.sound.empty()) {
+            program.MForm->Button2Click();
+        } else {
+            // The layout question of "Сохранить аудио…": one file.
+            QTimer::singleShot(0, [] {
+                auto* layout = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                ASSERT_NE(layout, nullptr);
+                layout->findChild<QRadioButton*>(QStringLiteral("OneFileButton"))->setChecked(true);
+                layout->accept();
+            });
+            program.MForm->SaveSoundClick();
+        }
     }
     EXPECT_LE(errorBox.texts.size(), 1) << "one failure, one box";
+    EXPECT_LE(errorBox.warnings.size(), 1) << "the warnings of a file in one box";
     setenv("XDG_CACHE_HOME", cache.c_str(), 1);
-    return errorBox.texts.isEmpty() ? std::string() : errorBox.texts.front().toStdString();
+    return {errorBox.texts.isEmpty() ? std::string() : errorBox.texts.front().toStdString(),
+            errorBox.warnings.isEmpty() ? std::string() : errorBox.warnings.front().toStdString()};
+}
+
+// The warnings of sermora-cli's standard error as the window's warning box shows them.
+std::string WindowWarnings(const std::string& cliWarning)
+{
+    const std::string prefix = "sermora-cli: warning: ";
+    std::string warnings;
+    for (std::size_t at = 0; at < cliWarning.size();) {
+        const std::size_t end = cliWarning.find('\n', at);
+        std::string_view line = std::string_view(cliWarning).substr(at, end - at);
+        if (line.starts_with(prefix))
+            line.remove_prefix(prefix.size());
+        warnings.append(warnings.empty() ? "" : "\n").append(line);
+        at = end == std::string::npos ? cliWarning.size() : end + 1;
+    }
+    return warnings;
 }
 #endif
 
 // ---- What must not be lost ----------------------------------------------------------------
 
-// Every file and folder under `root`, with the bytes of each file.
+// Files larger than this are told by their size and time of change, not read: some rows give
+// a book of gigabytes, most of them a hole.
+constexpr std::uintmax_t kLargestFileRead = 64 * 1024 * 1024;
+
+const std::set<std::string> kSoundSuffixes{".wav", ".flac", ".ogg", ".opus", ".mp3"};
+
+// What a sound file holds as libsndfile reads it back: its format, rate, samples and tags, and
+// not the bytes, as an Ogg stream's serial number changes from one run to the next. Nothing when
+// it is no sound file.
+std::optional<std::string> SoundIn(const std::string& path)
+{
+    SF_INFO info{};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    if (file == nullptr)
+        return std::nullopt;
+    std::string samples;
+    std::vector<short> block(1 << 14);
+    for (sf_count_t got; (got = sf_read_short(file, block.data(), static_cast<sf_count_t>(block.size()))) > 0;)
+        samples.append(reinterpret_cast<const char*>(block.data()), static_cast<std::size_t>(got) * sizeof(short));
+    std::string sound = "<sound of format " + std::to_string(info.format) + " at "
+                        + std::to_string(info.samplerate) + " Hz: " + std::to_string(samples.size() / 2)
+                        + " samples hashed " + std::to_string(std::hash<std::string>{}(samples));
+    for (const int tag : {SF_STR_TITLE, SF_STR_ARTIST, SF_STR_ALBUM}) {
+        const char* text = sf_get_string(file, tag);
+        sound += ", \"" + std::string(text != nullptr ? text : "") + "\"";
+    }
+    sf_close(file);
+    return sound + ">";
+}
+
+// What the file at `path` holds as a row compares it: its bytes, or the sound in a sound file.
+std::string Contents(const fs::path& path)
+{
+    if (kSoundSuffixes.count(path.extension().string()) != 0)
+        if (const std::optional<std::string> sound = SoundIn(path))
+            return *sound;
+    return ReadBytes(path);
+}
+
+// Bytes given to a stream, as Contents shows them.
+std::string StreamContents(const std::string& bytes, const std::string& suffix)
+{
+    const TempFolder scratch;
+    WriteBytes(scratch / ("stream" + suffix), bytes);
+    return Contents(scratch / ("stream" + suffix));
+}
+
+// Every entry under `root`: the contents of each regular file, and what each other entry is.
 std::map<std::string, std::string> Snapshot(const std::string& root)
 {
     std::map<std::string, std::string> entries;
     for (const auto& entry : fs::recursive_directory_iterator(root)) {
-        const std::string name = fs::relative(entry.path(), root).string();
-        entries[name] = entry.is_directory() ? "<folder>" : ReadBytes(entry.path());
+        const std::string name = entry.path().lexically_relative(root).string();
+        const fs::file_status status = entry.symlink_status();
+        if (fs::is_symlink(status))
+            entries[name] = "<link to " + fs::read_symlink(entry.path()).string() + ">";
+        else if (fs::is_directory(status))
+            entries[name] = "<folder>";
+        else if (fs::is_fifo(status))
+            entries[name] = "<fifo>";
+        else if (fs::is_character_file(status) || fs::is_block_file(status))
+            entries[name] = "<device>";
+        else if (entry.file_size() > kLargestFileRead)
+            entries[name] = "<" + std::to_string(entry.file_size()) + " bytes changed at "
+                            + std::to_string(entry.last_write_time().time_since_epoch().count()) + ">";
+        else
+            entries[name] = Contents(entry.path());
     }
     return entries;
 }
@@ -265,6 +389,8 @@ std::string Differences(const std::map<std::string, std::string>& found,
         const auto other = expected.find(name);
         if (other == expected.end())
             differences += name + " appeared; ";
+        else if (other->second != bytes && bytes.size() + other->second.size() < 1000)
+            differences += name + " holds " + bytes + " not " + other->second + "; ";
         else if (other->second != bytes)
             differences += name + " holds " + std::to_string(bytes.size()) + " bytes not "
                            + std::to_string(other->second.size()) + " expected; ";
@@ -445,6 +571,86 @@ Outcome Saved(std::string bytes, std::string cliWarning = {})
     return {{}, std::move(bytes), std::move(cliWarning)};
 }
 
+// The usage error sermora-cli gives for a wrong command line, with exit status 2.
+Outcome UsageFailure(const std::string& message)
+{
+    Outcome outcome = Failure(message + "\nTry 'sermora-cli --help' for more information.");
+    outcome.cliStatus = 2;
+    return outcome;
+}
+
+// The start of a FictionBook whose paragraph never ends.
+const std::string kEndlessBookHead = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<FictionBook><body><p>";
+
+// A named pipe that gives a FictionBook of `size` bytes to whoever opens it first, from a thread
+// of its own; the reader may stop at any point.
+class BookThroughAPipe {
+public:
+    BookThroughAPipe(std::string path, std::size_t size) : path_(std::move(path))
+    {
+        std::signal(SIGPIPE, SIG_IGN);
+        if (mkfifo(path_.c_str(), 0644) != 0)
+            throw std::runtime_error("mkfifo failed");
+        writer_ = std::thread([this, size] {
+            const int fd = open(path_.c_str(), O_WRONLY);
+            if (fd < 0)
+                return;
+            const std::string block = kEndlessBookHead + std::string(1 << 20, 'a');
+            for (std::size_t done = 0; done < size && !stop_;) {
+                const ssize_t written = write(fd, block.data(), std::min(block.size(), size - done));
+                if (written <= 0)
+                    break;
+                done += static_cast<std::size_t>(written);
+            }
+            close(fd);
+        });
+    }
+    ~BookThroughAPipe()
+    {
+        // A reader that never came is stood in for, so that the writer's open returns.
+        stop_ = true;
+        const int fd = open(path_.c_str(), O_RDONLY | O_NONBLOCK);
+        writer_.join();
+        if (fd >= 0)
+            close(fd);
+    }
+    BookThroughAPipe(const BookThroughAPipe&) = delete;
+    BookThroughAPipe& operator=(const BookThroughAPipe&) = delete;
+
+private:
+    std::string path_;
+    std::atomic<bool> stop_ = false;
+    std::thread writer_;
+};
+
+// The processors this program may run on.
+int UsableProcessors()
+{
+    cpu_set_t set;
+    return sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
+}
+
+// A text in `folder` to speak into "out.wav" with espeak-ng's voices and `cliOptions`, over an earlier result.
+Scenario WavOfNovel(const TempFolder& folder, const std::vector<std::string>& cliOptions)
+{
+    Scenario scenario = BookAndOldResult(folder);
+    scenario.output = folder / "out.wav";
+    WriteBytes(scenario.output, "old sound");
+    scenario.author = "ru";
+    scenario.speech = "ru+f5";
+    scenario.cliOptions = cliOptions;
+    return scenario;
+}
+
+// 1001 chapters, the second with bidirectional controls in its heading, in UTF-8.
+std::string ThousandAndOneChapters()
+{
+    std::string text;
+    for (int i = 1; i <= 1001; ++i)
+        text += (i == 2 ? "Глава 2\u202E. \u2066Вторая\u2069" : "Глава " + std::to_string(i)) + "\r\nДа.\r\n";
+    return text;
+}
+
 std::string AllBytesButNul()
 {
     std::string bytes;
@@ -459,6 +665,161 @@ std::string Range(int first, int last)
     for (int c = first; c <= last; ++c)
         bytes += static_cast<char>(c);
     return bytes;
+}
+
+// The worked example as a FictionBook, one paragraph a line, `copies` times over.
+std::string Fb2Novel(int copies = 1)
+{
+    std::string body = "\n";
+    for (int i = 0; i < copies; ++i)
+        body += "<p>— Привет, — сказал он. — Как дела?</p>\n<p>— Хорошо.</p>\n<p>Он улыбнулся.</p>\n";
+    return test::Fb2Of(body);
+}
+
+// What a book of the worked example's lines, `copies` times over, saves: in UTF-8, the book's
+// own encoding, without a byte-order mark.
+std::string ProcessedBook(int copies = 1, int lines = -1)
+{
+    Lines utf8;
+    for (int i = 0; i < copies; ++i)
+        for (const char* line : {"— Привет, — сказал он. — Как дела?", "— Хорошо.", "Он улыбнулся."})
+            utf8.push_back(line);
+    if (lines >= 0)
+        utf8.resize(static_cast<std::size_t>(lines));
+    return ProcessedIn(TextEncoding::Utf8, utf8).substr(ByteOrderMark(TextEncoding::Utf8).size());
+}
+
+// `book` with `bytes` put in at the `paragraph`th "<p>", counted from 0, after its start tag.
+std::string InsertedInParagraph(std::string book, int paragraph, const std::string& bytes)
+{
+    std::size_t at = book.find("<body>");
+    for (int i = 0; i <= paragraph; ++i)
+        at = book.find("<p>", at) + 3;
+    return book.insert(at, bytes);
+}
+
+std::string WithDeclaration(std::string book, const std::string& encoding)
+{
+    return book.replace(book.find("UTF-8"), 5, encoding);
+}
+
+// A paragraph whose start tag has `count` attributes.
+std::string ManyAttributes(std::size_t count)
+{
+    std::string tag = "<p";
+    for (std::size_t i = 0; i < count; ++i)
+        tag += " a" + std::to_string(i) + "=\"1\"";
+    return tag + ">Да</p>\n";
+}
+
+// 300 times the worked example, a NUL in the paragraph `paragraph`: the book, and what reading it
+// tells.
+struct NulBook {
+    std::string bytes;
+    std::string told;
+};
+
+NulBook BookWithNul(int paragraph)
+{
+    const std::string book = InsertedInParagraph(Fb2Novel(100), paragraph, std::string(1, '\0'));
+    return {book, test::BodyReadUpTo(book, book.find('\0'), "a NUL")};
+}
+
+// The 300 paragraphs of BookWithNul, cut after the `paragraph`th.
+std::string CutShortBook(int paragraphs)
+{
+    const std::string book = Fb2Novel(100);
+    std::size_t at = book.find("<body>");
+    for (int i = 0; i < paragraphs; ++i)
+        at = book.find("</p>\n", at) + 5;
+    return book.substr(0, at);
+}
+
+// ---- Sound and the targets of a save ------------------------------------------------------
+
+const std::vector<std::string> kSoundFormats{"wav", "flac", "ogg", "opus", "mp3"};
+
+// "Ogg" for "ogg", in the names of the rows.
+std::string Capitalized(std::string name)
+{
+    name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+    return name;
+}
+
+// The worked example twenty times: a minute of speech, more than a small disk takes in any
+// format, rendered in a second or less.
+const std::string& SoundBook()
+{
+    static const std::string book = [] {
+        std::string bytes;
+        for (int i = 0; i < 20; ++i)
+            bytes += kNovel;
+        return bytes;
+    }();
+    return book;
+}
+
+// Where a reference rendering goes.
+enum class Rendering { ToFile, ToPipe };
+
+// What sermora-cli makes of `book`, read from "book.txt" with espeak-ng's Russian voices, in
+// `format` and as Contents shows it: written to a new file, or to a pipe as its standard
+// output. Made once for each; where espeak-ng cannot render, the rows that need it cannot run.
+const std::string& RenderedSound(const std::string& format, Rendering rendering,
+                                 const std::string& book = SoundBook())
+{
+    static std::map<std::tuple<std::string, Rendering, std::string>, std::string> made;
+    const auto key = std::make_tuple(format, rendering, book);
+    if (const auto found = made.find(key); found != made.end())
+        return found->second;
+    const TempFolder scratch, streams;
+    WriteBytes(scratch / "book.txt", book);
+    Scenario scenario{.input = scratch / "book.txt", .output = scratch / ("book." + format),
+                      .author = "ru", .speech = "ru+f5", .sound = format};
+    std::optional<test::FifoReader> pipe;
+    if (rendering == Rendering::ToPipe) {
+        scenario.output = "-";
+        scenario.standardOutput = scratch / "stdout";
+        pipe.emplace(scenario.standardOutput);
+    }
+    int status = 0;
+    waitpid(StartCli(scratch, scenario, streams), &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        throw test::CannotRunHere("sermora-cli cannot render sound here: " + ReadBytes(streams / "err"));
+    return made[key] = pipe ? StreamContents(pipe->Bytes(), "." + format) : Contents(scenario.output);
+}
+
+// The sound book in the folder as "book.txt", spoken into `format` at `output`; the reference
+// rendering is made first, so that a machine that cannot render skips the row.
+Scenario SoundOfBook(const TempFolder& folder, const std::string& format, const std::string& output)
+{
+    RenderedSound(format, Rendering::ToFile);
+    WriteBytes(folder / "book.txt", SoundBook());
+    return {.input = folder / "book.txt", .output = output, .author = "ru", .speech = "ru+f5", .sound = format};
+}
+
+// The same, over an earlier sound file at `output`.
+Scenario SoundOverOldResult(const TempFolder& folder, const std::string& format, const std::string& output)
+{
+    WriteBytes(output, "old sound");
+    return SoundOfBook(folder, format, output);
+}
+
+std::string CannotWrite(const std::string& path, const std::string& reason)
+{
+    return "Cannot write \"" + path + "\": " + reason + ".";
+}
+
+// A WAV file's header is written last: a stream cannot take it.
+std::string WavRefused(const std::string& path)
+{
+    return "Cannot write wav sound to \"" + path
+           + "\": it is a stream, and the header of a wav file is completed after its sound.";
+}
+
+std::string AnotherSave(const std::string& path)
+{
+    return "Another save of \"" + path + "\" is running.";
 }
 
 const std::vector<BadInput> kBadInputs{
@@ -600,6 +961,46 @@ const std::vector<BadInput> kBadInputs{
      },
      [](const TempFolder&) { return Saved(TaggedNovel("Author", "Speech")); }},
 
+    // A link, a device and a FIFO stay what they are: the link's target, the device and the
+    // reader of the FIFO get the result. Another save of the file holds it locked.
+    {"OutputThroughALink",
+     [](const TempFolder& folder) {
+         Scenario scenario = BookAndOldResult(folder);
+         fs::create_directory(folder / "results");
+         WriteBytes(folder / "results/out.txt", "old result\r\n");
+         fs::create_symlink("results/out.txt", folder / "link.txt");
+         scenario.output = folder / "link.txt";
+         return scenario;
+     },
+     [](const TempFolder&) { return Saved(TaggedNovel("Author", "Speech")); }},
+    {"OutputIsANullDevice",
+     [](const TempFolder& folder) {
+         Scenario scenario = BookAndOldResult(folder);
+         scenario.output = folder / "null.txt";
+         test::MakeDeviceNode(scenario.output, 1, 3);
+         return scenario;
+     },
+     [](const TempFolder&) { return Saved(TaggedNovel("Author", "Speech")); }},
+    {"OutputIsAFifo",
+     [](const TempFolder& folder) {
+         Scenario scenario = BookAndOldResult(folder);
+         scenario.output = folder / "pipe.txt";
+         scenario.fifo = std::make_shared<test::FifoReader>(scenario.output);
+         return scenario;
+     },
+     [](const TempFolder&) {
+         Outcome outcome = Saved(TaggedNovel("Author", "Speech"));
+         outcome.streamed = outcome.saved;
+         return outcome;
+     }},
+    {"OutputLockedByAnotherSave",
+     [](const TempFolder& folder) {
+         Scenario scenario = BookAndOldResult(folder);
+         scenario.holder = std::make_shared<test::LockHolder>(scenario.output, LOCK_EX);
+         return scenario;
+     },
+     [](const TempFolder& folder) { return Failure(AnotherSave(folder / "out.txt")); }},
+
     // What the file holds: the line rules take any bytes.
     {"BinaryData",
      [](const TempFolder& folder) { return BookAndOldResult(folder, AllBytesButNul()); },
@@ -640,6 +1041,17 @@ const std::vector<BadInput> kBadInputs{
      Utf8BookWithMark,
      [](const TempFolder&) { return Saved(ProcessedIn(TextEncoding::Utf8, {"— Привет, — сказал он.", "Он ушёл."})); },
      {Way::Window}},
+    // A character Windows-1251 lacks is a letter: a line it opens is narration, and it stays.
+    {"CharactersTheCodePageLacksOpeningLines",
+     [](const TempFolder& folder) {
+         Scenario scenario = BookAndOldResult(folder, "Καλημέρα\r\né Он ушёл.\r\n— Да, — сказал он.\r\n");
+         scenario.cliOptions = {"--encoding", "utf-8"};
+         return scenario;
+     },
+     [](const TempFolder&) {
+         return Saved("Καλημέρα\r\né Он ушёл.\r\n" + VoiceTag("Speech") + "— Да, " + VoiceTag("Author")
+                      + "— сказал он." + VoiceTag("Author") + "\r\n");
+     }},
     {"LongSingleLine",
      [](const TempFolder& folder) { return BookAndOldResult(folder, LongLine().read); },
      [](const TempFolder&) { return Saved(LongLine().saved); }},
@@ -683,6 +1095,27 @@ const std::vector<BadInput> kBadInputs{
      [](const TempFolder& folder) {
          return Failure(CannotRead(folder / "book.fb2.zip", "\"book.fb2\" unpacks to more than the 256 MiB a book may have"));
      }},
+    // Nothing of a book too large is read beyond its first bytes.
+    {"SparseBookOfTwoGigabytes",
+     [](const TempFolder& folder) {
+         Scenario scenario = BadBook(folder, "book.fb2", kEndlessBookHead);
+         fs::resize_file(scenario.input, std::uintmax_t{2} << 30);
+         return scenario;
+     },
+     [](const TempFolder& folder) {
+         return Failure(CannotRead(folder / "book.fb2", "it is larger than the 256 MiB a book may have"));
+     }},
+    // Through a pipe, reading stops at the limit.
+    {"BookThroughAPipeBeyondTheLimit",
+     [](const TempFolder& folder) {
+         WriteBytes(folder / "out.txt", "old result\r\n");
+         Scenario scenario{.input = folder / "book.fb2", .output = folder / "out.txt"};
+         scenario.holder = std::make_shared<BookThroughAPipe>(scenario.input, std::size_t{300} << 20);
+         return scenario;
+     },
+     [](const TempFolder& folder) {
+         return Failure(CannotRead(folder / "book.fb2", "it is larger than the 256 MiB a book may have"));
+     }},
     {"TruncatedZip",
      [](const TempFolder& folder) {
          const std::string zip = test::ZipBuilder().Add("book.fb2", test::Fb2Of("<p>Да</p>")).Bytes();
@@ -698,6 +1131,78 @@ const std::vector<BadInput> kBadInputs{
      },
      [](const TempFolder& folder) {
          return Failure(CannotRead(folder / "book.epub", "its spine names \"OEBPS/two.xhtml\", which its archive lacks"));
+     }},
+
+    // Books whose bytes are not in the encoding they declare: read in the one they are in.
+    {"Fb2InWindows1251DeclaringUtf8",
+     [](const TempFolder& folder) {
+         return BadBook(folder, "book.fb2", test::FromUtf8(Fb2Novel(), TextEncoding::Windows1251));
+     },
+     [](const TempFolder&) {
+         return Saved(ProcessedBook(), "sermora-cli: warning: the book declares UTF-8 but is Windows-1251; read "
+                                       "as Windows-1251\n");
+     }},
+    {"Fb2InUtf8DeclaringWindows1251",
+     [](const TempFolder& folder) { return BadBook(folder, "book.fb2", WithDeclaration(Fb2Novel(), "windows-1251")); },
+     [](const TempFolder&) {
+         return Saved(ProcessedBook(), "sermora-cli: warning: the book declares windows-1251 but is UTF-8; read as "
+                                       "UTF-8\n");
+     }},
+    {"EpubDocumentInWindows1251DeclaringUtf8",
+     [](const TempFolder& folder) {
+         const std::string xhtml = test::XhtmlOf("<p>— Привет, — сказал он. — Как дела?</p><p>— Хорошо.</p>"
+                                                 "<p>Он улыбнулся.</p>");
+         return BadBook(folder, "book.epub",
+                        test::EpubOf({{"ch.xhtml", test::FromUtf8(xhtml, TextEncoding::Windows1251)}}));
+     },
+     [](const TempFolder&) {
+         return Saved(ProcessedBook(), "sermora-cli: warning: OEBPS/ch.xhtml declares utf-8 but is Windows-1251; "
+                                       "read as Windows-1251\n");
+     }},
+
+    // Books read in part: how much is told, and less than half of the text is no book.
+    {"Fb2WithANulEarlyInItsText",
+     [](const TempFolder& folder) { return BadBook(folder, "book.fb2", BookWithNul(6).bytes); },
+     [](const TempFolder& folder) { return Failure(CannotRead(folder / "book.fb2", BookWithNul(6).told)); }},
+    {"Fb2WithANulLateInItsText",
+     [](const TempFolder& folder) { return BadBook(folder, "book.fb2", BookWithNul(270).bytes); },
+     [](const TempFolder&) {
+         return Saved(ProcessedBook(100, 270), "sermora-cli: warning: " + BookWithNul(270).told + "\n");
+     }},
+    {"Fb2WithACDataSectionOf20MB",
+     [](const TempFolder& folder) {
+         return BadBook(folder, "book.fb2",
+                        InsertedInParagraph(Fb2Novel(), 1, "<![CDATA[" + std::string(20'000'000, 'x') + "]]>"));
+     },
+     [](const TempFolder& folder) {
+         const std::string book =
+             InsertedInParagraph(Fb2Novel(), 1, "<![CDATA[" + std::string(20'000'000, 'x') + "]]>");
+         return Failure(CannotRead(folder / "book.fb2",
+                                   test::BodyReadUpTo(book, book.find("<![CDATA["), "markup longer than 10 MB")));
+     }},
+    {"Fb2CutShort",
+     [](const TempFolder& folder) { return BadBook(folder, "book.fb2", CutShortBook(150)); },
+     [](const TempFolder&) {
+         const std::string book = CutShortBook(150);
+         return Saved(ProcessedBook(100, 150),
+                      "sermora-cli: warning: the file ends at line "
+                          + std::to_string(std::count(book.begin(), book.end() - 1, '\n') + 1)
+                          + " before its elements do: it is cut short\n");
+     }},
+
+    // A start tag of too many attributes, which libxml2 takes quadratic time over, is refused
+    // before it is parsed.
+    {"Fb2ParagraphWith20000Attributes",
+     [](const TempFolder& folder) { return BadBook(folder, "book.fb2", test::Fb2Of(ManyAttributes(20'000))); },
+     [](const TempFolder& folder) {
+         return Failure(CannotRead(folder / "book.fb2", "its element at line 4 has more than 256 attributes"));
+     }},
+    {"EpubParagraphWith20000Attributes",
+     [](const TempFolder& folder) {
+         return BadBook(folder, "book.epub", test::EpubOf({{"ch.xhtml", test::XhtmlOf(ManyAttributes(20'000))}}));
+     },
+     [](const TempFolder& folder) {
+         return Failure(CannotRead(folder / "book.epub", "its element at line 4 has more than 256 attributes"));
      }},
 
     // The voice names' markup characters go into the tags as character references.
@@ -716,6 +1221,8 @@ const std::vector<BadInput> kBadInputs{
                  saved.replace(at, std::string_view(plain).size(), escaped);
          return Saved(saved);
      }},
+    // An empty voice name would select no voice: sermora-cli refuses it, and in the window the
+    // service's voice without a name is no choice.
     {"EmptyVoiceNames",
      [](const TempFolder& folder) {
          Scenario scenario = BookAndOldResult(folder);
@@ -723,7 +1230,17 @@ const std::vector<BadInput> kBadInputs{
          scenario.speech = "";
          return scenario;
      },
-     [](const TempFolder&) { return Saved(TaggedNovel("", "")); }},
+     [](const TempFolder&) { return UsageFailure("the voice name of --author is empty"); },
+     {Way::Cli}},
+    {"EmptyVoiceNamesListed",
+     [](const TempFolder& folder) {
+         Scenario scenario = BookAndOldResult(folder);
+         scenario.author = "";
+         scenario.speech = "";
+         return scenario;
+     },
+     [](const TempFolder&) { return Failure("Не выбран голос автора."); },
+     {Way::Window}},
     // Through sermora-cli this is a test of its own.
     {"VoiceNamesOutsideTheCodePage",
      [](const TempFolder& folder) {
@@ -744,8 +1261,30 @@ const std::vector<BadInput> kBadInputs{
      [](const TempFolder&) {
          return Failure("Unexpected reply from speech-dispatcher: HTTP/1.1 400 Bad Request.");
      }},
-    // The window lists no voice and goes on, as with any engine; a run of sermora-cli has no voice
-    // for its tags.
+    // The service's controls and bytes that are no UTF-8 show escaped in the message.
+    {"ControlsAndBytesThatAreNoUtf8FromTheSpeechService",
+     [](const TempFolder& folder) {
+         return VoicesFromService(folder, test::Sending("\x1B[31m400\xFF\xC0 Bad\x07\r\n"));
+     },
+     [](const TempFolder&) {
+         return Failure("Unexpected reply from speech-dispatcher: \\x1B[31m400\\xFF\\xC0 Bad\\x07.");
+     }},
+    // A voice the service lists without a name: sermora-cli takes the first voice that has one,
+    // the window keeps it in the list but refuses to process with it.
+    {"VoiceWithoutANameFromTheService",
+     [](const TempFolder& folder) {
+         return VoicesFromService(folder, test::WorkingService({{"espeak-ng", {"\tru\tnone", "Russian\tru\tnone"}}}));
+     },
+     [](const TempFolder&) { return Saved(TaggedNovel("Russian", "Russian")); },
+     {Way::Cli}},
+    {"VoiceWithoutANameListedFirst",
+     [](const TempFolder& folder) {
+         return VoicesFromService(folder, test::WorkingService({{"espeak-ng", {"\tru\tnone", "Russian\tru\tnone"}}}));
+     },
+     [](const TempFolder&) { return Failure("Не выбран голос автора."); },
+     {Way::Window}},
+    // Neither a run of sermora-cli nor the window, which lists no voice and goes on, has a voice
+    // for the tags.
     {"NoInstalledVoice",
      [](const TempFolder& folder) {
          return VoicesFromService(folder, test::WorkingService({{"espeak-ng", {}}}));
@@ -755,7 +1294,209 @@ const std::vector<BadInput> kBadInputs{
                         "--speech; name the voice with --author and --speech.");
      },
      {Way::Cli}},
+    {"NoInstalledVoiceListed",
+     [](const TempFolder& folder) {
+         return VoicesFromService(folder, test::WorkingService({{"espeak-ng", {}}}));
+     },
+     [](const TempFolder&) { return Failure("Не выбран голос автора."); },
+     {Way::Window}},
+
+    // Sound. More rendering processes than the machine can run are cut to what it can; -v says
+    // so, and the sound is the same as one process makes.
+    {"JobsBeyondTheProcessors",
+     [](const TempFolder& folder) {
+         const MachineRoom machine = ThisMachine();
+         if (!machine.freeMemory || *machine.freeMemory / kWorkerMemory < std::uint64_t(UsableProcessors()))
+             throw test::CannotRunHere("too little free memory for a rendering process on each processor");
+         return WavOfNovel(folder, {"-v", "-j", "1000", "--format", "wav"});
+     },
+     [](const TempFolder& folder) {
+         const TempFolder other;
+         Scenario reference = WavOfNovel(other, {"-j", "1", "--format", "wav"});
+         reference.input = folder / "book.txt";
+         EXPECT_EQ(RunCli(other, reference).first, 0);
+         const std::string processors = std::to_string(UsableProcessors());
+         return Saved(Contents(reference.output),
+                      "sermora-cli: rendering in " + processors + (processors == "1" ? " process" : " processes")
+                          + ", not 1000: there " + (processors == "1" ? "is 1 processor" : "are " + processors + " processors")
+                          + "\n");
+     },
+     {Way::Cli}},
+    {"NegativeJobs",
+     [](const TempFolder& folder) { return WavOfNovel(folder, {"-j", "-1", "--format", "wav"}); },
+     [](const TempFolder&) { return UsageFailure("invalid number of jobs '-1' (use 1 to 1000)"); },
+     {Way::Cli}},
+    // Past 999 chapters, every number takes four digits, so that the names sort; the controls
+    // of bidirectional text are no part of a name.
+    {"ThousandAndOneChapters",
+     [](const TempFolder& folder) {
+         Scenario scenario = WavOfNovel(folder, {"--encoding", "utf-8", "--format", "wav", "--split", "chapters"});
+         WriteBytes(scenario.input, ThousandAndOneChapters());
+         fs::remove(scenario.output);
+         scenario.output = folder / "chapters";
+         return scenario;
+     },
+     [](const TempFolder&) {
+         Outcome outcome = Saved("");
+         for (int i = 1; i <= 1001; ++i) {
+             char number[8];
+             std::snprintf(number, sizeof number, "%04d", i);
+             outcome.savedNames.insert(number + std::string(i == 2 ? " - Глава 2. Вторая.wav" : " - Глава " + std::to_string(i) + ".wav"));
+         }
+         return outcome;
+     },
+     {Way::Cli}},
 };
+
+// The sound of the book in every format, and where it goes: each write failure names the file
+// and its cause and keeps the old file; a link, a device and a FIFO stay what they are.
+std::vector<BadInput> SoundRows()
+{
+    std::vector<BadInput> rows;
+    const auto add = [&rows](std::string name, auto prepare, auto outcome, std::vector<Way> ways) {
+        rows.push_back({std::move(name), prepare, outcome, std::move(ways)});
+    };
+    const std::vector<Way> both{Way::Cli, Way::Window};
+    for (const std::string& format : kSoundFormats) {
+        const std::string F = Capitalized(format);
+        const std::string file = "book." + format;
+        const bool streams = format != "wav";
+        add("SoundOnAFullDisk" + F,
+            [=](const TempFolder& folder) {
+                const auto disk = std::make_shared<test::TmpfsMount>(folder / "disk", "size=128k");
+                Scenario scenario = SoundOverOldResult(folder, format, folder / ("disk/" + file));
+                scenario.holder = disk;
+                return scenario;
+            },
+            [=](const TempFolder& folder) {
+                return Failure(CannotWrite(folder / ("disk/" + file), "No space left on device"));
+            },
+            both);
+        add("SoundOverAFileSizeLimit" + F,
+            [=](const TempFolder& folder) {
+                Scenario scenario = SoundOverOldResult(folder, format, folder / file);
+                scenario.fileSizeLimit = 64 * 1024;
+                return scenario;
+            },
+            [=](const TempFolder& folder) { return Failure(CannotWrite(folder / file, "File too large")); },
+            both);
+        add("SoundToAFullDevice" + F,
+            [=](const TempFolder& folder) {
+                test::MakeDeviceNode(folder / ("full." + format), 1, 7);
+                return SoundOfBook(folder, format, folder / ("full." + format));
+            },
+            [=](const TempFolder& folder) {
+                const std::string device = folder / ("full." + format);
+                return Failure(streams ? CannotWrite(device, "No space left on device") : WavRefused(device));
+            },
+            both);
+        add("SoundToANullDevice" + F,
+            [=](const TempFolder& folder) {
+                test::MakeDeviceNode(folder / ("null." + format), 1, 3);
+                return SoundOfBook(folder, format, folder / ("null." + format));
+            },
+            [=](const TempFolder& folder) {
+                return streams ? Saved({}) : Failure(WavRefused(folder / ("null." + format)));
+            },
+            both);
+        add("SoundToAFifo" + F,
+            [=](const TempFolder& folder) {
+                Scenario scenario = SoundOfBook(folder, format, folder / ("pipe." + format));
+                if (streams)
+                    RenderedSound(format, Rendering::ToPipe);
+                scenario.fifo = std::make_shared<test::FifoReader>(scenario.output);
+                return scenario;
+            },
+            [=](const TempFolder& folder) {
+                if (!streams)
+                    return Failure(WavRefused(folder / ("pipe." + format)));
+                Outcome outcome = Saved({});
+                outcome.streamed = RenderedSound(format, Rendering::ToPipe);
+                return outcome;
+            },
+            both);
+        add("SoundThroughALink" + F,
+            [=](const TempFolder& folder) {
+                fs::create_directory(folder / "sounds");
+                Scenario scenario = SoundOverOldResult(folder, format, folder / ("sounds/" + file));
+                fs::create_symlink("sounds/" + file, folder / ("link." + format));
+                scenario.output = folder / ("link." + format);
+                return scenario;
+            },
+            [=](const TempFolder&) { return Saved(RenderedSound(format, Rendering::ToFile)); },
+            both);
+        add("SoundToAStandardOutputOnAFullDevice" + F,
+            [=](const TempFolder& folder) {
+                Scenario scenario = SoundOfBook(folder, format, "-");
+                scenario.standardOutput = folder / "full";
+                test::MakeDeviceNode(scenario.standardOutput, 1, 7);
+                return scenario;
+            },
+            [=](const TempFolder&) {
+                return Failure(streams ? CannotWrite("/dev/stdout", "No space left on device")
+                                       : WavRefused("/dev/stdout"));
+            },
+            {Way::Cli});
+        // One chapter at a time, so that the first chapter is the one that fails.
+        add("SoundChaptersOnAFullDisk" + F,
+            [=](const TempFolder& folder) {
+                const auto disk = std::make_shared<test::TmpfsMount>(folder / "disk", "size=128k");
+                fs::create_directory(folder / "disk/out");
+                Scenario scenario = SoundOverOldResult(folder, format, folder / ("disk/out/001 - Глава 1." + format));
+                WriteBytes(scenario.input, Utf8ToProgramCodePage("Глава 1\r\n") + SoundBook()
+                                               + Utf8ToProgramCodePage("Глава 2\r\n") + kNovel);
+                scenario.output = folder / "disk/out";
+                scenario.cliOptions = {"--split=chapters", "-j", "1"};
+                scenario.holder = disk;
+                return scenario;
+            },
+            [=](const TempFolder& folder) {
+                return Failure(CannotWrite(folder / ("disk/out/001 - Глава 1." + format), "No space left on device"));
+            },
+            {Way::Cli});
+    }
+
+    // Written in place, the sound is made whole before the old file is touched.
+    add("SoundUnderAHardLinkedOutput",
+        [](const TempFolder& folder) {
+            Scenario scenario = SoundOverOldResult(folder, "ogg", folder / "book.ogg");
+            fs::create_hard_link(scenario.output, folder / "link.ogg");
+            return scenario;
+        },
+        [](const TempFolder&) { return Saved(RenderedSound("ogg", Rendering::ToFile)); },
+        both);
+    add("SoundOnAFullDiskUnderAHardLinkedOutput",
+        [](const TempFolder& folder) {
+            const auto disk = std::make_shared<test::TmpfsMount>(folder / "disk", "size=128k");
+            Scenario scenario = SoundOverOldResult(folder, "mp3", folder / "disk/book.mp3");
+            fs::create_hard_link(scenario.output, folder / "disk/link.mp3");
+            scenario.holder = disk;
+            return scenario;
+        },
+        [](const TempFolder& folder) {
+            return Failure(CannotWrite(folder / "disk/book.mp3", "No space left on device"));
+        },
+        both);
+    add("SoundInAClosedFolder",
+        [](const TempFolder& folder) {
+            fs::create_directory(folder / "closed");
+            Scenario scenario = SoundOverOldResult(folder, "flac", folder / "closed/book.flac");
+            chmod(scenario.output.c_str(), 0666);
+            scenario.unprivileged = true;
+            return scenario;
+        },
+        [](const TempFolder&) { return Saved(RenderedSound("flac", Rendering::ToFile)); },
+        {Way::Cli});
+    add("SoundLockedByAnotherSave",
+        [](const TempFolder& folder) {
+            Scenario scenario = SoundOverOldResult(folder, "opus", folder / "book.opus");
+            scenario.holder = std::make_shared<test::LockHolder>(scenario.output, LOCK_EX);
+            return scenario;
+        },
+        [](const TempFolder& folder) { return Failure(AnotherSave(folder / "book.opus")); },
+        both);
+    return rows;
+}
 
 // ---- The table ----------------------------------------------------------------------------
 
@@ -774,32 +1515,56 @@ TEST_P(BadInputTest, EndsAsTheRowSaysAndLosesNothing)
     const Scenario& scenario = *prepared;
     const Outcome expected = row.outcome(folder);
     std::map<std::string, std::string> after = Snapshot(folder.Path());
-    // The saved file under each of its names.
-    if (expected.message.empty() && scenario.output.starts_with(folder.Path() + "/")) {
-        after[fs::relative(scenario.output, folder.Path()).string()] = expected.saved;
+    // The saved file under each of its names; a link stays a link, and a device or FIFO what it is.
+    const fs::path saved = fs::weakly_canonical(scenario.output);
+    if (expected.message.empty() && saved.string().starts_with(folder.Path() + "/")
+        && (!fs::exists(saved) || fs::is_regular_file(saved))) {
+        after[saved.lexically_relative(folder.Path()).string()] = expected.saved;
         std::error_code missing;
         for (const auto& entry : fs::recursive_directory_iterator(folder.Path()))
-            if (fs::equivalent(entry.path(), scenario.output, missing))
-                after[fs::relative(entry.path(), folder.Path()).string()] = expected.saved;
+            if (!entry.is_symlink() && fs::equivalent(entry.path(), saved, missing))
+                after[entry.path().lexically_relative(folder.Path()).string()] = expected.saved;
+    }
+
+    // A folder of saved files: whatever their bytes, only their names are the row's.
+    if (!expected.savedNames.empty()) {
+        after[fs::relative(scenario.output, folder.Path()).string()] = "<folder>";
+        for (const std::string& name : expected.savedNames)
+            after[fs::relative(scenario.output + "/" + name, folder.Path()).string()] = "";
     }
 
     if (way == Way::Cli) {
         const auto [status, err] = RunCli(folder, scenario);
-        EXPECT_EQ(status, expected.message.empty() ? 0 : 1);
+        EXPECT_EQ(status, expected.cliStatus >= 0 ? expected.cliStatus : expected.message.empty() ? 0 : 1);
         EXPECT_EQ(err, expected.message.empty() ? expected.cliWarning : "sermora-cli: " + expected.message + "\n");
     } else {
 #ifdef SERMORA_TEST_WINDOW
-        EXPECT_EQ(RunWindow(scenario), expected.message);
+        const auto [message, warnings] = RunWindow(scenario);
+        EXPECT_EQ(message, expected.message);
+        EXPECT_EQ(warnings, expected.message.empty() ? WindowWarnings(expected.cliWarning) : "");
 #endif
     }
-    EXPECT_EQ(Differences(Snapshot(folder.Path()), after), "");
+    if (scenario.fifo) {
+        EXPECT_EQ(StreamContents(scenario.fifo->Bytes(), fs::path(scenario.output).extension().string()),
+                  expected.streamed.value_or(""));
+    }
+    std::map<std::string, std::string> found = Snapshot(folder.Path());
+    if (!expected.savedNames.empty()) {
+        EXPECT_EQ(TempFolder::NamesIn(scenario.output), expected.savedNames);
+        for (const std::string& name : expected.savedNames)
+            found[fs::relative(scenario.output + "/" + name, folder.Path()).string()] = "";
+    }
+    EXPECT_EQ(Differences(found, after), "");
     EXPECT_EQ(TempFolder::NamesIn(kCache.Copies()), std::set<std::string>{}) << "a copy stayed";
 }
 
 std::vector<std::tuple<BadInput, Way>> Runs()
 {
     std::vector<std::tuple<BadInput, Way>> runs;
-    for (const BadInput& row : kBadInputs)
+    static const std::vector<BadInput> soundRows = SoundRows();
+    std::vector<BadInput> rows = kBadInputs;
+    rows.insert(rows.end(), soundRows.begin(), soundRows.end());
+    for (const BadInput& row : rows)
         for (Way way : row.ways)
             if (way != Way::Window || kHasWindow)
                 runs.emplace_back(row, way);
@@ -827,27 +1592,46 @@ std::string KillTargetName(KillTarget target)
     return {};
 }
 
-class KilledSave : public ::testing::TestWithParam<KillTarget> {};
+// What a killed save writes: the processed text, or its sound in one of the formats.
+struct KillCase {
+    KillTarget target;
+    std::string sound; // empty for the text
+};
+
+void PrintTo(const KillCase& c, std::ostream* os) { *os << KillTargetName(c.target) << c.sound; }
+
+class KilledSave : public ::testing::TestWithParam<KillCase> {};
 
 // A save killed at any moment leaves the old file or the new one under the name, never a mix;
 // written in place, it may leave a mix, but then the complete old content in a copy that the next
-// run names. Killed at points spread over a whole run, in a bounded loop.
+// run names. Killed at points spread over a whole run, in a bounded loop: a long text, or a book
+// of a minute's speech, whose rendering writes the sound file as it goes.
 TEST_P(KilledSave, LeavesTheOldOrTheNewContent)
 {
-    constexpr int kKills = 40;
+    const KillCase& c = GetParam();
+    const int kills = c.sound.empty() ? 40 : 10;
     const TempFolder folder;
-    std::string book;
-    while (book.size() < 8'000'000)
-        book += kNovel;
-    WriteBytes(folder / "book.txt", book);
-    const std::string old(3'000'000, 'o');
     fs::create_directory(folder / "results");
-    Scenario scenario{.input = folder / "book.txt", .output = folder / "results/out.txt"};
-    WriteBytes(scenario.output, old);
-    if (GetParam() == KillTarget::HardLinked)
-        fs::create_hard_link(scenario.output, folder / "results/link.txt");
-    if (GetParam() == KillTarget::InClosedFolder) {
-        chmod(scenario.output.c_str(), 0666);
+    const std::string output = folder / ("results/out." + (c.sound.empty() ? "txt" : c.sound));
+    Scenario scenario;
+    try {
+        scenario = c.sound.empty() ? Scenario{.input = folder / "book.txt", .output = output}
+                                   : SoundOfBook(folder, c.sound, output);
+    } catch (const test::CannotRunHere& reason) {
+        GTEST_SKIP() << reason.what();
+    }
+    if (c.sound.empty()) {
+        std::string book;
+        while (book.size() < 8'000'000)
+            book += kNovel;
+        WriteBytes(scenario.input, book);
+    }
+    const std::string old(3'000'000, 'o');
+    WriteBytes(output, old);
+    if (c.target == KillTarget::HardLinked)
+        fs::create_hard_link(output, folder / "results/link");
+    if (c.target == KillTarget::InClosedFolder) {
+        chmod(output.c_str(), 0666);
         scenario.unprivileged = true;
     }
     const std::set<std::string> names = TempFolder::NamesIn(folder / "results");
@@ -855,27 +1639,28 @@ TEST_P(KilledSave, LeavesTheOldOrTheNewContent)
     const auto start = std::chrono::steady_clock::now();
     ASSERT_EQ(RunCli(folder, scenario).first, 0);
     const auto run = std::chrono::steady_clock::now() - start;
-    const std::string complete = ReadBytes(scenario.output);
+    const std::string complete = Contents(output);
+    const std::string hiddenPrefix = "." + fs::path(output).filename().string() + ".";
 
     int oldKept = 0;
     int newComplete = 0;
     int leftUnderHiddenName = 0;
     int leftInACopy = 0;
-    for (int kill = 0; kill < kKills; ++kill) {
-        WriteBytes(scenario.output, old);
+    for (int kill = 0; kill < kills; ++kill) {
+        WriteBytes(output, old);
         const TempFolder streams;
         const pid_t child = StartCli(folder, scenario, streams);
         // A failed fork gives -1, which kill() would take for every process there is.
         ASSERT_GT(child, 0);
-        std::this_thread::sleep_for(run * kill / kKills);
+        std::this_thread::sleep_for(run * kill / kills);
         ::kill(child, SIGKILL);
         waitpid(child, nullptr, 0);
-        const std::string found = ReadBytes(scenario.output);
+        const std::string found = Contents(output);
         const std::vector<AbandonedCopy> copies = FindAbandonedCopies();
-        const bool copyOfOld = copies.size() == 1 && copies[0].target == scenario.output
+        const bool copyOfOld = copies.size() == 1 && copies[0].target == output
                                && ReadBytes(copies[0].content) == old;
         EXPECT_TRUE(found == old || found == complete || copyOfOld)
-            << "killed at " << kill << "/" << kKills << ": " << found.size() << " bytes";
+            << "killed at " << kill << "/" << kills << ": " << found.size() << " bytes";
         oldKept += found == old;
         newComplete += found == complete;
         leftInACopy += copyOfOld;
@@ -886,8 +1671,8 @@ TEST_P(KilledSave, LeavesTheOldOrTheNewContent)
         for (const std::string& name : TempFolder::NamesIn(folder / "results")) {
             if (names.count(name) != 0)
                 continue;
-            EXPECT_TRUE(name.starts_with(".out.txt.")) << name;
-            EXPECT_TRUE(ReadBytes(folder / ("results/" + name)) == complete)
+            EXPECT_TRUE(name.starts_with(hiddenPrefix)) << name;
+            EXPECT_TRUE(Contents(fs::path(output).replace_filename(name)) == complete)
                 << name << " is not the whole result";
             fs::remove(folder / ("results/" + name));
             ++leftUnderHiddenName;
@@ -897,15 +1682,25 @@ TEST_P(KilledSave, LeavesTheOldOrTheNewContent)
     RecordProperty("KillsThatLeftTheNewFile", newComplete);
     RecordProperty("KillsThatLeftTheResultUnderAHiddenName", leftUnderHiddenName);
     RecordProperty("KillsThatLeftACopyOfTheOldContent", leftInACopy);
-    std::printf("%s: %d kills: old kept %d, new complete %d, under a hidden name %d, old in a copy %d\n",
-                KillTargetName(GetParam()).c_str(), kKills, oldKept, newComplete, leftUnderHiddenName,
-                leftInACopy);
+    std::printf("%s %s: %d kills: old kept %d, new complete %d, under a hidden name %d, old in a copy %d\n",
+                KillTargetName(c.target).c_str(), c.sound.empty() ? "text" : c.sound.c_str(), kills, oldKept,
+                newComplete, leftUnderHiddenName, leftInACopy);
 }
 
-INSTANTIATE_TEST_SUITE_P(Targets, KilledSave,
-                         ::testing::Values(KillTarget::Replaced, KillTarget::HardLinked,
-                                           KillTarget::InClosedFolder),
-                         [](const auto& info) { return KillTargetName(info.param); });
+std::vector<KillCase> KillCases()
+{
+    std::vector<KillCase> cases;
+    for (const KillTarget target : {KillTarget::Replaced, KillTarget::HardLinked, KillTarget::InClosedFolder}) {
+        cases.push_back({target, ""});
+        for (const std::string& format : kSoundFormats)
+            cases.push_back({target, format});
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, KilledSave, ::testing::ValuesIn(KillCases()), [](const auto& info) {
+    return KillTargetName(info.param.target) + (info.param.sound.empty() ? "Text" : Capitalized(info.param.sound));
+});
 
 // A copy that a killed save left is named by the next run of sermora-cli, which goes on as usual.
 TEST(AbandonedCopy, IsNamedByTheNextRun)

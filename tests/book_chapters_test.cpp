@@ -109,6 +109,7 @@ TEST(FindChapters, TitleKeepsCharactersTheCodePageLacks)
 struct FileNameCase {
     const char* name;
     int number;
+    int count;
     std::string title;
     std::string expected;
 };
@@ -118,7 +119,7 @@ class ChapterFileNameTest : public ::testing::TestWithParam<FileNameCase> {};
 TEST_P(ChapterFileNameTest, IsSafeForAFolder)
 {
     const FileNameCase& c = GetParam();
-    const std::string name = ChapterFileName(c.number, c.title, "ogg");
+    const std::string name = ChapterFileName(c.number, c.count, c.title, "ogg");
     EXPECT_EQ(name, c.expected);
     EXPECT_LE(name.size(), 255u);
 }
@@ -128,14 +129,25 @@ const std::string kLongTitle(300, 'a');
 const std::string kLongRussian = std::string(244, 'a') + "ЖЖ";
 
 const FileNameCase kFileNameCases[] = {
-    {"Plain", 1, "Глава 1", "001 - Глава 1.ogg"},
-    {"NoTitle", 7, "", "007.ogg"},
-    {"SlashAndControlsBecomeSpaces", 12, "Да/нет\tили\nнет", "012 - Да нет или нет.ogg"},
-    {"SpacesRunTogetherAndAreTrimmed", 3, "  Глава   2  ", "003 - Глава 2.ogg"},
-    {"TitleOfUnsafeBytesAloneIsNone", 4, "/\n/", "004.ogg"},
-    {"ManyChaptersTakeMoreDigits", 1234, "Эпилог", "1234 - Эпилог.ogg"},
-    {"LongTitleIsCut", 1, kLongTitle, "001 - " + std::string(245, 'a') + ".ogg"},
-    {"CutKeepsWholeCharacters", 1, kLongRussian, "001 - " + std::string(244, 'a') + ".ogg"},
+    {"Plain", 1, 12, "Глава 1", "001 - Глава 1.ogg"},
+    {"NoTitle", 7, 12, "", "007.ogg"},
+    {"SlashAndControlsBecomeSpaces", 12, 12, "Да/нет\tили\nнет\u0085да", "012 - Да нет или нет да.ogg"},
+    {"SpacesRunTogetherAndAreTrimmed", 3, 12, "  Глава   2  ", "003 - Глава 2.ogg"},
+    {"TitleOfUnsafeBytesAloneIsNone", 4, 12, "/\n/", "004.ogg"},
+    // Every number as wide as the last, so that the names sort as the chapters go.
+    {"ManyChaptersTakeMoreDigits", 1234, 1500, "Эпилог", "1234 - Эпилог.ogg"},
+    {"NumberAsWideAsTheCount", 7, 1500, "Глава 7", "0007 - Глава 7.ogg"},
+    {"NumberAsWideAsTheCountAtATenThousand", 10000, 10000, "", "10000.ogg"},
+    // Invisible characters that would make a name read as another are left out.
+    {"BidirectionalOverride", 2, 12, "Глава\u202E 2 ggo.exe", "002 - Глава 2 ggo.exe.ogg"},
+    {"BidirectionalEmbeddingsAndIsolates", 5, 12,
+     "\u202AА\u202BБ\u202CВ\u202DГ\u2066Д\u2067Е\u2068Ж\u2069", "005 - АБВГДЕЖ.ogg"},
+    {"OtherFormatCharacters", 6, 12, "Гла\u200Bва\u00AD 6\u200E\uFEFF", "006 - Глава 6.ogg"},
+    {"TitleOfFormatCharactersAloneIsNone", 8, 12, "\u202E\u2066", "008.ogg"},
+    {"LineSeparatorsBecomeSpaces", 9, 12, "Глава\u20289\u2029", "009 - Глава 9.ogg"},
+    {"LongTitleIsCut", 1, 12, kLongTitle, "001 - " + std::string(245, 'a') + ".ogg"},
+    {"LongTitleIsCutForAWiderNumber", 1, 1000, kLongTitle, "0001 - " + std::string(244, 'a') + ".ogg"},
+    {"CutKeepsWholeCharacters", 1, 12, kLongRussian, "001 - " + std::string(244, 'a') + ".ogg"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Titles, ChapterFileNameTest, ::testing::ValuesIn(kFileNameCases),

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -29,6 +30,7 @@ using test::EpubOf;
 using test::Fb2Of;
 using test::XhtmlOf;
 using test::ZipBuilder;
+using namespace std::string_literals;
 using Line = std::pair<std::string, LineKind>;
 using Lines = std::vector<Line>;
 
@@ -145,6 +147,99 @@ INSTANTIATE_TEST_SUITE_P(Encodings, Fb2Encoding, ::testing::Values("UTF-8", "win
                              return name;
                          });
 
+// A sentence with letters enough for its encoding to be told from them, in every code page.
+const std::string kSentence = "Ёлка, ёж и щи, сказал он. Привет всем!";
+
+// A FictionBook of kSentence that declares `declared` (nothing when empty), in the bytes of
+// `actual`.
+std::string Fb2Declaring(std::string_view declared, TextEncoding actual)
+{
+    std::string utf8 = Fb2Of("<section><p>" + kSentence + "</p></section>");
+    const std::string declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    utf8.replace(0, declaration.size(),
+                 declared.empty() ? "" : "<?xml version=\"1.0\" encoding=\"" + std::string(declared) + "\"?>\n");
+    return test::FromUtf8(utf8, actual);
+}
+
+// An EPUB book of kSentence in one XHTML document, which opens with `declaration` and has `meta`
+// in its head, in the bytes of `actual`.
+std::string EpubDeclaring(std::string_view declaration, std::string_view meta, TextEncoding actual)
+{
+    const std::string xhtml = std::string(declaration) + "<html xmlns=\"http://www.w3.org/1999/xhtml\"><head>"
+                              + std::string(meta) + "<title>Глава</title></head><body><p>" + kSentence
+                              + "</p></body></html>\n";
+    return EpubOf({{"ch.xhtml", test::FromUtf8(xhtml, actual)}});
+}
+
+struct EncodingCase {
+    const char* name;
+    std::string book;
+    BookFormat format;
+    std::vector<std::string> warnings;
+    std::string source;
+};
+
+void PrintTo(const EncodingCase& c, std::ostream* os) { *os << c.name; }
+
+class BookEncoding : public ::testing::TestWithParam<EncodingCase> {};
+
+TEST_P(BookEncoding, IsTheOneItsBytesAreInToldWhenItIsNotTheOneDeclared)
+{
+    const EncodingCase& c = GetParam();
+    const BookText book = ReadBook(c.book, c.format);
+    EXPECT_EQ(LinesOf(book), (Lines{{kSentence, P}}));
+    EXPECT_EQ(book.warnings, c.warnings);
+    EXPECT_EQ(book.source, c.source);
+}
+
+constexpr TextEncoding kWindows1251 = TextEncoding::Windows1251;
+constexpr TextEncoding kUtf8 = TextEncoding::Utf8;
+constexpr TextEncoding kKoi8R = TextEncoding::Koi8R;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BookEncoding,
+    ::testing::Values(
+        EncodingCase{"Windows1251DeclaringUtf8", Fb2Declaring("UTF-8", kWindows1251), BookFormat::Fb2,
+                     {"the book declares UTF-8 but is Windows-1251; read as Windows-1251"},
+                     "FictionBook 2 in Windows-1251 (declared: UTF-8)"},
+        // Without a declaration XML is UTF-8.
+        EncodingCase{"Windows1251WithoutADeclaration", Fb2Declaring("", kWindows1251), BookFormat::Fb2,
+                     {"the book declares no encoding, which makes it UTF-8, but is Windows-1251; read as Windows-1251"},
+                     "FictionBook 2 in Windows-1251 (declared: none)"},
+        EncodingCase{"Koi8RDeclaringUtf8", Fb2Declaring("utf-8", kKoi8R), BookFormat::Fb2,
+                     {"the book declares utf-8 but is KOI8-R; read as KOI8-R"},
+                     "FictionBook 2 in KOI8-R (declared: utf-8)"},
+        EncodingCase{"Utf8DeclaringWindows1251", Fb2Declaring("windows-1251", kUtf8), BookFormat::Fb2,
+                     {"the book declares windows-1251 but is UTF-8; read as UTF-8"},
+                     "FictionBook 2 in UTF-8 (declared: windows-1251)"},
+        EncodingCase{"Utf8DeclaringKoi8R", Fb2Declaring("KOI8-R", kUtf8), BookFormat::Fb2,
+                     {"the book declares KOI8-R but is UTF-8; read as UTF-8"},
+                     "FictionBook 2 in UTF-8 (declared: KOI8-R)"},
+        EncodingCase{"Windows1251DeclaringUtf8InAZip",
+                     ZipBuilder().Add("book.fb2", Fb2Declaring("UTF-8", kWindows1251)).Bytes(), BookFormat::Fb2,
+                     {"book.fb2 declares UTF-8 but is Windows-1251; read as Windows-1251"},
+                     "FictionBook 2 in Windows-1251 (declared: UTF-8) in a zip archive"},
+        EncodingCase{"EpubDocumentInWindows1251DeclaringUtf8",
+                     EpubDeclaring("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n", "", kWindows1251), BookFormat::Epub,
+                     {"OEBPS/ch.xhtml declares utf-8 but is Windows-1251; read as Windows-1251"}, "EPUB"},
+        EncodingCase{"EpubDocumentInWindows1251WithoutADeclaration", EpubDeclaring("", "", kWindows1251),
+                     BookFormat::Epub,
+                     {"OEBPS/ch.xhtml declares no encoding, which makes it UTF-8, but is Windows-1251; read as "
+                      "Windows-1251"},
+                     "EPUB"},
+        EncodingCase{"EpubDocumentInUtf8UnderAMetaCharset",
+                     EpubDeclaring("", "<meta charset=\"windows-1251\"/>", kUtf8), BookFormat::Epub,
+                     {"OEBPS/ch.xhtml declares windows-1251 but is UTF-8; read as UTF-8"}, "EPUB"},
+        // The HTML parser reads no XML declaration of its own.
+        EncodingCase{"EpubDocumentInTheEncodingOfItsXmlDeclaration",
+                     EpubDeclaring("<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n", "", kWindows1251),
+                     BookFormat::Epub, {}, "EPUB"},
+        EncodingCase{"EpubDocumentInTheEncodingOfItsMetaContentType",
+                     EpubDeclaring("", "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=koi8-r\"/>",
+                                   kKoi8R),
+                     BookFormat::Epub, {}, "EPUB"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(Fb2InZip, ReadsTheOneFictionBookOfTheArchive)
 {
     const std::string fb2 = Fb2Of("<section><p>Один</p><p>Два</p></section>");
@@ -190,6 +285,109 @@ TEST(Fb2Malformed, ManyProblemsAreCountedNotListed)
     ASSERT_EQ(book.warnings.size(), 11u);
     EXPECT_EQ(book.warnings.back(), "40 more problems of the markup");
 }
+
+// A FictionBook in UTF-8 of `count` paragraphs, each on a line of its own, and a body of notes.
+std::string NumberedParagraphs(int count)
+{
+    std::string body = "\n";
+    for (int i = 1; i <= count; ++i)
+        body += "<p>Абзац номер " + std::to_string(i) + ", в котором говорится о многом.</p>\n";
+    return Fb2Of(body, "<body name=\"notes\"><section><p>Примечание</p></section></body>\n");
+}
+
+// `book` with `bytes` put in at the start of the paragraph numbered `paragraph`.
+std::string InsertedAtParagraph(std::string book, int paragraph, const std::string& bytes)
+{
+    const std::size_t at = book.find("<p>Абзац номер " + std::to_string(paragraph) + ",") + 3;
+    return book.insert(at, bytes);
+}
+
+struct StopCase {
+    const char* name;
+    std::string book;
+    int linesRead; // 0: the book fails
+    std::string told; // the one warning, or why it fails
+};
+
+void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
+
+class ReadingStopped : public ::testing::TestWithParam<StopCase> {};
+
+TEST_P(ReadingStopped, TellsHowMuchOfTheTextWasReadAndFailsUnderHalf)
+{
+    const StopCase& c = GetParam();
+    try {
+        const BookText book = ReadBook(c.book, BookFormat::Fb2);
+        EXPECT_NE(c.linesRead, 0) << "the book was read";
+        EXPECT_EQ(book.text.lines.Count(), c.linesRead);
+        EXPECT_EQ(book.warnings, std::vector<std::string>{c.told});
+    } catch (const EBookContentError& failure) {
+        EXPECT_EQ(c.linesRead, 0) << failure.what();
+        EXPECT_EQ(failure.what(), c.told);
+    }
+}
+
+const std::string kHundredParagraphs = NumberedParagraphs(100);
+
+StopCase NulCase(const char* name, int paragraph, int linesRead)
+{
+    std::string book = InsertedAtParagraph(kHundredParagraphs, paragraph, std::string(1, '\0'));
+    return {name, book, linesRead, test::BodyReadUpTo(book, book.find('\0'), "a NUL")};
+}
+
+// The bytes of the paragraph numbered `paragraph` on cut: the file ends there.
+StopCase CutShort()
+{
+    const std::string book = kHundredParagraphs.substr(0, kHundredParagraphs.find("номер 50,") + 5);
+    return {"FileCutShortInTheText", book, 50,
+            "the file ends at line " + std::to_string(std::count(book.begin(), book.end() - 1, '\n') + 1)
+                + " before its elements do: it is cut short"};
+}
+
+// A CDATA section far longer than libxml2 reads in one piece, 10 MB, in the third paragraph.
+StopCase LongCData()
+{
+    const std::string book =
+        InsertedAtParagraph(kHundredParagraphs, 3, "<![CDATA[" + std::string(20'000'000, 'x') + "]]>");
+    return {"CDataLongerThanLibxml2Reads", book, 0,
+            test::BodyReadUpTo(book, book.find("<![CDATA["), "markup longer than 10 MB")};
+}
+
+// A Windows-1251 book that declares so, with a byte Windows-1251 lacks in the paragraph `paragraph`.
+StopCase ByteTheCodePageLacks()
+{
+    std::string book = test::FromUtf8(kHundredParagraphs, TextEncoding::Windows1251);
+    book.replace(book.find("UTF-8"), 5, "windows-1251");
+    const std::size_t at = book.find(test::FromUtf8("номер 80,", TextEncoding::Windows1251));
+    book.insert(at, "\x98");
+    return {"ByteTheDeclaredCodePageLacks", book, 80,
+            test::BodyReadUpTo(book, at, "a byte that is no character of windows-1251")};
+}
+
+StopCase NulInTheNotes()
+{
+    std::string book = kHundredParagraphs;
+    const std::size_t at = book.find("Примечание");
+    book.insert(at, 1, '\0');
+    return {"NulAfterTheMainBody", book, 100,
+            "a NUL at line " + std::to_string(std::count(book.begin(), book.begin() + static_cast<long>(at), '\n') + 1)
+                + " ends the reading"};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReadingStopped,
+    ::testing::Values(NulCase("NulEarlyInTheTextFails", 3, 0), NulCase("NulLateInTheTextWarns", 90, 89),
+                      // Half of the text is enough: the book is read.
+                      NulCase("NulJustPastHalfOfTheText", 52, 51), NulCase("NulJustBeforeHalfOfTheText", 49, 0),
+                      StopCase{"NulInTheDescriptionFails",
+                               "<?xml version=\"1.0\"?>\n<FictionBook><description>\n<title-info>\0</title-info>"
+                               "</description><body><p>Текст</p></body></FictionBook>\n"s,
+                               0, "read none of the book's text: a NUL at line 3 ends it"},
+                      StopCase{"FileCutShortBeforeTheText",
+                               "<?xml version=\"1.0\"?>\n<FictionBook><description>\n<title-info>", 0,
+                               "no text could be read: the file ends at line 3 before its elements do: it is cut short"},
+                      NulInTheNotes(), CutShort(), LongCData(), ByteTheCodePageLacks()),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct XhtmlCase {
     const char* name;
@@ -420,7 +618,7 @@ class BookFailure : public ::testing::TestWithParam<FailureCase> {};
 TEST_P(BookFailure, SaysWhyTheBookCannotBeRead)
 {
     const FailureCase& c = GetParam();
-    const BookLimits limits{.maxBytes = 64 * 1024, .maxEntries = 5, .maxDepth = 16};
+    const BookLimits limits{.maxBytes = 64 * 1024, .maxEntries = 5, .maxDepth = 16, .maxAttributes = 8};
     ::testing::internal::CaptureStderr();
     try {
         ReadBook(c.bytes, c.format, limits);
@@ -460,6 +658,11 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"BillionLaughs", kLaughs, BookFormat::Fb2,
                     "it declares the entity \"lol\"; a book's own entities are not read"},
         FailureCase{"NestedTooDeep", DeepBook(20), BookFormat::Fb2, "its elements are nested more than 16 deep"},
+        FailureCase{"TooManyAttributesOnAnElement", Fb2Of("<p a=\"1\" b=\"\" c=\"\" d=\"\" e=\"\" f=\"\" g=\"\" h=\"\" i=\"\">Да</p>"),
+                    BookFormat::Fb2, "its element at line 4 has more than 8 attributes"},
+        FailureCase{"TooManyAttributesInAnEpubDocument",
+                    EpubOf({{"one.xhtml", XhtmlOf("<p>Да</p>\n<p a b c d e f g h i>Нет</p>")}}), BookFormat::Epub,
+                    "its element at line 5 has more than 8 attributes"},
         FailureCase{"FictionBookTooLarge", Fb2Of("<p>" + std::string(70'000, 'a') + "</p>"), BookFormat::Fb2,
                     "it is larger than the 65536 bytes a book may have"},
         FailureCase{"ZipBomb", ZipBuilder().AddZeros("book.fb2", 1 << 20).Bytes(), BookFormat::Fb2,

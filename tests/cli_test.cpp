@@ -346,7 +346,8 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"SplitWithoutFolder", {"--format=ogg", "--split=chapters"},
                   "--split=chapters writes into a folder: name it with --output"},
         UsageCase{"NoJobs", {"--jobs=0"}, "invalid number of jobs '0' (use 1 to 1000)"},
-        UsageCase{"JobsNotANumber", {"-j", "2x"}, "invalid number of jobs '2x'"},
+        UsageCase{"JobsNotANumber", {"-j", "2x"}, "invalid number of jobs '2x' (use 1 to 1000)"},
+        UsageCase{"NegativeJobs", {"-j", "-1"}, "invalid number of jobs '-1' (use 1 to 1000)"},
         UsageCase{"UnknownInputFormat", {"--input-format=pdf"},
                   "invalid input format 'pdf' (use text, fb2, epub or auto)"},
         UsageCase{"UnknownEncoding", {"--encoding=latin1"}, "invalid encoding 'latin1' (use cp1251, utf-8, koi8-r or auto)"},
@@ -400,7 +401,7 @@ TEST_F(CliTest, ReadsAndWritesUtf8KeepingCharactersWindows1251Lacks)
 {
     const CliRun run = Run(WithVoices({"--encoding=utf-8"}), "— Café, — сказал он. — Приве\xCC\x81т 😀!\n");
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out, Utf8Text("{S}— Café, — сказал он. {A}— Приве\xCC\x81т 😀!{A}\r\n"));
+    EXPECT_EQ(run.out, Utf8Text("{S}— Café, {A}— сказал он. {S}— Приве\xCC\x81т 😀!{A}\r\n"));
     EXPECT_EQ(run.err, "");
 }
 
@@ -433,7 +434,7 @@ TEST_F(CliTest, WritesSsml)
     EXPECT_EQ(ReadFile(dir_ / "book.ssml"),
               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
               "<speak version=\"1.1\" xmlns=\"http://www.w3.org/2001/10/synthesis\" xml:lang=\"ru-RU\">\r\n"
-              "<voice name=\"Author\">Он вошёл.</voice>\r\n"
+              "<voice name=\"Author\">Он вошёл.</voice><break time=\"600ms\"/>\r\n"
               "<voice name=\"Speech\">— Привет, </voice><voice name=\"Author\">— сказал он.</voice>\r\n"
               "</speak>\r\n");
 }
@@ -569,6 +570,64 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCorrectionsCase{"Endless", "/dev/zero", "the file is larger than 8388608 bytes"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(CliTest, WritesTheSpokenTextWithItsPausesAndLexicon)
+{
+    WriteFile(dir_ / "book.txt", "ГЛАВА XII\nЭто было в 1812 году, и ЦСКА стоял.\nКонец.\n");
+    WriteFile(dir_ / "words.txt", "# произношения\nЦСКА=цэ эс ка\n");
+    const CliRun run = Run(WithVoices({"--format=ssml", "--encoding=utf-8", "--pause=heading=1.5,paragraph=0.4",
+                                       "--lexicon=words.txt", "book.txt"}));
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("ГЛАВА <sub alias=\"двенадцатая\">XII</sub></voice><break time=\"1500ms\"/>"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("<sub alias=\"тысяча восемьсот двенадцатом\">1812</sub> году, и "
+                           "<sub alias=\"цэ эс ка\">ЦСКА</sub> стоял.</voice><break time=\"400ms\"/>"),
+              std::string::npos)
+        << run.out;
+}
+
+TEST_F(CliTest, SpokenAsksForTheSpokenTextInSapiTags)
+{
+    const CliRun printed = Run(WithVoices({"--output-encoding=utf-8"}), Utf8ToProgramCodePage("Это т. е. всё.\nКонец.\n"));
+    EXPECT_EQ(printed.out, "Это т. е. всё.\r\nКонец.\r\n");
+    const CliRun spoken =
+        Run(WithVoices({"--spoken", "--output-encoding=utf-8"}), Utf8ToProgramCodePage("Это т. е. всё.\nКонец.\n"));
+    EXPECT_EQ(spoken.status, 0) << spoken.err;
+    EXPECT_EQ(spoken.out, "Это то есть всё.<silence msec=\"600\"/>\r\nКонец.\r\n");
+}
+
+struct SpokenOptionCase {
+    const char* name;
+    std::vector<std::string> args;
+    int status;
+    std::string message; // the start of what standard error says
+};
+
+class SpokenOptionError : public CliTest, public ::testing::WithParamInterface<SpokenOptionCase> {};
+
+TEST_P(SpokenOptionError, FailsAndWritesNothing)
+{
+    WriteFile(dir_ / "book.txt", "Текст.\n");
+    WriteFile(dir_ / "bad.txt", "замок=замо+к\nзамок\n");
+    WriteFile(dir_ / "out.txt", "old");
+    std::vector<std::string> args = GetParam().args;
+    args.insert(args.end(), {"--encoding=utf-8", "-o", "out.txt", "book.txt"});
+    const CliRun run = Run(WithVoices(args));
+    EXPECT_EQ(run.status, GetParam().status);
+    EXPECT_TRUE(run.err.starts_with(GetParam().message)) << run.err;
+    EXPECT_EQ(ReadFile(dir_ / "out.txt"), "old");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, SpokenOptionError,
+    ::testing::Values(
+        SpokenOptionCase{"UnknownPause", {"--pause=title=1"}, 2, "sermora-cli: invalid pause 'title=1'"},
+        SpokenOptionCase{"PauseTooLong", {"--pause=heading=60"}, 2, "sermora-cli: invalid seconds in 'heading=60'"},
+        SpokenOptionCase{"MissingLexicon", {"--lexicon=missing.txt"}, 1, "sermora-cli: Cannot open file \""},
+        SpokenOptionCase{"BadLexiconLine", {"--format=ssml", "--lexicon=bad.txt"}, 1,
+                         "sermora-cli: Cannot read lexicon \""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // A FictionBook in Windows-1251, zipped, whose title opens with a dash.
 const std::string kZippedBook = sermora::test::ZipBuilder()
                                     .Add("book.fb2", sermora::test::Fb2Of("<section><title><p>— Глава —</p></title>"
@@ -610,7 +669,7 @@ TEST_F(CliTest, WarnsOfWhatItMendedInABook)
     EXPECT_EQ(run.err, "sermora-cli: warning: line 1: Opening and ending tag mismatch: emphasis line 1 and p\n"
                        "sermora-cli: warning: line 1: Opening and ending tag mismatch: p line 1 and body\n"
                        "sermora-cli: warning: line 1: Opening and ending tag mismatch: body line 1 and FictionBook\n"
-                       "sermora-cli: warning: line 1: Extra content at the end of the document\n");
+                       "sermora-cli: warning: line 1: the document ends before its elements do\n");
 }
 
 TEST_F(CliTest, TextNotInTheGivenEncodingFailsAndWritesNothing)
@@ -935,35 +994,46 @@ TEST_F(CliTest, InterruptLeavesNoPartialFile)
 }
 
 struct FullDiskCase {
-    const char* name;
+    std::string name;
     std::vector<std::string> args;
-    const char* folder; // where nothing may be left but the book
+    std::string written; // the file the message names, in the test's folder
 };
+
+void PrintTo(const FullDiskCase& c, std::ostream* os) { *os << c.name; }
 
 class CliFullDiskTest : public CliTest, public ::testing::WithParamInterface<FullDiskCase> {};
 
+// Every format fails on a full disk, naming the file and why, and leaves nothing behind but the
+// old file; nothing else is printed, not even by the libraries underneath.
 TEST_P(CliFullDiskTest, FailsCleanly)
 {
     WriteFile(dir_ / "book.txt", kDialogue + kDialogue + kDialogue);
+    fs::create_directory(dir_ / "out");
+    WriteFile(dir_ / GetParam().written, "old");
     const CliRun run = Run(WithSoundVoices(GetParam().args), {}, {}, [] {
-        const rlimit limit{64 * 1024, RLIM_INFINITY};
+        const rlimit limit{16 * 1024, RLIM_INFINITY};
         setrlimit(RLIMIT_FSIZE, &limit);
     });
     EXPECT_EQ(run.status, 1);
-    // libespeak-ng 1.51 opens an audio device as it starts, even to render into memory, and the
-    // sound server's client library tells of its own failure under the limit first.
-    EXPECT_TRUE(run.err.ends_with("\nsermora-cli: Stream write error.\n") || run.err == "sermora-cli: Stream write error.\n")
-        << run.err;
-    std::set<std::string> left = NamesIn(dir_ / GetParam().folder);
-    left.erase("book.txt");
-    left.erase("out");
-    EXPECT_EQ(left, std::set<std::string>{});
+    EXPECT_EQ(run.err, "sermora-cli: Cannot write \"" + (dir_ / GetParam().written).string() + "\": File too large.\n");
+    EXPECT_TRUE(ReadFile(dir_ / GetParam().written) == "old") << "the old file is not kept";
+    EXPECT_EQ(NamesIn(dir_), (std::set<std::string>{"book.txt", "out"}));
+    EXPECT_EQ(NamesIn(dir_ / "out"), std::set<std::string>{fs::path(GetParam().written).filename().string()});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, CliFullDiskTest,
-    ::testing::Values(FullDiskCase{"OneFile", {"--format=wav", "-o", "book.wav", "book.txt"}, "."},
-                      FullDiskCase{"Chapters", {"--format=wav", "--split=chapters", "-o", "out", "book.txt"}, "out"}),
-    [](const auto& info) { return info.param.name; });
+std::vector<FullDiskCase> FullDiskCases()
+{
+    std::vector<FullDiskCase> cases;
+    for (const std::string format : {"wav", "flac", "ogg", "opus", "mp3"}) {
+        cases.push_back({"OneFile" + format, {"--format=" + format, "-o", "out/book." + format, "book.txt"},
+                         "out/book." + format});
+        cases.push_back({"Chapters" + format, {"--format=" + format, "--split=chapters", "-o", "out", "book.txt"},
+                         "out/001." + format});
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CliFullDiskTest, ::testing::ValuesIn(FullDiskCases()),
+                         [](const auto& info) { return info.param.name; });
 
 } // namespace

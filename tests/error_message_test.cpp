@@ -64,5 +64,28 @@ INSTANTIATE_TEST_SUITE_P(
                     TextCase{"Empty", "", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
+class EscapedTextCase : public testing::TestWithParam<TextCase> {};
+
+TEST_P(EscapedTextCase, WritesControlsAndBytesThatAreNoUtf8AsEscapes)
+{
+    EXPECT_EQ(EscapedText(GetParam().input), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ServiceTexts, EscapedTextCase,
+    testing::Values(TextCase{"Plain", "OK VOICE LIST SENT", "OK VOICE LIST SENT"},
+                    TextCase{"Utf8StaysAsItIs", "Голос № 5 😀", "Голос № 5 😀"},
+                    TextCase{"TerminalEscape", "\x1B]0;owned\x07", "\\x1B]0;owned\\x07"},
+                    TextCase{"NulAndDel", std::string("a\0b\x7F", 4), "a\\x00b\\x7F"},
+                    TextCase{"C1ControlByItsBytes", "Csi\xC2\x9B" "31m", "Csi\\xC2\\x9B31m"},
+                    TextCase{"LineBreaksAndTabs", "a\tb\r\nQUIT", "a\\x09b\\x0D\\x0AQUIT"},
+                    TextCase{"Windows1251Bytes", "\xCE\xF8\xE8", "\\xCE\\xF8\\xE8"},
+                    // A character cut short is its bytes, and the character after it is itself.
+                    TextCase{"TruncatedCharacter", "\xD0\x90\xE2\x80Я", "А\\xE2\\x80Я"},
+                    TextCase{"Surrogate", "\xED\xA0\x80", "\\xED\\xA0\\x80"},
+                    TextCase{"Backslash", "C:\\x41", "C:\\\\x41"},
+                    TextCase{"Empty", "", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace
 } // namespace sermora

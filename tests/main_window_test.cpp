@@ -20,7 +20,9 @@
 #include "document/TextFile.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -47,6 +49,7 @@
 #include <QToolTip>
 
 #include <sndfile.h>
+#include <sys/stat.h>
 
 using namespace sermora;
 using namespace sermora::testing;
@@ -179,6 +182,25 @@ struct ProgramRun {
     }
 
     QString Status() { return Control<QLabel>("documentStatus").text(); }
+};
+
+// Counts the paint events of a widget while it lives.
+class PaintCount : public QObject {
+public:
+    explicit PaintCount(QWidget& widget) : widget_(widget) { widget_.installEventFilter(this); }
+    ~PaintCount() override { widget_.removeEventFilter(this); }
+
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        count += event->type() == QEvent::Paint;
+        return false;
+    }
+
+private:
+    QWidget& widget_;
 };
 
 // The name of the control that has the keyboard focus; an editable list's field counts as the list.
@@ -339,14 +361,22 @@ class MainWindowTest : public QObject {
     Q_OBJECT
 
 private slots:
-    // No test reads or writes the user's own settings, and each starts as a first start does.
+    // No test reads or writes the user's own settings, nor those of another run of this test at
+    // the same time, and each starts as a first start does.
     void initTestCase()
     {
         QStandardPaths::setTestModeEnabled(true);
-        QCoreApplication::setOrganizationName(QStringLiteral("sermora-main-window-test"));
+        QCoreApplication::setOrganizationName(QStringLiteral("sermora-main-window-test-%1").arg(QCoreApplication::applicationPid()));
     }
 
     void init() { ProgramSettings()->clear(); }
+
+    void cleanupTestCase()
+    {
+        const QString file = ProgramSettings()->fileName();
+        QFile::remove(file);
+        QDir().rmdir(QFileInfo(file).absolutePath());
+    }
 
     // ---- start-up --------------------------------------------------------------------------
 
@@ -562,6 +592,39 @@ private slots:
         QVERIFY(run.program.MForm->isVisible());
     }
 
+    // The file is a FIFO, whose read lasts until the test writes the book into it: were it read
+    // on the GUI thread, nothing would write it and the test would never end.
+    void openReadsTheFileOffTheGuiThreadWhileTheWindowIsDrawn()
+    {
+        ProgramRun run;
+        run.dialogs.answers.push_back(kCancel);
+        run.Start();
+        const QString fifo = run.Path("book.fb2");
+        QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        PaintCount paints(*run.program.MForm);
+        bool busy = false;
+        QTimer::singleShot(0, [&] {
+            busy = QGuiApplication::overrideCursor() != nullptr
+                   && QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor;
+            run.program.MForm->update();
+            QTRY_VERIFY(paints.count > 0);
+            // A close while the file is read waits for the read.
+            run.program.MForm->close();
+            QFile writer(fifo);
+            QVERIFY(writer.open(QIODevice::WriteOnly));
+            writer.write(QByteArray::fromStdString(sermora::test::Fb2Of("<p>— Да, — сказал он.</p>")));
+        });
+
+        run.Press("Button3", fifo);
+
+        QVERIFY(busy);
+        QVERIFY(paints.count > 0);
+        QCOMPARE(run.Document(), QStringList{"— Да, — сказал он."});
+        QVERIFY(run.errorBox.texts.isEmpty());
+        QVERIFY(run.program.MForm->isVisible());
+        QVERIFY(QGuiApplication::overrideCursor() == nullptr);
+    }
+
     // ---- process ---------------------------------------------------------------------------
 
     void processShowsAndStoresTheTaggedLines()
@@ -601,16 +664,59 @@ private slots:
         QCOMPARE(run.Memo(), ProcessedNovel("Irina", "Anna").join('\n'));
     }
 
-    void processWithoutSelectionUsesAnEmptyName()
+    // Every command that would write the voices into tags refuses without them, saying which is
+    // missing, before it asks for a file: tags of an empty name select no voice. A voice the
+    // service lists without a name is in the list, and is no voice either.
+    void commandsWithoutAVoiceAreRefused_data()
     {
+        QTest::addColumn<QStringList>("voices");
+        QTest::addColumn<int>("author");
+        QTest::addColumn<int>("speech");
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("message");
+        const QString noAuthor = QStringLiteral("Не выбран голос автора.");
+        const QString noSpeech = QStringLiteral("Не выбран голос речи.");
+        const QStringList voices{"Anna", "Алёна"};
+        const QStringList unnamedFirst{"", "Anna"};
+        for (const QString command : {"BTname", "SaveAction", "SaveSoundAction", "ListenAction"}) {
+            QTest::addRow("%s, no author selected", qPrintable(command)) << voices << -1 << 1 << command << noAuthor;
+            if (command != "ListenAction")
+                QTest::addRow("%s, no speech selected", qPrintable(command)) << voices << 0 << -1 << command << noSpeech;
+            QTest::addRow("%s, unnamed author", qPrintable(command)) << unnamedFirst << 0 << 1 << command << noAuthor;
+            QTest::addRow("%s, no voices", qPrintable(command)) << QStringList{} << -1 << -1 << command << noAuthor;
+        }
+        QTest::newRow("SaveAction, unnamed speech") << unnamedFirst << 1 << 0 << "SaveAction" << noSpeech;
+    }
+
+    void commandsWithoutAVoiceAreRefused()
+    {
+        QFETCH(QStringList, voices);
+        QFETCH(int, author);
+        QFETCH(int, speech);
+        QFETCH(QString, command);
+        QFETCH(QString, message);
         ProgramRun run;
+        run.speech.names.clear();
+        for (const QString& name : voices)
+            run.speech.names.push_back(name.toStdString());
         run.dialogs.answers.push_back(run.NovelFile("novel.txt"));
         run.Start();
-        run.Control<QComboBox>("ComboBox2").setCurrentIndex(-1);
+        run.Control<QComboBox>("ComboBox1").setCurrentIndex(author);
+        run.Control<QComboBox>("ComboBox2").setCurrentIndex(speech);
+        const std::size_t asked = run.dialogs.requests.size();
 
-        run.Click("BTname");
+        // Saved as SSML, a text not yet processed takes the voices selected now.
+        if (command == "SaveAction")
+            run.dialogs.answers.push_back(run.Path("novel.ssml"));
+        if (command == "BTname")
+            run.Click("BTname");
+        else
+            run.Trigger(qPrintable(command));
 
-        QCOMPARE(run.Memo(), ProcessedNovel("Anna", "").join('\n'));
+        QCOMPARE(run.errorBox.texts, QStringList{message});
+        QCOMPARE(run.Memo(), QString());
+        QVERIFY(!QFile::exists(run.Path("novel.ssml")));
+        QCOMPARE(run.dialogs.requests.size(), asked + (command == "SaveAction" ? 1 : 0));
     }
 
     // Each processing starts from the text as loaded: a second one, with the same or other
@@ -768,7 +874,7 @@ private slots:
             << "line 1: Opening and ending tag mismatch: emphasis line 1 and p\n"
                "line 1: Opening and ending tag mismatch: p line 1 and body\n"
                "line 1: Opening and ending tag mismatch: body line 1 and FictionBook\n"
-               "line 1: Extra content at the end of the document";
+               "line 1: the document ends before its elements do";
         QTest::newRow("NUL in a text")
             << "novel.txt" << Encoded("— Да.\r\nab", TextEncoding::Windows1251) + QByteArray("\0cd\r\n", 5)
             << "EncodingWindows1251Action" << QStringList{"— Да.", "ab"}
@@ -1352,6 +1458,48 @@ private slots:
         QVERIFY(second.Control<QAction>("EncodingUtf8Action").isChecked());
         QVERIFY(second.Control<QAction>("BookModeAction").isChecked());
         QCOMPARE(second.dialogs.requests.front().folder, books.path());
+    }
+
+    // A remembered voice is only replaced by one the user chooses: lists that come up empty or
+    // without it keep it for the next start, whatever else is changed and kept meanwhile.
+    void rememberedVoicesSurviveListsThatLackThem_data()
+    {
+        QTest::addColumn<QStringList>("shortVoices");
+        QTest::newRow("no voices") << QStringList{};
+        QTest::newRow("speech voice gone") << QStringList{"Irina", "Anna"};
+        QTest::newRow("only a voice without a name") << QStringList{""};
+    }
+
+    void rememberedVoicesSurviveListsThatLackThem()
+    {
+        QFETCH(QStringList, shortVoices);
+        QTemporaryDir books;
+        const QString book = books.filePath(QStringLiteral("book.txt"));
+        WriteBytes(book, Encoded(Book(), TextEncoding::Utf8));
+        {
+            ProgramRun first;
+            first.Start();
+            first.Control<QComboBox>("ComboBox1").setCurrentIndex(2);
+            first.Control<QComboBox>("ComboBox2").setCurrentIndex(1);
+        }
+        {
+            ProgramRun lacking;
+            lacking.speech.names.clear();
+            for (const QString& name : shortVoices)
+                lacking.speech.names.push_back(name.toStdString());
+            lacking.dialogs.answers.push_back(book);
+            lacking.Start();
+            lacking.Trigger("BookModeAction");
+            lacking.Trigger("EncodingUtf8Action");
+            lacking.program.MForm->close();
+        }
+
+        ProgramRun third;
+        third.Start();
+
+        QCOMPARE(third.Control<QComboBox>("ComboBox1").currentText(), QStringLiteral("Irina"));
+        QCOMPARE(third.Control<QComboBox>("ComboBox2").currentText(), QStringLiteral("Алёна"));
+        QVERIFY(third.Control<QAction>("BookModeAction").isChecked());
     }
 
     // ---- unsaved work --------------------------------------------------------------------

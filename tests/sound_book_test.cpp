@@ -114,7 +114,8 @@ TEST_F(SoundBookTest, ChaptersGoToNumberedFilesWithTheirTitles)
     EXPECT_EQ(test::TempFolder::NamesIn(out),
               (std::set<std::string>{"001.ogg", "002 - Глава 1.ogg", "003.ogg", "004 - Глава 2 3.ogg"}));
     EXPECT_EQ(TagsOf(out + "/002 - Глава 1.ogg"), "Глава 1\nЛев Толстой\nКнига\n2\n");
-    EXPECT_EQ(test::VoiceOrder(test::PitchTrack(ReadRecording(out + "/003.ogg"))), "LHL");
+    // The scene break is a pause, never read: the chapter opens with her words.
+    EXPECT_EQ(test::VoiceOrder(test::PitchTrack(ReadRecording(out + "/003.ogg"))), "HL");
 }
 
 TEST_F(SoundBookTest, UnknownVoiceFailsBeforeAnyFile)

@@ -1,18 +1,23 @@
 // Sound files as libsndfile reads them back: each format at its rate and length, with its tags
-// and the sound it was given; a full disk leaves nothing half-made.
+// and the sound it was given, and as a stream gets it; a full disk leaves nothing half-made.
 
 #include "FileFixtures.h"
 
 #include "audio/SoundError.h"
-#include "audio/SoundFileTarget.h"
+#include "audio/SoundFile.h"
 #include "audio/SoundWriter.h"
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
 #include <cmath>
+#include <filesystem>
+#include <functional>
 #include <numbers>
+#include <random>
 #include <string>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace sermora {
@@ -26,6 +31,17 @@ std::vector<std::int16_t> Tone(double hertz, double seconds)
     std::vector<std::int16_t> samples(static_cast<std::size_t>(seconds * kRate));
     for (std::size_t i = 0; i < samples.size(); ++i)
         samples[i] = static_cast<std::int16_t>(16000 * std::sin(2 * std::numbers::pi * hertz * double(i) / kRate));
+    return samples;
+}
+
+// `seconds` of noise, which no encoder makes much smaller: always the same.
+std::vector<std::int16_t> Noise(double seconds)
+{
+    std::mt19937 random(1);
+    std::uniform_int_distribution<int> sample(-16000, 16000);
+    std::vector<std::int16_t> samples(static_cast<std::size_t>(seconds * kRate));
+    for (std::int16_t& s : samples)
+        s = static_cast<std::int16_t>(sample(random));
     return samples;
 }
 
@@ -69,12 +85,20 @@ double Frequency(const std::vector<std::int16_t>& samples, int rate)
     return crossings * double(rate) / double(to - from);
 }
 
+// What a stream, which cannot go back, gets of a format.
+enum class AsAStream {
+    Refused,            // the header is completed after the sound
+    TheSameSamples,     // the file's sound, in pages of their own
+    TheFileButItsStart, // the file's bytes, but for totals the file gets at its start
+};
+
 struct FormatCase {
     const char* name;
     SoundFormat format;
     int fileRate;
     int majorFormat;
     std::string magic; // the first bytes of the file
+    AsAStream stream;
 };
 
 class SoundWriterTest : public ::testing::TestWithParam<FormatCase> {
@@ -111,18 +135,116 @@ TEST_P(SoundWriterTest, WritesTheToneAtTheFormatsRateWithItsTags)
     EXPECT_EQ(back.album, "Книга");
 }
 
+// The whole of a file saved to a full disk fails, naming the file and why; the old file stays as
+// it was, replaced or written in place, and nothing else is left in the folder.
+TEST_P(SoundWriterTest, FullDiskFailsNamingTheFileAndKeepsTheOldOne)
+{
+    const std::string path = folder_ / (std::string("book.") + GetParam().name);
+    test::WriteBytes(path, "old content");
+    const std::vector<std::int16_t> noise = Noise(10.0);
+    for (const bool hardLinked : {false, true}) {
+        if (hardLinked)
+            std::filesystem::create_hard_link(path, folder_ / "link");
+        try {
+            const test::FileSizeLimit limit(16 * 1024);
+            WriteSoundFile(path, GetParam().format, kRate, {}, [&](const SampleSink& sink) { sink(noise); });
+            ADD_FAILURE() << "no failure";
+        } catch (const EWriteError& error) {
+            EXPECT_EQ(std::string(error.what()), "Cannot write \"" + path + "\": File too large");
+        }
+        EXPECT_TRUE(test::ReadBytes(path) == "old content") << "the old file is not kept";
+    }
+    EXPECT_EQ(folder_.Names(), (std::set<std::string>{"link", std::string("book.") + GetParam().name}));
+}
+
+// Bytes written to the write end of a pipe, read on a thread of their own.
+std::string WrittenToAPipe(const std::function<void(const FileRef& pipe)>& write)
+{
+    int ends[2];
+    if (pipe(ends) != 0)
+        throw std::runtime_error("pipe failed");
+    std::string bytes;
+    std::thread reader([&] {
+        char block[1 << 16];
+        for (ssize_t got; (got = read(ends[0], block, sizeof block)) > 0;)
+            bytes.append(block, static_cast<std::size_t>(got));
+    });
+    try {
+        write(FileRef("/dev/stdout", ends[1]));
+    } catch (...) {
+        close(ends[1]);
+        reader.join();
+        close(ends[0]);
+        throw;
+    }
+    close(ends[1]);
+    reader.join();
+    close(ends[0]);
+    return bytes;
+}
+
+// A pipe, as a device or a FIFO, takes the sound front to back, or refuses it before a byte when
+// the format must go back to its header.
+TEST_P(SoundWriterTest, StreamGetsTheSoundOrARefusal)
+{
+    const FormatCase& c = GetParam();
+    const std::vector<std::int16_t> tone = Tone(220, 2.0);
+    const auto produce = [&](const SampleSink& sink) { sink(tone); };
+    const std::string file = folder_ / (std::string("tone.") + c.name);
+    WriteSoundFile(file, c.format, kRate, {"Глава 1", "Автор", 3, "Книга"}, produce);
+    std::string streamed;
+    try {
+        streamed = WrittenToAPipe([&](const FileRef& pipe) {
+            WriteSoundFile(pipe, c.format, kRate, {"Глава 1", "Автор", 3, "Книга"}, produce);
+        });
+        EXPECT_NE(c.stream, AsAStream::Refused) << "written";
+    } catch (const ESoundError& error) {
+        EXPECT_EQ(c.stream, AsAStream::Refused) << error.what();
+        EXPECT_EQ(std::string(error.what()), "Cannot write wav sound to \"/dev/stdout\": it is a stream, and the "
+                                             "header of a wav file is completed after its sound");
+    }
+    const std::string written = test::ReadBytes(file);
+    // The totals of FLAC's first block and of MP3's first frame, filled in once the sound is
+    // written, lie in the first few hundred bytes.
+    constexpr std::size_t kHeader = 1024;
+    switch (c.stream) {
+    case AsAStream::Refused:
+        EXPECT_EQ(streamed, "");
+        break;
+    case AsAStream::TheSameSamples:
+        test::WriteBytes(folder_ / (std::string("streamed.") + c.name), streamed);
+        EXPECT_EQ(ReadSound(folder_ / (std::string("streamed.") + c.name)).samples, ReadSound(file).samples);
+        break;
+    case AsAStream::TheFileButItsStart:
+        EXPECT_EQ(streamed.size(), written.size());
+        EXPECT_TRUE(streamed.substr(kHeader) == written.substr(kHeader));
+        EXPECT_FALSE(streamed.substr(0, kHeader) == written.substr(0, kHeader));
+        break;
+    }
+}
+
 const FormatCase kFormats[] = {
     // A WAV file short of 4 GiB is no RF64 file: a RIFF file of the extensible kind.
-    {"wav", SoundFormat::Wav, kRate, SF_FORMAT_WAVEX, "RIFF"},
-    {"flac", SoundFormat::Flac, kRate, SF_FORMAT_FLAC, "fLaC"},
-    {"ogg", SoundFormat::Ogg, kRate, SF_FORMAT_OGG, "OggS"},
-    {"opus", SoundFormat::Opus, 24000, SF_FORMAT_OGG, "OggS"},
+    {"wav", SoundFormat::Wav, kRate, SF_FORMAT_WAVEX, "RIFF", AsAStream::Refused},
+    {"flac", SoundFormat::Flac, kRate, SF_FORMAT_FLAC, "fLaC", AsAStream::TheFileButItsStart},
+    {"ogg", SoundFormat::Ogg, kRate, SF_FORMAT_OGG, "OggS", AsAStream::TheSameSamples},
+    {"opus", SoundFormat::Opus, 24000, SF_FORMAT_OGG, "OggS", AsAStream::TheSameSamples},
     // An MPEG frame first: libsndfile puts the tags at the end (ID3v1).
-    {"mp3", SoundFormat::Mp3, kRate, SF_FORMAT_MPEG, "\xFF"},
+    {"mp3", SoundFormat::Mp3, kRate, SF_FORMAT_MPEG, "\xFF", AsAStream::TheFileButItsStart},
 };
 
 INSTANTIATE_TEST_SUITE_P(Formats, SoundWriterTest, ::testing::ValuesIn(kFormats),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Resampled for Opus, the same samples give the same sound every time.
+TEST(WriteSoundFile, ResampledSoundIsTheSameEveryTime)
+{
+    test::TempFolder folder;
+    const std::vector<std::int16_t> tone = Tone(220, 2.0);
+    for (const char* name : {"first.opus", "second.opus"})
+        WriteSoundFile(folder / name, SoundFormat::Opus, kRate, {}, [&](const SampleSink& sink) { sink(tone); });
+    EXPECT_EQ(ReadSound(folder / "first.opus").samples, ReadSound(folder / "second.opus").samples);
+}
 
 TEST(SoundFileRate, OpusTakesTheNextRateItKnows)
 {
@@ -133,19 +255,14 @@ TEST(SoundFileRate, OpusTakesTheNextRateItKnows)
     EXPECT_EQ(SoundFileRate(SoundFormat::Flac, 22050), 22050);
 }
 
-// A full disk, and a failure of whatever produces the samples: the old file stays as it was and
-// nothing else is left in the folder.
+// A failure of whatever produces the samples: the old file stays as it was and nothing else is
+// left in the folder.
 TEST(WriteSoundFile, FailureLeavesTheOldFileAndNothingElse)
 {
     test::TempFolder folder;
     const std::string path = folder / "book.wav";
     test::WriteBytes(path, "old content");
     const std::vector<std::int16_t> tone = Tone(220, 10.0);
-    {
-        test::FileSizeLimit limit(64 * 1024);
-        EXPECT_THROW(WriteSoundFile(path, SoundFormat::Wav, kRate, {}, [&](const SampleSink& sink) { sink(tone); }),
-                     EWriteError);
-    }
     EXPECT_THROW(WriteSoundFile(path, SoundFormat::Flac, kRate, {},
                                 [&](const SampleSink& sink) {
                                     sink(tone);

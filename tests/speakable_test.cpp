@@ -195,7 +195,7 @@ void PrintTo(const ForeignCase& c, std::ostream* os) { *os << c.name; }
 
 class ForeignCharacters : public testing::TestWithParam<ForeignCase> {};
 
-TEST_P(ForeignCharacters, CountAsCharactersOfNoClassAndStayInPlace)
+TEST_P(ForeignCharacters, CountAsLettersAndStayInPlace)
 {
     EXPECT_EQ(Speakable(GetParam().lines, TextEncoding::Utf8, Options(GetParam().mode)), ExpandTags(GetParam().expected));
 }
@@ -205,26 +205,25 @@ INSTANTIATE_TEST_SUITE_P(
     testing::ValuesIn(std::vector<ForeignCase>{
         {"AccentInAWord", DialogueMode::Exact, {"— Привет, — сказала Élise.", "Café."},
          {"{S}— Привет, {A}— сказала Élise.{A}", "Café."}},
-        // Like ё, a letter Windows-1251 lacks is no word character: the dash after "Café," does
-        // not follow a word and punctuation.
-        {"AccentBeforeTheComma", DialogueMode::Exact, {"— Café, — сказал он."}, {"{S}— Café, — сказал он.{A}"}},
+        // A letter ends the word before the comma, so the dash after it changes the voice.
+        {"AccentBeforeTheComma", DialogueMode::Exact, {"— Café, — сказал он."}, {"{S}— Café, {A}— сказал он.{A}"}},
         {"StressMarkInsideAWord", DialogueMode::Exact, {"— Приве\xCC\x81т, — сказал он."},
          {"{S}— Приве\xCC\x81т, {A}— сказал он.{A}"}},
-        {"StressMarkBeforeTheComma", DialogueMode::Exact, {"— Да\xCC\x81, — сказал он."}, {"{S}— Да\xCC\x81, — сказал он.{A}"}},
+        {"StressMarkBeforeTheComma", DialogueMode::Exact, {"— Да\xCC\x81, — сказал он."},
+         {"{S}— Да\xCC\x81, {A}— сказал он.{A}"}},
         {"EmojiAndFlags", DialogueMode::Exact, {"— Привет, — сказал он 😀🇷🇺.", "Он ушёл 👋"},
          {"{S}— Привет, {A}— сказал он 😀🇷🇺.{A}", "Он ушёл 👋"}},
-        // Every character before a line's first word becomes a marker, this one too; the later
-        // ones keep their places and their order.
-        {"ForeignCharacterBeforeTheFirstWord", DialogueMode::Exact, {"😀 Привет, é.", "Zoë — ü и ö."},
-         {"{S}— Привет, é.{A}", "Zoë — ü и ö.{A}"}},
-        {"ForeignDashBeforeAnEmDash", DialogueMode::Exact, {"ü— Да, — сказал Zoë."}, {"{S}— Да, — сказал Zoë.{A}"}},
-        // The dialogue dash is a character, not the stand-in: another foreign character after
-        // punctuation stays what it is.
-        {"ForeignCharacterAsTheDialogueDash", DialogueMode::Exact, {"é Привет, é сказал он, ü да.", "Он ушёл, é да, ü нет."},
-         {"{S}— Привет, {A}— сказал он, ü да.{A}", "Он ушёл, {S}— да, ü нет.{A}"}},
-        // Each place of the stand-in is the dash's or another character's on its own.
-        {"ForeignDialogueDashAmongOthers", DialogueMode::Exact, {"é Привет, üé сказал он, éé да, üü нет."},
-         {"{S}— Привет, ü{A}— сказал он, {S}— да, üü нет.{A}"}},
+        // A line that opens with one is narration; the dash comes from the other lines.
+        {"OpeningALine", DialogueMode::Exact, {"é Он ушёл.", "— Да, — сказал он."},
+         {"é Он ушёл.", "{S}— Да, {A}— сказал он.{A}"}},
+        {"OpeningEveryLine", DialogueMode::Exact, {"Καλημέρα", "😀 Привет, é.", "ü— Да, — сказал Zoë."},
+         {"Καλημέρα", "😀 Привет, é.", "ü— Да, — сказал Zoë.{A}"}},
+        // Never the dialogue dash, however the lines use it.
+        {"InPlaceOfADash", DialogueMode::Exact, {"é Привет, é сказал он, ü да.", "Он ушёл, é да, ü нет."},
+         {"é Привет, é сказал он, ü да.", "Он ушёл, é да, ü нет."}},
+        // As the last word before a dash it is followed by no punctuation: the voice stays.
+        {"LastBeforeADash", DialogueMode::Exact, {"— Привет, é — сказал он.", "Zoë — ü и ö."},
+         {"{S}— Привет, é — сказал он.{A}", "Zoë — ü и ö.{A}"}},
         {"BookModeKeepsEveryCharacter", DialogueMode::Book, {"— Café, — сказал Zoë.", "😀 Он ушёл."},
          {"{S}— Café, {A}— сказал Zoë.{A}", "😀 Он ушёл."}},
     }),
@@ -233,7 +232,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ForeignCharacters, StayInPlaceInUtf16)
 {
     EXPECT_EQ(Speakable({"— Café, — сказал он 😀."}, TextEncoding::Utf16BE, Options(DialogueMode::Exact), "\xFE\xFF"),
-              ExpandTags(std::vector<std::string>{"\xEF\xBB\xBF{S}— Café, — сказал он 😀.{A}"}));
+              ExpandTags(std::vector<std::string>{"\xEF\xBB\xBF{S}— Café, {A}— сказал он 😀.{A}"}));
 }
 
 TEST(ForeignCharacters, CannotBeWrittenInWindows1251)
@@ -391,7 +390,8 @@ TEST_P(SameStory, AsTextAndAsFictionBookGivesTheSameTaggedParagraphs)
     const auto [mode, format] = GetParam();
     const test::TempFolder folder;
     const DecodedText text = Read(folder, "story.txt", StoryAsText());
-    const DecodedText book = Read(folder, "story.fb2", StoryAsFb2("<p>" + kStory[0] + "</p>"));
+    // The book marks as a title what the text's heading line is.
+    const DecodedText book = Read(folder, "story.fb2", StoryAsFb2("<title><p>" + kStory[0] + "</p></title>"));
     ASSERT_TRUE(text.kinds.empty());
     ASSERT_EQ(book.kinds.size(), kStory.size());
     EXPECT_EQ(SpeakableLines(book, Options(mode, format)), SpeakableLines(text, Options(mode, format)));
@@ -419,8 +419,9 @@ TEST_P(BookHeadings, AreNeverDialogueAndChangeNoOtherLine)
     const Lines untitled = SpeakableLines(Read(folder, "untitled.fb2", StoryAsFb2("")), options);
     const std::string author = "<voice name=\"" + std::string(test::kAuthorVoice) + "\">";
     ASSERT_EQ(titled.size(), untitled.size() + 2);
-    EXPECT_EQ(titled[2], author + title + "</voice>");
-    EXPECT_EQ(titled[3], author + "% Часть %% первая</voice>");
+    // The pause after a heading comes after its last line.
+    EXPECT_EQ(titled[2], author + title + "</voice><break time=\"600ms\"/>");
+    EXPECT_EQ(titled[3], author + "% Часть %% первая</voice><break time=\"1200ms\"/>");
     titled.erase(titled.begin() + 2, titled.begin() + 4);
     EXPECT_EQ(titled, untitled);
 }
@@ -480,7 +481,7 @@ TEST(BookInput, ThatCannotBeReadNamesTheFileAndTheReason)
 
 // ---- The voices of speakers --------------------------------------------------------------
 
-const std::vector<std::string> kSpeakersBook{"Глава", "— Пойдём, — сказал он.", "— Иду, — ответила она.",
+const std::vector<std::string> kSpeakersBook{"Глава", "— Пойдём, — сказал он.", "— Иду в 1812 году, — ответила она.",
                                              "— Вздор, — сказал Павел Петрович.", "Вошла Фенечка."};
 
 // `tagged` with the SAPI tags of the speakers' voices in UTF-8.
@@ -513,7 +514,7 @@ SpeakableOptions SpeakerOptions(OutputFormat format)
 TEST(SpeakerVoices, AreWrittenIntoTheSapiTagsOfEveryEncoding)
 {
     const std::vector<std::string> expected = SapiVoiced({"{A}Глава", "{M}— Пойдём, {A}— сказал он.{A}",
-                                                          "{F}— Иду, {A}— ответила она.{A}",
+                                                          "{F}— Иду в 1812 году, {A}— ответила она.{A}",
                                                           "{1}— Вздор, {A}— сказал Павел Петрович.{A}", "Вошла Фенечка."});
     for (const TextEncoding encoding : {TextEncoding::Windows1251, TextEncoding::Utf8, TextEncoding::Utf16LE})
         EXPECT_EQ(Speakable(kSpeakersBook, encoding, SpeakerOptions(OutputFormat::Sapi)), expected)
@@ -526,11 +527,24 @@ TEST(SpeakerVoices, AreTheVoiceElementsOfSsml)
               (std::vector<std::string>{
                   "<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
                   "<speak version=\"1.1\" xmlns=\"http://www.w3.org/2001/10/synthesis\" xml:lang=\"ru-RU\">",
-                  "<voice name=\"Author\">Глава</voice>",
-                  "<voice name=\"Male\">— Пойдём, </voice><voice name=\"Author\">— сказал он.</voice>",
-                  "<voice name=\"Female\">— Иду, </voice><voice name=\"Author\">— ответила она.</voice>",
-                  "<voice name=\"Own\">— Вздор, </voice><voice name=\"Author\">— сказал Павел Петрович.</voice>",
+                  "<voice name=\"Author\">Глава</voice><break time=\"1200ms\"/>",
+                  "<voice name=\"Male\">— Пойдём, </voice><voice name=\"Author\">— сказал он.</voice>"
+                  "<break time=\"600ms\"/>",
+                  "<voice name=\"Female\">— Иду в <sub alias=\"тысяча восемьсот двенадцатом\">1812</sub> году, "
+                  "</voice><voice name=\"Author\">— ответила она.</voice><break time=\"600ms\"/>",
+                  "<voice name=\"Own\">— Вздор, </voice><voice name=\"Author\">— сказал Павел Петрович.</voice>"
+                  "<break time=\"600ms\"/>",
                   "<voice name=\"Author\">Вошла Фенечка.</voice>", "</speak>"}));
+}
+
+// The spoken text in SAPI tags keeps the speakers' voices around what it changes.
+TEST(SpeakerVoices, StayAroundTheSpokenTextInSapiTags)
+{
+    SpeakableOptions options = SpeakerOptions(OutputFormat::Sapi);
+    options.spokenSapi = true;
+    EXPECT_EQ(Speakable(kSpeakersBook, TextEncoding::Utf8, options)[2],
+              SapiVoiced({"{F}— Иду в тысяча восемьсот двенадцатом году, {A}— ответила она.{A}"
+                          "<silence msec=\"600\"/>"})[0]);
 }
 
 // A voice of women only: the men speak with the speech voice, as everyone did before.
@@ -540,7 +554,7 @@ TEST(SpeakerVoices, NotGivenAreTheSpeechVoice)
     options.maleVoice.clear();
     options.characterVoices.clear();
     EXPECT_EQ(Speakable(kSpeakersBook, TextEncoding::Utf8, options),
-              SapiVoiced({"{A}Глава", "{S}— Пойдём, {A}— сказал он.{A}", "{F}— Иду, {A}— ответила она.{A}",
+              SapiVoiced({"{A}Глава", "{S}— Пойдём, {A}— сказал он.{A}", "{F}— Иду в 1812 году, {A}— ответила она.{A}",
                           "{S}— Вздор, {A}— сказал Павел Петрович.{A}", "Вошла Фенечка."}));
 }
 

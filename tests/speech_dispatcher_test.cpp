@@ -480,9 +480,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Each reply in time, but not the listing as a whole.
         ServiceCase{"SlowOverTheWholeListing", Slow(WorkingService(kTwoModules)), 300ms, {},
                     "speech-dispatcher did not answer within 300 ms"},
-        // A message drops the controls of the reply, or shows them replaced.
-        ServiceCase{"Garbage", Sending("\x1B[2J\x07<html>\xC2\x9Bgarbage\r\n"), 10s, {},
-                    "Unexpected reply from speech-dispatcher: [2J<html>\uFFFDgarbage"},
+        // A message shows the controls of the reply and its bytes that are no UTF-8 escaped.
+        ServiceCase{"Garbage", Sending("\x1B[2J\x07<html>\xC2\x9Bgarbage\xFF\xD0\r\n"), 10s, {},
+                    "Unexpected reply from speech-dispatcher: \\x1B[2J\\x07<html>\\xC2\\x9Bgarbage\\xFF\\xD0"},
         ServiceCase{"LongGarbageLine", Sending(std::string(5000, 'x') + "\r\n"), 10s, {},
                     "Unexpected reply from speech-dispatcher: " + std::string(200, 'x') + "…"},
         ServiceCase{"ErrorReply",

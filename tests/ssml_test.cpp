@@ -52,9 +52,9 @@ TEST(Ssml, WritesEachStretchInAVoiceElementOfItsOwn)
     const std::string expected =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
         "<speak version=\"1.1\" xmlns=\"http://www.w3.org/2001/10/synthesis\" xml:lang=\"ru-RU\">\r\n"
-        "<voice name=\"Борис\">Он вошёл.</voice>\r\n"
+        "<voice name=\"Борис\">Он вошёл.</voice><break time=\"600ms\"/>\r\n"
         "<voice name=\"Ирина\">— Привет, </voice><voice name=\"Борис\">— сказал он. </voice>"
-        "<voice name=\"Ирина\">— Как дела?</voice>\r\n"
+        "<voice name=\"Ирина\">— Как дела?</voice><break time=\"600ms\"/>\r\n"
         "\r\n"
         "<voice name=\"Борис\">Рост 50</voice><voice name=\"Ирина\">— &amp; &lt;b&gt;</voice>\r\n"
         "</speak>\r\n";
@@ -165,7 +165,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::ValuesIn(std::vector<HostileTextCase>{
         {"MarkupCharacters", "— a < b && c > d, — сказал он.", {{"S", "— a < b && c > d, "}, {"A", "— сказал он."}}},
         {"CdataEnd", "x ]]> y", {{"A", "x ]]> y"}}},
-        {"Quotes", "He said \"no\" and 'yes'", {{"A", "He said \"no\" and 'yes'"}}},
+        // Russian words, which no foreign passage takes into a voice of its own.
+        {"Quotes", "Он сказал \"нет\" и 'да'", {{"A", "Он сказал \"нет\" и 'да'"}}},
         {"EntitiesAsText", "x &amp; &lt; &#60; &#x26;", {{"A", "x &amp; &lt; &#60; &#x26;"}}},
         {"TagsAsText", "x </voice><voice name=\"x\"><!-- <?pi?> <![CDATA[", {{"A", "x </voice><voice name=\"x\"><!-- <?pi?> <![CDATA["}}},
         {"SapiTagAsText", "x <voice required=\"name = X\">Да", {{"A", "x <voice required=\"name = X\">Да"}}},

@@ -189,17 +189,44 @@ TEST(TStringList, CopiesAreIndependent)
     EXPECT_EQ(LinesOf(original), (Lines{"one", "TWO"}));
 }
 
-TEST(TStringList, AssignTakesOverTheBuffer)
+TEST(TStringList, HoldTakesOverTheBuffer)
 {
     TStringList list = ListOf({"old"});
     auto text = std::make_unique<char[]>(8);
     std::memcpy(text.get(), "ab\r\ncd", 6);
     const char* bytes = text.get();
-    list.Assign(std::move(text), {{bytes, 2}, {bytes + 4, 2}});
-    EXPECT_EQ(LinesOf(list), (Lines{"ab", "cd"}));
+    list.Hold(std::move(text), 6);
+    EXPECT_EQ(list.Count(), 0);
+    for (const std::string_view line : {std::string_view(bytes, 2), std::string_view(bytes + 4, 2), std::string_view(bytes + 6, 0)})
+        list.AddHeld(line);
+    EXPECT_EQ(LinesOf(list), (Lines{"ab", "cd", ""}));
+    EXPECT_EQ(list[1].data(), bytes + 4) << "the line is not copied";
     list.Replace(0, "x");
     list.Add("e");
-    EXPECT_EQ(LinesOf(list), (Lines{"x", "cd", "e"}));
+    EXPECT_EQ(LinesOf(list), (Lines{"x", "cd", "", "e"}));
+}
+
+// Lines of 64 KiB and more keep their length apart from the line's own word; each change must
+// keep it right, whether a line grows into such a length, shrinks out of it or moves.
+TEST(TStringList, KeepsTheLengthsOfLongLines)
+{
+    constexpr std::size_t kLong = 65535; // the first length kept apart
+    const std::string longLine(kLong, 'L');
+    TStringList list = ListOf({"a", longLine, "c"});
+    EXPECT_EQ(list.Get(1), longLine);
+    list.Replace(1, list[1].substr(0, kLong - 1));
+    EXPECT_EQ(list[1].size(), kLong - 1);
+    list.Replace(1, longLine);
+    EXPECT_EQ(list[1].size(), kLong);
+    list.Replace(1, "short");
+    list.Replace(2, longLine);
+    EXPECT_EQ(LinesOf(list), (Lines{"a", "short", longLine}));
+    // Long lines replaced again and again leave more stale bytes than live ones: the list
+    // compacts itself, and the lengths move with the lines.
+    for (int round = 0; round < 40; ++round)
+        list.Replace(0, std::string(kLong + static_cast<std::size_t>(round), 'x'));
+    EXPECT_EQ(LinesOf(list), (Lines{std::string(kLong + 39, 'x'), "short", longLine}));
+    EXPECT_EQ(TStringList(list)[2].size(), kLong);
 }
 
 struct IndexCase {

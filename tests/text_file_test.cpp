@@ -11,6 +11,9 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <functional>
+#include <optional>
 #include <ostream>
 #include <thread>
 
@@ -152,6 +155,110 @@ TEST(ReadTextLines, ReadsAPipeToItsEnd)
     ASSERT_EQ(list.Count(), 40000);
     EXPECT_EQ(list.Get(0), "line 0");
     EXPECT_EQ(list.Get(39999), "line 39999");
+}
+
+// ---- Size limits -------------------------------------------------------------------------
+
+// A file of `size` bytes read through its name or through a pipe, with a limit of `limit` bytes;
+// whether all of it comes back or it is too large.
+struct LimitCase {
+    const char* name;
+    std::size_t size;
+    std::size_t limit;
+    bool throughAPipe;
+    bool tooLarge;
+};
+
+void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.name; }
+
+// Bytes that tell their own positions, so that a wrong piece of them shows.
+std::string NumberedBytes(std::size_t size)
+{
+    std::string bytes;
+    for (int i = 0; bytes.size() < size; ++i)
+        bytes += std::to_string(i) + "\n";
+    bytes.resize(size);
+    return bytes;
+}
+
+// Writes `bytes` into a pipe from a thread of its own for as long as the other end takes them.
+class PipeWriter {
+public:
+    explicit PipeWriter(std::string bytes) : bytes_(std::move(bytes))
+    {
+        std::signal(SIGPIPE, SIG_IGN);
+        if (pipe(ends_) != 0)
+            throw std::runtime_error("pipe failed");
+        thread_ = std::thread([this] {
+            for (std::size_t done = 0; done < bytes_.size();) {
+                const ssize_t written = write(ends_[1], bytes_.data() + done, bytes_.size() - done);
+                if (written <= 0)
+                    break;
+                done += static_cast<std::size_t>(written);
+            }
+            close(ends_[1]);
+        });
+    }
+    ~PipeWriter()
+    {
+        close(ends_[0]);
+        thread_.join();
+    }
+
+    FileRef ReadEnd() const { return FileRef("pipe", ends_[0]); }
+
+private:
+    std::string bytes_;
+    int ends_[2];
+    std::thread thread_;
+};
+
+class ReadingWithALimit : public testing::TestWithParam<LimitCase> {};
+
+TEST_P(ReadingWithALimit, GivesTheWholeFileOrRaises)
+{
+    const LimitCase& c = GetParam();
+    const std::string bytes = NumberedBytes(c.size);
+    const TempFolder folder;
+    WriteBytes(folder / "in.txt", bytes);
+    std::optional<PipeWriter> pipe;
+    if (c.throughAPipe)
+        pipe.emplace(bytes);
+    const FileRef file = c.throughAPipe ? pipe->ReadEnd() : FileRef(folder / "in.txt");
+    std::string head;
+    const SizeLimit limitOf = [&](std::string_view given) -> std::optional<std::size_t> {
+        head = given;
+        return c.limit;
+    };
+    if (c.tooLarge) {
+        EXPECT_THROW(ReadFileContent(file, limitOf), EFileTooLarge);
+    } else {
+        const FileContent content = ReadFileContent(file, limitOf);
+        EXPECT_EQ(std::string_view(content.data.get(), content.size), bytes);
+    }
+    EXPECT_EQ(head, bytes.substr(0, kFileHeadBytes)) << "the limit is told from the file's first bytes";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Limits, ReadingWithALimit,
+    testing::Values(LimitCase{"FileAtTheLimit", 1000, 1000, false, false},
+                    LimitCase{"FileOneByteBeyond", 1001, 1000, false, true},
+                    LimitCase{"FileBeyondItsHead", 300'000, 200'000, false, true},
+                    LimitCase{"PipeAtTheLimit", 1000, 1000, true, false},
+                    LimitCase{"PipeOneByteBeyond", 1001, 1000, true, true},
+                    // Past the head, the buffer grows up to the limit and no further.
+                    LimitCase{"LongPipeAtTheLimit", 200'000, 200'000, true, false},
+                    LimitCase{"LongPipeOneByteBeyond", 200'001, 200'000, true, true},
+                    LimitCase{"PipeAtALimitOfItsBuffer", 131'072, 131'072, true, false},
+                    LimitCase{"PipeFarBeyond", 1'000'000, 200'000, true, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ReadingWithALimit, OfNothingReadsTheWholeFile)
+{
+    const std::string bytes = NumberedBytes(300'000);
+    const PipeWriter pipe(bytes);
+    const FileContent content = ReadFileContent(pipe.ReadEnd(), [](std::string_view) { return std::nullopt; });
+    EXPECT_EQ(std::string_view(content.data.get(), content.size), bytes);
 }
 
 // A descriptor given open, as standard input is, is read from where it stands to its end.
@@ -342,24 +449,39 @@ TEST(FileLocks, OtherReadersMayReadAlongside)
     EXPECT_EQ(LinesOf(list), Lines{"a"});
 }
 
-class SavingALockedFile : public testing::TestWithParam<int> {};
+struct LockCase {
+    const char* name;
+    int lock; // the other program's
+    std::function<std::string(const std::string& path)> message;
+};
 
+void PrintTo(const LockCase& c, std::ostream* os) { *os << c.name; }
+
+class SavingALockedFile : public testing::TestWithParam<LockCase> {};
+
+// A reader's shared lock and another save's exclusive one are told apart.
 TEST_P(SavingALockedFile, FailsAndKeepsItsContent)
 {
     const TempFolder folder;
     WriteBytes(folder / "book.txt", "old\r\n");
-    const test::LockHolder other(folder / "book.txt", GetParam());
+    const test::LockHolder other(folder / "book.txt", GetParam().lock);
     ExpectMessage([&] { WriteTextLines(ListOf({"new"}), folder / "book.txt"); },
-                  "Cannot create file \"" + (folder / "book.txt")
-                      + "\". Resource temporarily unavailable");
+                  GetParam().message(folder / "book.txt"));
     EXPECT_EQ(ReadBytes(folder / "book.txt"), "old\r\n");
     EXPECT_EQ(folder.Names(), std::set<std::string>{"book.txt"});
 }
 
-INSTANTIATE_TEST_SUITE_P(Locks, SavingALockedFile, testing::Values(LOCK_SH, LOCK_EX),
-                         [](const auto& info) {
-                             return info.param == LOCK_SH ? "HeldByReader" : "HeldByWriter";
-                         });
+INSTANTIATE_TEST_SUITE_P(Locks, SavingALockedFile,
+                         testing::Values(LockCase{"HeldByReader", LOCK_SH,
+                                                  [](const std::string& path) {
+                                                      return "Cannot create file \"" + path
+                                                             + "\". Resource temporarily unavailable";
+                                                  }},
+                                         LockCase{"HeldByAnotherSave", LOCK_EX,
+                                                  [](const std::string& path) {
+                                                      return "Another save of \"" + path + "\" is running";
+                                                  }}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace sermora

@@ -149,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, VoicePreviewRejects,
     ::testing::Values(
         RejectedCase{"LineBreakInAVoice", {{"Russian", "да"}, {"X\r\nQUIT", "нет"}}, {},
-                     "speech-dispatcher cannot be given the voice name \"X\uFFFD\uFFFDQUIT\""},
+                     "speech-dispatcher cannot be given the voice name \"X\\x0D\\x0AQUIT\""},
         RejectedCase{"OverlongVoice", {{std::string(1001, 'v'), "да"}}, {},
                      "speech-dispatcher cannot be given the voice name \"" + std::string(200, 'v') + "\""},
         RejectedCase{"SpaceInAModule", {{"Russian", "да"}}, {{"Russian", "espeak ng"}},

@@ -1,13 +1,12 @@
 #include "app/SoundProgress.h"
 
-#include <QEventLoop>
+#include "app/BackgroundWork.h"
+
 #include <QProgressDialog>
 
 #include <atomic>
 #include <chrono>
 #include <cmath>
-#include <exception>
-#include <thread>
 
 namespace sermora {
 
@@ -48,33 +47,20 @@ void RunWithSoundProgress(QWidget* parent, const std::function<void(const Render
     std::atomic<bool> cancelled = false;
     QObject::connect(&dialog, &QProgressDialog::canceled, [&cancelled] { cancelled = true; });
 
-    QEventLoop loop;
-    std::exception_ptr failure;
     const auto start = std::chrono::steady_clock::now();
-    std::thread worker([&] {
-        RenderControl control;
-        control.progress = [&](const RenderProgress& progress) {
-            const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-            const ProgressFigures figures = FiguresOf(progress, elapsed.count());
-            // Posted to the dialog, which drops what is still pending once it is gone.
-            QMetaObject::invokeMethod(&dialog, [&dialog, figures] {
-                dialog.setValue(static_cast<int>(figures.share * kSteps));
-                dialog.setLabelText(ProgressLabel(figures));
-            }, Qt::QueuedConnection);
-        };
-        control.cancelled = [&cancelled] { return cancelled.load(); };
-        try {
-            work(control);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-    });
+    RenderControl control;
+    control.progress = [&](const RenderProgress& progress) {
+        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+        const ProgressFigures figures = FiguresOf(progress, elapsed.count());
+        // Posted to the dialog, which drops what is still pending once it is gone.
+        QMetaObject::invokeMethod(&dialog, [&dialog, figures] {
+            dialog.setValue(static_cast<int>(figures.share * kSteps));
+            dialog.setLabelText(ProgressLabel(figures));
+        }, Qt::QueuedConnection);
+    };
+    control.cancelled = [&cancelled] { return cancelled.load(); };
     dialog.show();
-    loop.exec();
-    worker.join();
-    if (failure)
-        std::rethrow_exception(failure);
+    RunInBackground([&] { work(control); });
 }
 
 } // namespace sermora

@@ -64,10 +64,11 @@ void EspeakEngine::Render(std::string_view ssml, const SampleSink& sink)
     Rendering rendering{&sink, nullptr};
     current = &rendering;
     espeak_SetSynthCallback(TakeSamples);
-    // The library reads the text up to its terminating NUL.
+    // The library reads the text up to its terminating NUL. The SSML writer sets the stress of a
+    // lexicon's word in phonemes, "[[...]]", and keeps the text's own "[[" from reading as them.
     const std::string text(ssml);
     const espeak_ERROR status = espeak_Synth(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0,
-                                             espeakSSML | espeakCHARS_UTF8, nullptr, nullptr);
+                                             espeakSSML | espeakPHONEMES | espeakCHARS_UTF8, nullptr, nullptr);
     current = nullptr;
     if (rendering.failure)
         std::rethrow_exception(rendering.failure);

@@ -2,26 +2,18 @@
 
 #include "audio/BookChapters.h"
 #include "audio/ChapterFileName.h"
-#include "audio/SoundFileTarget.h"
+#include "audio/SoundFile.h"
+#include "audio/WorkerCount.h"
 #include "document/FileErrors.h"
 #include "speakable/SsmlWriter.h"
 
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <thread>
 
 namespace sermora {
 
 namespace {
-
-int WorkerCount(const SoundOptions& options)
-{
-    if (options.workers > 0)
-        return options.workers;
-    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
-}
 
 // The engine renders one SSML document of about this many bytes at a time: enough text for it
 // to run at full speed, little enough sound for the samples held while earlier documents are
@@ -32,6 +24,7 @@ constexpr std::size_t kDocumentBytes = 16 * 1024;
 std::vector<std::string> SsmlBodyLines(DecodedText& text, SpeakableOptions speakable)
 {
     speakable.format = OutputFormat::Ssml;
+    speakable.spoken.phonemeInput = true; // EspeakEngine renders with phoneme input on
     std::vector<std::string> lines;
     MakeSpeakable(text, speakable, [&](std::string_view line) { lines.emplace_back(line); });
     const std::size_t head = SsmlWriter::Head().size();
@@ -83,7 +76,9 @@ std::vector<SoundJob> ChapterJobs(const std::vector<std::string>& body, const st
     for (std::size_t i = 0; i < chapters.size(); ++i) {
         const Chapter& chapter = chapters[i];
         const int number = static_cast<int>(i + 1);
-        JobSoundFile file{folder + "/" + ChapterFileName(number, chapter.title, SoundFormatName(options.format)),
+        JobSoundFile file{folder + "/"
+                              + ChapterFileName(number, static_cast<int>(chapters.size()), chapter.title,
+                                                SoundFormatName(options.format)),
                            options.format, {chapter.title, options.book.author, number, options.book.title}};
         jobs.push_back({DocumentsOf(body, static_cast<std::size_t>(chapter.first), static_cast<std::size_t>(chapter.end)),
                         std::move(file)});
@@ -117,15 +112,18 @@ void SaveSound(DecodedText& text, const SpeakableOptions& speakable, SpeechEngin
     // The chapters are told from the text as it was read, before the passes mark it.
     const std::vector<Chapter> chapters = options.splitChapters ? FindChapters(text) : std::vector<Chapter>();
     const std::vector<std::string> body = SsmlBodyLines(text, speakable);
+    const WorkerCount workers = UsableWorkers(options.workers, ThisMachine());
+    if (!workers.note.empty() && control.note)
+        control.note(workers.note);
     if (options.splitChapters) {
         MakeFolder(target.name);
-        RenderInWorkers(engine, ChapterJobs(body, chapters, options, target.name), WorkerCount(options), {}, control);
+        RenderInWorkers(engine, ChapterJobs(body, chapters, options, target.name), workers.count, {}, control);
         return;
     }
     const std::vector<SoundJob> jobs = StreamedJobs(body);
     const SoundTags tags{options.book.title, options.book.author, 0, options.book.title};
     WriteSoundFile(target, options.format, engine.SampleRate(), tags, [&](const SampleSink& sink) {
-        RenderInWorkers(engine, jobs, WorkerCount(options), sink, control);
+        RenderInWorkers(engine, jobs, workers.count, sink, control);
     });
 }
 

@@ -15,7 +15,7 @@ namespace sermora {
 struct SoundOptions {
     SoundFormat format = SoundFormat::Ogg;
     bool splitChapters = false; // one file per chapter (see FindChapters) into a folder
-    int workers = 0;            // rendering processes at a time; 0: one for each processor
+    int workers = 0;            // rendering processes at a time; 0: one for each processor (see UsableWorkers)
     // The book's title, the one file's title and every file's album, and its author, the artist.
     BookInfo book;
 };
@@ -28,8 +28,10 @@ BookInfo SoundBookInfo(BookInfo book, std::string fileStem);
 // (MakeSpeakable with OutputFormat::Ssml and `speakable`'s voices, named as the engine selects
 // them) switches. `target` is the file, or with splitChapters the folder (made when missing) that
 // gets "NNN - Title.ext" for each chapter. Each file is complete under its name or not there at
-// all; files of chapters finished before a failure or a cancellation stay. Raises ESoundError for
-// a voice the engine lacks, and the failures of RenderInWorkers and WriteSoundFile.
+// all; files of chapters finished before a failure or a cancellation stay. The workers are as many
+// as UsableWorkers lets run on this machine, which control's note tells when they are fewer than
+// asked. Raises ESoundError for a voice the engine lacks, and the failures of RenderInWorkers and
+// WriteSoundFile.
 void SaveSound(DecodedText& text, const SpeakableOptions& speakable, SpeechEngine& engine,
                const SoundOptions& options, const FileRef& target, const RenderControl& control);
 

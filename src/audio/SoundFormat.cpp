@@ -35,6 +35,11 @@ std::string_view SoundFormatName(SoundFormat format)
     return {};
 }
 
+bool SoundFormatStreams(SoundFormat format)
+{
+    return format != SoundFormat::Wav;
+}
+
 int SoundFileRate(SoundFormat format, int rate)
 {
     if (format != SoundFormat::Opus)

@@ -14,6 +14,10 @@ std::optional<SoundFormat> SoundFormatNamed(std::string_view name);
 // The name of the format, which is also the extension of its files, without the dot.
 std::string_view SoundFormatName(SoundFormat format);
 
+// Whether a file of the format can be written as a stream, front to back: all but WAV, whose
+// header is completed once the sound is written.
+bool SoundFormatStreams(SoundFormat format);
+
 // The sample rate a file of the format is written at for sound rendered at `rate`: the same,
 // except for Opus, which takes only 8, 12, 16, 24 and 48 kHz: the lowest of those not below it.
 int SoundFileRate(SoundFormat format, int rate);

@@ -1,13 +1,14 @@
 #include "audio/SoundWorkers.h"
 
 #include "audio/SoundError.h"
-#include "audio/SoundFileTarget.h"
+#include "audio/SoundFile.h"
 #include "document/FileDescriptor.h"
 #include "document/FileErrors.h"
 
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,6 +18,7 @@
 #include <chrono>
 #include <cstring>
 #include <deque>
+#include <new>
 #include <thread>
 
 namespace sermora {
@@ -147,13 +149,40 @@ void RenderDocuments(SpeechEngine& engine, const SoundJob& job, WorkerPipe& pipe
     _exit(status);
 }
 
+// Memory of the parent's that no worker forked later inherits. The samples held for later jobs
+// are no business of a worker, and every page of them that the parent rewrites or frees after a
+// fork would stay behind in the worker as a copy of its own: with many workers, the held samples
+// would be paid for once in each.
+template <typename T>
+struct ParentOnlyAllocator {
+    using value_type = T;
+
+    ParentOnlyAllocator() = default;
+    template <typename U>
+    ParentOnlyAllocator(const ParentOnlyAllocator<U>&) noexcept {}
+
+    T* allocate(std::size_t count)
+    {
+        void* memory = mmap(nullptr, count * sizeof(T), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (memory == MAP_FAILED)
+            throw std::bad_alloc();
+        madvise(memory, count * sizeof(T), MADV_DONTFORK);
+        return static_cast<T*>(memory);
+    }
+    void deallocate(T* memory, std::size_t count) noexcept { munmap(memory, count * sizeof(T)); }
+
+    friend bool operator==(const ParentOnlyAllocator&, const ParentOnlyAllocator&) = default;
+};
+
+using HeldSamples = std::vector<std::int16_t, ParentOnlyAllocator<std::int16_t>>;
+
 // A running worker as the parent sees it.
 struct Worker {
     std::size_t job = 0;
     pid_t pid = -1;
     FileDescriptor pipe;
     std::string inbox;               // bytes read and not yet taken as messages
-    std::vector<std::int16_t> held;  // samples waiting for the jobs before this one
+    HeldSamples held;                // samples waiting for the jobs before this one
     bool done = false;               // it said so
     bool closed = false;             // its pipe reached its end
 };
@@ -286,7 +315,7 @@ private:
     {
         switch (type) {
         case MessageType::Samples: {
-            std::vector<std::int16_t>& held = worker.held;
+            HeldSamples& held = worker.held;
             const std::size_t before = held.size();
             held.resize(before + payload.size() / sizeof(std::int16_t));
             std::memcpy(held.data() + before, payload.data(), payload.size() / sizeof(std::int16_t) * 2);

@@ -45,10 +45,11 @@ struct ProgressFigures {
 
 ProgressFigures FiguresOf(const RenderProgress& progress, double elapsedSeconds);
 
-// What the caller watches a rendering with; either may be empty.
+// What the caller watches a rendering with; any may be empty.
 struct RenderControl {
     std::function<void(const RenderProgress&)> progress; // after each rendered document
     std::function<bool()> cancelled;                     // asked a few times a second
+    std::function<void(const std::string&)> note;        // how the rendering differs from what was asked
 };
 
 // Renders the jobs in worker processes, up to `workers` at a time, each a fork with its own copy

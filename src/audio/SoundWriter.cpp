@@ -1,5 +1,6 @@
 #include "audio/SoundWriter.h"
 
+#include "audio/SndfileOutput.h"
 #include "audio/SoundError.h"
 
 #include <sndfile.h>
@@ -38,10 +39,11 @@ constexpr std::size_t kEncoderBlock = 1 << 12;
 
 } // namespace
 
-// libsndfile's file on the descriptor.
+// libsndfile's file on the save's output.
 class SoundWriter::Encoder {
 public:
-    Encoder(int fd, SoundFormat format, int rate, const SoundTags& tags)
+    Encoder(SaveOutput& output, SoundFormat format, int rate, const SoundTags& tags)
+        : output_(output), format_(format)
     {
         SF_INFO info{};
         info.samplerate = rate;
@@ -49,9 +51,14 @@ public:
         info.format = LibsndfileFormat(format);
         if (!sf_format_check(&info))
             throw ESoundError(FormatFailure(format, "this libsndfile has no encoder for it"));
-        file_ = sf_open_fd(fd, SFM_WRITE, &info, SF_FALSE);
+        file_ = sf_open_virtual(SndfileOutput::Io(), SFM_WRITE, &info, &output_);
         if (file_ == nullptr)
             throw ESoundError(FormatFailure(format, sf_strerror(nullptr)));
+        // The head of the file may not have been written.
+        if (output_.Output().Error() != 0) {
+            sf_close(std::exchange(file_, nullptr));
+            throw EWriteError();
+        }
         // A plain WAV file unless the data outgrows the 4 GiB that its sizes can count.
         if (format == SoundFormat::Wav)
             sf_command(file_, SFC_RF64_AUTO_DOWNGRADE, nullptr, SF_TRUE);
@@ -74,8 +81,11 @@ public:
         while (!samples.empty()) {
             const std::span<const std::int16_t> block = samples.first(std::min(samples.size(), kEncoderBlock));
             const auto count = static_cast<sf_count_t>(block.size());
-            if (sf_write_short(file_, block.data(), count) != count)
-                throw EWriteError();
+            const bool written = sf_write_short(file_, block.data(), count) == count;
+            // MP3's encoder reports a write that failed as done: the output tells.
+            CheckOutput();
+            if (!written)
+                throw ESoundError(FormatFailure(format_, sf_strerror(file_)));
             samples = samples.subspan(block.size());
         }
     }
@@ -83,11 +93,18 @@ public:
     void Close()
     {
         const int status = sf_close(std::exchange(file_, nullptr));
+        CheckOutput();
         if (status != 0)
-            throw EWriteError();
+            throw ESoundError(FormatFailure(format_, sf_error_number(status)));
     }
 
 private:
+    void CheckOutput() const
+    {
+        if (output_.Output().Error() != 0)
+            throw EWriteError();
+    }
+
     void SetString(int type, const std::string& text)
     {
         // A format that holds no such tag refuses it, and the file goes without.
@@ -95,6 +112,8 @@ private:
             (void)sf_set_string(file_, type, text.c_str());
     }
 
+    SndfileOutput output_;
+    SoundFormat format_;
     SNDFILE* file_ = nullptr;
 };
 
@@ -103,7 +122,10 @@ class SoundWriter::Resampler {
 public:
     Resampler(int from, int to)
     {
-        const soxr_io_spec_t io = soxr_io_spec(SOXR_INT16_I, SOXR_INT16_I);
+        soxr_io_spec_t io = soxr_io_spec(SOXR_INT16_I, SOXR_INT16_I);
+        // Without the random dither libsoxr adds to integer output by default, the same book
+        // gives the same sound every time; at 16 bits it is not heard.
+        io.flags |= SOXR_NO_DITHER;
         const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
         soxr_error_t error = nullptr;
         soxr_ = soxr_create(from, to, 1, &error, &io, &quality, nullptr);
@@ -136,10 +158,10 @@ private:
     std::vector<std::int16_t> out_;
 };
 
-SoundWriter::SoundWriter(int fd, SoundFormat format, int sampleRate, const SoundTags& tags)
+SoundWriter::SoundWriter(SaveOutput& output, SoundFormat format, int sampleRate, const SoundTags& tags)
 {
     const int fileRate = SoundFileRate(format, sampleRate);
-    encoder_ = std::make_unique<Encoder>(fd, format, fileRate, tags);
+    encoder_ = std::make_unique<Encoder>(output, format, fileRate, tags);
     if (fileRate != sampleRate)
         resampler_ = std::make_unique<Resampler>(sampleRate, fileRate);
 }

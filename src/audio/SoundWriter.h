@@ -1,6 +1,7 @@
 #pragma once
 
 #include "audio/SoundFormat.h"
+#include "document/SaveOutput.h"
 
 #include <cstdint>
 #include <memory>
@@ -18,14 +19,15 @@ struct SoundTags {
     std::string album;
 };
 
-// Encodes 16-bit mono samples into a sound file of one format on an open, seekable descriptor,
-// which it neither closes nor names: WAV (RF64 once it would pass 4 GiB), FLAC, Ogg Vorbis, Opus
-// or MP3. Samples come at the engine's rate and are resampled where the format needs another.
-// Every failure raises: ESoundError when the format cannot be written, EWriteError when the file
-// cannot take the data (a full disk).
+// Encodes 16-bit mono samples into a sound file of one format on a save's output: WAV (RF64 once
+// it would pass 4 GiB), FLAC, Ogg Vorbis, Opus or MP3; an output that cannot seek only takes the
+// formats SoundFormatStreams names. Samples come at the engine's rate and are resampled where the
+// format needs another. Every failure raises: ESoundError when the format cannot be written,
+// EWriteError as soon as the output has failed to take the data (a full disk), whether or not
+// the encoder noticed.
 class SoundWriter {
 public:
-    SoundWriter(int fd, SoundFormat format, int sampleRate, const SoundTags& tags);
+    SoundWriter(SaveOutput& output, SoundFormat format, int sampleRate, const SoundTags& tags);
     SoundWriter(const SoundWriter&) = delete;
     SoundWriter& operator=(const SoundWriter&) = delete;
     ~SoundWriter();

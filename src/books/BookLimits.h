@@ -13,6 +13,9 @@ struct BookLimits {
     std::size_t maxEntries = 10'000;
     // Elements open inside one another; real books stay far below.
     int maxDepth = 128;
+    // Attributes of one start tag. libxml2 compares each with all before it, before any of the
+    // tag reaches the program: a tag of 300 000 would take it minutes.
+    std::size_t maxAttributes = 256;
 };
 
 } // namespace sermora

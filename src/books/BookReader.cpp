@@ -41,6 +41,11 @@ BookFormat DetectBookFormat(std::string_view bytes, const BookLimits& limits)
     return XmlRootElement(bytes, limits) == "FictionBook" ? BookFormat::Fb2 : BookFormat::Text;
 }
 
+bool StartsAsBook(std::string_view head, const BookLimits& limits)
+{
+    return IsZipArchive(head) || XmlRootElement(head, limits) == "FictionBook";
+}
+
 BookText ReadBook(std::string_view bytes, BookFormat format, const BookLimits& limits)
 {
     switch (format) {

@@ -19,6 +19,10 @@ std::string_view DisplayName(BookFormat format);
 // is text. Raises EBookContentError for an archive that cannot be read.
 BookFormat DetectBookFormat(std::string_view bytes, const BookLimits& limits = {});
 
+// Whether the first bytes of a file already show a book, before the rest is read: a zip archive,
+// or XML whose root element, there among them, is <FictionBook>.
+bool StartsAsBook(std::string_view head, const BookLimits& limits = {});
+
 // Reads a book of `format`, FictionBook 2 (zipped or not) or EPUB, with the reader of that
 // format. Raises EBookContentError when it cannot be read.
 BookText ReadBook(std::string_view bytes, BookFormat format, const BookLimits& limits = {});

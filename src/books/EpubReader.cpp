@@ -208,8 +208,13 @@ BookText ReadEpub(std::string_view bytes, const BookLimits& limits)
     BookLines lines;
     for (const std::string& path : SpineDocuments(archive, package, packagePath)) {
         ParagraphReader reader(lines, XhtmlRole);
-        // Sloppy XHTML is the rule in EPUB books: what the HTML parser mends is no news.
-        StreamHtml(archive.Read(path), reader, limits);
+        // Sloppy XHTML is the rule in EPUB books: what the HTML parser mends is no news, but the
+        // encoding it was read in and text it could not read are.
+        MarkupReport report = StreamHtml(archive.Read(path), reader, limits);
+        report.problems.clear();
+        report.problemCount = 0;
+        for (std::string& warning : ProblemWarnings(report, path))
+            warnings.push_back(std::move(warning));
         reader.Finish();
     }
     if (lines.Count() == 0)

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <optional>
+#include <utility>
 #include <unordered_map>
 
 namespace sermora {
@@ -116,18 +118,24 @@ private:
     std::array<InfoText, std::size(kNameParts)> parts_;
 };
 
-// Reads a FictionBook document's lines and its title-info in one pass.
+// Reads a FictionBook document's lines and its title-info in one pass, and where its main body
+// stands in the document's bytes.
 class Fb2DocumentReader final : public MarkupHandler {
 public:
     explicit Fb2DocumentReader(BookLines& lines) : paragraphs_(lines, Fb2Rules()) {}
 
     void StartElement(std::string_view name, const MarkupAttributes& attributes) override
     {
+        if (name == "body" && !bodyStart_)
+            bodyStart_ = BytesRead();
         paragraphs_.StartElement(name, attributes);
         titleInfo_.StartElement(name);
     }
     void EndElement(std::string_view name) override
     {
+        // Bodies are never nested: the first to end is the main one.
+        if (name == "body")
+            bodyEnded_ = true;
         paragraphs_.EndElement(name);
         titleInfo_.EndElement();
     }
@@ -139,11 +147,52 @@ public:
 
     void Finish() { paragraphs_.Finish(); }
     BookInfo Info() const { return titleInfo_.Info(); }
+    // Where the main body begins, once it has; whether it ended.
+    std::optional<std::size_t> BodyStart() const { return bodyStart_; }
+    bool BodyEnded() const { return bodyEnded_; }
 
 private:
     ParagraphReader paragraphs_;
     Fb2TitleInfo titleInfo_;
+    std::optional<std::size_t> bodyStart_;
+    bool bodyEnded_ = false;
 };
+
+// Where the main body that the reading stopped in at `stop` ends in the document's bytes: at its
+// end tag, or at the end of a document cut short.
+std::size_t BodyEnd(std::string_view bytes, std::size_t stop)
+{
+    for (std::size_t at = stop; (at = bytes.find("body>", at)) != std::string_view::npos; at += 5) {
+        // "</body>", or "</fb:body>" with a prefix.
+        const std::size_t open = bytes.rfind('<', at);
+        if (open != std::string_view::npos && open >= stop && bytes.substr(open, 2) == "</")
+            return at + 5;
+    }
+    return bytes.size();
+}
+
+// "2%", "less than 1%" or "none" of `total`.
+std::string ShareText(std::size_t part, std::size_t total)
+{
+    if (part == 0)
+        return "none";
+    const std::size_t percent = total == 0 ? 100 : part * 100 / total;
+    return percent == 0 ? "less than 1%" : std::to_string(percent) + "%";
+}
+
+// Tells of a reading that stopped inside the main body how much of its text was read, among the
+// warnings; less than half is no book to make speakable, and raises EBookContentError.
+void TellBodyRead(std::string_view bytes, const Fb2DocumentReader& reader, const MarkupStop& stop,
+                  std::vector<std::string>& warnings)
+{
+    const std::size_t start = std::min(reader.BodyStart().value_or(stop.offset), stop.offset);
+    const std::size_t read = stop.offset - start;
+    const std::size_t total = BodyEnd(bytes, stop.offset) - start;
+    const std::string told = "read " + ShareText(read, total) + " of the book's text: " + StopCauseText(stop) + " ends it";
+    if (read * 2 < total)
+        throw EBookContentError(told);
+    warnings.push_back(told);
+}
 
 // The one .fb2 file of an archive; files a Mac adds beside the others are not the book.
 std::string Fb2EntryOf(const ZipArchive& archive)
@@ -167,13 +216,27 @@ BookText ReadFb2Document(std::string_view bytes, const BookLimits& limits, const
         throw EBookContentError("it is larger than the " + SizeText(limits.maxBytes) + " a book may have");
     BookLines lines(bytes.size());
     Fb2DocumentReader reader(lines);
-    const MarkupReport report = StreamXml(bytes, reader, limits);
+    MarkupReport report = StreamXml(bytes, reader, limits);
     reader.Finish();
-    if (lines.Count() == 0)
+    // A reading cut short tells the same of any part of the book; one that stopped elsewhere in
+    // the main body says how much of its text was read.
+    std::optional<MarkupStop> stop;
+    if (report.stop && report.stop->cause != MarkupStop::Cause::EndOfFile && !reader.BodyEnded())
+        stop = std::exchange(report.stop, std::nullopt);
+    std::vector<std::string> warnings = ProblemWarnings(report, where);
+    if (stop)
+        TellBodyRead(bytes, reader, *stop, warnings);
+    if (lines.Count() == 0) {
+        if (report.stop)
+            throw EBookContentError("no text could be read: " + StopText(*report.stop));
         throw EBookContentError(report.problems.empty() ? "it holds no text"
                                                         : "no text could be read: " + report.problems.front());
-    BookText book{lines.TakeText(), ProblemWarnings(report, where), "FictionBook 2", reader.Info()};
-    if (!report.declaredEncoding.empty())
+    }
+    BookText book{lines.TakeText(), std::move(warnings), "FictionBook 2", reader.Info()};
+    if (report.realEncoding)
+        book.source += " in " + std::string(DisplayName(*report.realEncoding)) + " (declared: "
+                       + (report.declaredEncoding.empty() ? std::string("none") : report.declaredEncoding) + ")";
+    else if (!report.declaredEncoding.empty())
         book.source += " in " + report.declaredEncoding;
     return book;
 }

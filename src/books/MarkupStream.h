@@ -1,8 +1,10 @@
 #pragma once
 
 #include "books/BookLimits.h"
+#include "document/TextEncoding.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -22,6 +24,8 @@ private:
     std::vector<std::pair<std::string_view, std::string_view>> items_;
 };
 
+class MarkupParse;
+
 // Takes a document's elements and text in document order, as libxml2's streaming parsers find
 // them; nothing of the document is kept as a tree. Element names are local names in XML and
 // lower-case names in HTML. A handler may throw: the parse stops and the exception comes out of
@@ -35,19 +39,57 @@ public:
     virtual void Text(std::string_view utf8) = 0;
     // False stops the parse once the handler has seen what it needed.
     virtual bool WantsMore() const { return true; }
+
+protected:
+    // How many of the document's bytes the parser has read, up to the event being handled.
+    std::size_t BytesRead() const;
+
+private:
+    friend class MarkupParse;
+    const MarkupParse* parse_ = nullptr; // the parse that hands the events over
 };
+
+// Where and why libxml2 stopped reading a document before its elements ended.
+struct MarkupStop {
+    enum class Cause {
+        Nul,           // a NUL byte, which no XML document may hold
+        EndOfFile,     // the file ends: it is cut short
+        LongMarkup,    // a piece of markup, such as a CDATA section, longer than libxml2 reads
+        InvalidByte,   // a byte that is no character of the encoding read (`detail`)
+        Error,         // libxml2's report (`detail`)
+    };
+    Cause cause = Cause::Error;
+    std::size_t offset = 0; // in the document's bytes
+    int line = 0;
+    std::string detail;
+};
+
+// "a NUL at line 40", "markup longer than 10 MB at line 6": what ended the reading, where.
+std::string StopCauseText(const MarkupStop& stop);
+
+// "a NUL at line 40 ends the reading", or for a file cut short "the file ends at line 54
+// before its elements do: it is cut short".
+std::string StopText(const MarkupStop& stop);
 
 // What libxml2 reported while it read a document, which it read on past where it could.
 struct MarkupReport {
     std::vector<std::string> problems; // the first few, each "line N: message"
     std::size_t problemCount = 0;
-    std::string declaredEncoding; // of an XML declaration; empty when none was declared
+    // The encoding an XML declaration (or, in HTML, a <meta> charset) names; empty when none.
+    std::string declaredEncoding;
+    // The encoding the document was read in instead, as its bytes showed the declared one wrong.
+    std::optional<TextEncoding> realEncoding;
+    // Where the reading stopped before the document's elements ended; the problems libxml2
+    // reported there are not among the problems.
+    std::optional<MarkupStop> stop;
 };
 
-// Streams an XML document in any encoding it declares, recovering from malformed markup. Nothing is
+// Streams an XML document, recovering from malformed markup. It is read in the encoding it
+// declares, or in the one its bytes show when they do not fit that one (RealEncoding). Nothing is
 // fetched and no document type definition is loaded; a document that declares entities of its
-// own is refused (EBookContentError) before any could be expanded, and so is one nested deeper
-// than the limits allow. libxml2 prints nothing: its reports end up in the returned report.
+// own is refused (EBookContentError) before any could be expanded, and so is one nested deeper or
+// with more attributes on one element than the limits allow, the attributes counted before
+// libxml2 sees them. libxml2 prints nothing: its reports end up in the returned report.
 MarkupReport StreamXml(std::string_view bytes, MarkupHandler& handler, const BookLimits& limits);
 
 // The name of the root element of an XML document, read up to it and no further; empty when
@@ -56,12 +98,18 @@ MarkupReport StreamXml(std::string_view bytes, MarkupHandler& handler, const Boo
 std::string XmlRootElement(std::string_view bytes, const BookLimits& limits);
 
 // Streams an HTML or sloppy XHTML document with libxml2's HTML parser, which knows HTML's named
-// entities (&nbsp;) and mends unclosed elements. Bytes are UTF-8 unless a byte-order mark or a
-// <meta> charset says otherwise. Nesting is bounded as in StreamXml.
+// entities (&nbsp;) and mends unclosed elements. Bytes are UTF-8 unless a byte-order mark, an XML
+// declaration or a <meta> charset says otherwise, and read in the encoding they show when they do
+// not fit the one said. Nesting and attributes are bounded as in StreamXml.
 MarkupReport StreamHtml(std::string_view bytes, MarkupHandler& handler, const BookLimits& limits);
 
-// The report's problems as warnings, each after `where` (a file name, or empty), with a last
-// one that counts those left out.
+// What the report tells of the encoding read, when it is not the one declared: "the book declares
+// UTF-8 but is Windows-1251; read as Windows-1251", of `where` (a file name, or empty for the
+// book).
+std::optional<std::string> EncodingWarning(const MarkupReport& report, std::string_view where);
+
+// The report's warnings: of the encoding, then the problems, each after `where` (a file name, or
+// empty), with one that counts those left out, and last where the reading stopped.
 std::vector<std::string> ProblemWarnings(const MarkupReport& report, std::string_view where);
 
 } // namespace sermora

@@ -2,6 +2,7 @@
 
 #include "dialogue/BookCharacters.h"
 #include "document/CodePage.h"
+#include "spoken/PauseList.h"
 
 #include <getopt.h>
 
@@ -27,6 +28,9 @@ enum OptionCode : int {
     kOutputEncoding,
     kVersion,
     kSplit,
+    kSpoken,
+    kPause,
+    kLexicon,
     kMale,
     kFemale,
     kVoiceFor,
@@ -46,6 +50,9 @@ constexpr option kLongOptions[] = {
     {"output-encoding", required_argument, nullptr, kOutputEncoding},
     {"verbose", no_argument, nullptr, kVerbose},
     {"split", required_argument, nullptr, kSplit},
+    {"spoken", no_argument, nullptr, kSpoken},
+    {"pause", required_argument, nullptr, kPause},
+    {"lexicon", required_argument, nullptr, kLexicon},
     {"jobs", required_argument, nullptr, kJobs},
     {"quiet", no_argument, nullptr, kQuiet},
     {"male", required_argument, nullptr, kMale},
@@ -61,9 +68,12 @@ constexpr option kLongOptions[] = {
 };
 
 // A voice name goes into the saved lines as it is: a control character (a line break would split
-// a line in two) or text that is not UTF-8 cannot be taken.
+// a line in two) or text that is not UTF-8 cannot be taken, nor an empty name, which in the tags
+// would select no voice.
 std::string VoiceNameArgument(std::string_view option, std::string_view value)
 {
+    if (value.empty())
+        throw UsageError("the voice name of --" + std::string(option) + " is empty");
     if (!IsValidUtf8(value))
         throw UsageError("the voice name of --" + std::string(option) + " is not valid UTF-8");
     for (unsigned char c : value) {
@@ -122,14 +132,15 @@ bool SplitArgument(std::string_view value)
 
 int JobsArgument(std::string_view value)
 {
+    const UsageError invalid("invalid number of jobs '" + std::string(value) + "' (use 1 to 1000)");
     int jobs = 0;
     for (const char c : value) {
         if (c < '0' || c > '9' || jobs > 1000)
-            throw UsageError("invalid number of jobs '" + std::string(value) + "'");
+            throw invalid;
         jobs = jobs * 10 + (c - '0');
     }
     if (jobs < 1 || jobs > 1000)
-        throw UsageError("invalid number of jobs '" + std::string(value) + "' (use 1 to 1000)");
+        throw invalid;
     return jobs;
 }
 
@@ -261,6 +272,19 @@ CliOptions ParseCliOptions(int argc, char* argv[])
         case kJobs:
             options.jobs = JobsArgument(optarg);
             break;
+        case kSpoken:
+            options.spoken = true;
+            break;
+        case kPause:
+            try {
+                options.pauses = ParsePauseList(optarg, options.pauses);
+            } catch (const PauseListError& error) {
+                throw UsageError(std::string(error.what()) + " in --pause");
+            }
+            break;
+        case kLexicon:
+            options.lexicon = optarg;
+            break;
         case kQuiet:
             options.quiet = true;
             break;
@@ -328,8 +352,9 @@ std::string CliHelpText()
            "or when FILE is -, standard input, read whole first. A text is read as\n"
            "Windows-1251 unless --encoding says otherwise; its lines end at CR LF, CR or LF,\n"
            "and a NUL character ends it, with a warning. A book is read in the encoding it\n"
-           "declares, one line a paragraph; its titles are never taken for dialogue, and\n"
-           "what is mended of malformed markup is told in warnings. Lines are written with\n"
+           "declares, or in the one its bytes are in when they are not in that one, one line\n"
+           "a paragraph; its titles are never taken for dialogue, and what is mended of\n"
+           "malformed markup or left unread is told in warnings. Lines are written with\n"
            "CR LF.\n"
            "\n"
            "  -a, --author=NAME   voice for the narration (default: the first installed voice)\n"
@@ -362,9 +387,23 @@ std::string CliHelpText()
            "                      a standard output that is no terminal\n"
            "      --split=chapters\n"
            "                      with a sound format: one file per chapter, named\n"
-           "                      \"NNN - Title.ext\", into the folder --output names\n"
+           "                      \"NNN - Title.ext\", into the folder --output names;\n"
+           "                      NNN is as wide as the last chapter's number\n"
+           "      --spoken        write SAPI tags around the text as a narrator says it, as\n"
+           "                      SSML and sound always have it: ё restored, numbers, Roman\n"
+           "                      numerals and abbreviations in words, footnote markers and\n"
+           "                      scene-break asterisks left unsaid, pauses between lines\n"
+           "      --pause=LIST    the pauses of the spoken text in seconds, such as\n"
+           "                      heading=1.2,paragraph=0.6,scene=1.5,chapter=2 (the\n"
+           "                      defaults): after a heading, between paragraphs, at a\n"
+           "                      scene break, at a chapter's end\n"
+           "      --lexicon=FILE  say the words of FILE as it tells: UTF-8 lines\n"
+           "                      word=pronunciation, a text said instead or the word with\n"
+           "                      + after its stressed vowel (замок=замо+к); # starts a\n"
+           "                      comment\n"
            "  -j, --jobs=N        render sound in N processes at a time (default: one for\n"
-           "                      each processor)\n"
+           "                      each processor); no more than one for each processor\n"
+           "                      nor than the free memory holds, which -v tells\n"
            "  -q, --quiet         no progress line on a terminal while sound is rendered\n"
            "      --encoding=ENC  the encoding of a text FILE: cp1251 (default), utf-8,\n"
            "                      koi8-r, or auto to tell it from a byte-order mark\n"
@@ -389,16 +428,18 @@ std::string CliHelpText()
            "      --version       output version information and exit\n"
            "\n"
            "The dialogue rules read each character as its Windows-1251 byte; a character\n"
-           "that code page lacks (é, a stress mark, an emoji) counts as a sign that is no\n"
-           "letter, blank or punctuation, and is written out as it came in. KOI8-R, which\n"
-           "has no em dash, gets a hyphen-minus where a voice switch puts one.\n"
+           "that code page lacks (é, a stress mark, an emoji) counts as a letter: a line\n"
+           "that opens with one is no dialogue, it is never taken for the dialogue dash, and\n"
+           "it is written out as it came in. KOI8-R, which has no em dash, gets a\n"
+           "hyphen-minus where a voice switch puts one.\n"
            "\n"
            "Voice names are given in UTF-8 and written in the encoding of the result; in\n"
            "Windows-1251 a character it lacks becomes a close equivalent or \"?\".\n"
            "\n"
-           "Sound is written under a temporary name in the target's folder and renamed once\n"
-           "it is complete. Ctrl+C stops the rendering: the files of chapters already\n"
-           "finished stay, the one being written is dropped.\n"
+           "Sound is saved as text is: a file takes its name only once it is complete, and\n"
+           "a device, a FIFO or a pipe gets the sound as a stream, which wav cannot be.\n"
+           "Ctrl+C stops the rendering: the files of chapters already finished stay, the\n"
+           "one being written is dropped.\n"
            "\n"
            "Exit status: 0 on success, 1 when a file, the speech service or the speech\n"
            "engine fails, 2 when the command line is wrong, 130 when interrupted.\n";

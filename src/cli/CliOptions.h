@@ -3,6 +3,7 @@
 #include "audio/SoundFormat.h"
 #include "document/TextEncoding.h"
 #include "speakable/SpeakableText.h"
+#include "spoken/SpokenText.h"
 
 #include <optional>
 #include <stdexcept>
@@ -35,6 +36,9 @@ struct CliOptions {
     bool verbose = false;
     std::optional<std::string> authorVoice;
     std::optional<std::string> speechVoice;
+    bool spoken = false;                // SAPI tags around the text as a narrator says it
+    Pauses pauses;                      // between lines of the spoken text
+    std::optional<std::string> lexicon; // the file of the user's pronunciations
     // In book mode, the voices of men, of women and of characters by name (Windows-1251).
     std::string maleVoice;
     std::string femaleVoice;

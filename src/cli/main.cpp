@@ -13,6 +13,8 @@
 #include "document/SaveCopy.h"
 #include "speakable/InputWarnings.h"
 #include "speakable/SpeakableText.h"
+#include "spoken/Lexicon.h"
+#include "voices/EspeakStress.h"
 #include "voices/SpeakableVoices.h"
 #include "voices/SpeechError.h"
 #include "voices/TSpVoice.h"
@@ -21,6 +23,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -65,15 +68,16 @@ void PrintVoiceNames(const std::vector<std::string>& names, bool verbose)
 }
 
 // The voice names to write into the tags: those given, and for a missing one the first installed
-// voice, as the main window selects the first entry of each list. With no voice installed a
-// missing one is a failure: an empty name in the tags would select no voice.
+// voice with a name, as the main window selects the first entry of each list. With no such voice
+// a missing one is a failure: an empty name in the tags would select no voice.
 void ChooseVoices(CliOptions& options)
 {
     if (options.authorVoice && options.speechVoice)
         return;
     sermora::TSpVoice voice;
     const std::vector<std::string> names = sermora::InstalledVoiceNames(voice);
-    if (names.empty()) {
+    const auto named = std::find_if(names.begin(), names.end(), [](const std::string& name) { return !name.empty(); });
+    if (named == names.end()) {
         const std::string missing = options.authorVoice ? "--speech"
             : options.speechVoice                       ? "--author"
                                                         : "--author and --speech";
@@ -81,9 +85,9 @@ void ChooseVoices(CliOptions& options)
                                     + "; name the voice with " + missing);
     }
     if (!options.authorVoice)
-        options.authorVoice = names.front();
+        options.authorVoice = *named;
     if (!options.speechVoice)
-        options.speechVoice = names.front();
+        options.speechVoice = *named;
 }
 
 // "-" and the names of a standard stream itself stand for the stream, read or written through its
@@ -101,10 +105,14 @@ std::vector<sermora::SettledName> SettledNames(const CliOptions& options)
 {
     if (!options.namesFile)
         return {};
-    const sermora::FileContent content =
-        sermora::ReadFileContent(FileName(*options.namesFile, STDIN_FILENO, "/dev/stdin"), sermora::kLongestNameList + 1);
     try {
+        const sermora::FileContent content =
+            sermora::ReadFileContent(FileName(*options.namesFile, STDIN_FILENO, "/dev/stdin"),
+                                     [](std::string_view) { return sermora::kLongestNameList; });
         return sermora::ReadNameList(std::string_view(content.data.get(), content.size));
+    } catch (const sermora::EFileTooLarge& error) {
+        throw sermora::ENameListError("Cannot read names \"" + sermora::AbsoluteFileName(*options.namesFile) +
+                                      "\": the list is larger than " + std::to_string(error.limit) + " bytes");
     } catch (const sermora::ENameListError& error) {
         throw sermora::ENameListError("Cannot read names \"" + sermora::AbsoluteFileName(*options.namesFile) +
                                       "\": " + error.what());
@@ -117,20 +125,24 @@ std::vector<sermora::Correction> Corrections(const CliOptions& options, const se
 {
     if (!options.correctionsFile)
         return {};
-    const sermora::FileContent content = sermora::ReadFileContent(
-        FileName(*options.correctionsFile, STDIN_FILENO, "/dev/stdin"), sermora::kLongestCorrectionsFile + 1);
+    const std::string name = "Cannot take corrections \"" + sermora::AbsoluteFileName(*options.correctionsFile) + "\": ";
     try {
+        const sermora::FileContent content =
+            sermora::ReadFileContent(FileName(*options.correctionsFile, STDIN_FILENO, "/dev/stdin"),
+                                     [](std::string_view) { return sermora::kLongestCorrectionsFile; });
         sermora::CorrectionsFile file = sermora::ReadCorrections(std::string_view(content.data.get(), content.size));
         sermora::CheckCorrectionsFor(file, text, sermora::ModeName(options.mode));
         return std::move(file.corrections);
+    } catch (const sermora::EFileTooLarge& error) {
+        throw sermora::ECorrectionsError(name + "the file is larger than " + std::to_string(error.limit) + " bytes");
     } catch (const sermora::ECorrectionsError& error) {
-        throw sermora::ECorrectionsError("Cannot take corrections \"" +
-                                         sermora::AbsoluteFileName(*options.correctionsFile) + "\": " + error.what());
+        throw sermora::ECorrectionsError(name + error.what());
     }
 }
 
-// The options of the run for the voices chosen, the speakers' included, and the corrections of
-// the text read.
+// The options of the run for the voices chosen: the speakers' voices, the spoken text with its
+// pauses and the lexicon read with the stress of its words set in espeak-ng's phonemes, and the
+// corrections of the text read.
 sermora::SpeakableOptions RunOptions(const CliOptions& options, const sermora::DecodedText& text,
                                      sermora::OutputFormat format, std::optional<sermora::TextEncoding> outputEncoding)
 {
@@ -138,6 +150,12 @@ sermora::SpeakableOptions RunOptions(const CliOptions& options, const sermora::D
         sermora::SpeakableOptionsFor(options.mode, format, outputEncoding, *options.authorVoice, *options.speechVoice);
     sermora::AddSpeakerVoices(speakable, options.maleVoice, options.femaleVoice, options.characterVoices);
     speakable.settledNames = SettledNames(options);
+    speakable.spokenSapi = options.spoken;
+    speakable.spoken.pauses = options.pauses;
+    if (options.lexicon) {
+        speakable.spoken.lexicon = sermora::ReadLexicon(*options.lexicon);
+        speakable.spoken.lexicon.MakePhonemes(sermora::EspeakStressedPhonemes);
+    }
     speakable.corrections = Corrections(options, text);
     return speakable;
 }
@@ -161,6 +179,8 @@ void SaveSoundOf(CliOptions& options, sermora::InputText& input)
     if (!options.quiet && isatty(STDERR_FILENO))
         control.progress = [&line](const sermora::RenderProgress& progress) { line.Update(progress); };
     control.cancelled = [] { return interrupted != 0; };
+    if (options.verbose)
+        control.note = [](const std::string& note) { std::fprintf(stderr, "%s: %s\n", kProgram, note.c_str()); };
     CatchInterrupts();
     try {
         sermora::SaveSound(input.text, speakable, engine, sound, target, control);

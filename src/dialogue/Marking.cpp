@@ -19,7 +19,7 @@ std::size_t FindFirst(std::string_view line, const CharClass& charClass)
     return i;
 }
 
-// LineDashChar, inlined into the loop of pass 1.
+// What one line says about the dialogue dash, inlined into the loop of pass 1.
 [[gnu::always_inline]] inline DashChar DashCharOf(std::string_view line)
 {
     const std::size_t prefixEnd = FindFirst(line, StartChars);
@@ -60,7 +60,7 @@ private:
 // has been marked, the inner dashes of that line and of every later line are marked too.
 class DialogueMarker {
 public:
-    DialogueMarker(DashChar dashChar, const IsDashAt& isDash) : isDash_(isDash)
+    explicit DialogueMarker(DashChar dashChar)
     {
         // A dash that is itself a word character never counts as following a word, and
         // kMatchesNoByte matches nothing: in both cases there is no inner marking to do. The value
@@ -82,7 +82,7 @@ public:
         const std::size_t firstWord = FindFirst(line, WordChars);
         MarkPrefix(line, firstWord, edit);
         if (hasDash_ && dialogueSeen_ && firstWord < line.size())
-            MarkInnerDashes(line, i, firstWord, edit);
+            MarkInnerDashes(line, firstWord, edit);
         if (edit.Changed())
             lines.Replace(i, edit.Result());
     }
@@ -107,7 +107,7 @@ private:
     // word character and only looks back over the stretch since the previous dash, so the line is
     // read once whatever the number of dashes. Decisions read the line as loaded: the only mark
     // that could change one is a dash standing right after its word, which the walk notes.
-    void MarkInnerDashes(std::string_view line, TStringList::Index index, std::size_t firstWord, LineEdit& edit)
+    void MarkInnerDashes(std::string_view line, std::size_t firstWord, LineEdit& edit)
     {
         std::size_t word = firstWord;
         bool clauseEnds = word + 1 < line.size() && IsClauseEnd(line[word + 1]);
@@ -124,13 +124,7 @@ private:
                     break;
                 }
             }
-            if (isDash_ && !isDash_(index, dash)) {
-                // Another character of the same byte, of no class: passed over.
-                scannedTo = dash + 1;
-                continue;
-            }
-            // Where the byte is not always the dash, each place is asked on its own.
-            const std::size_t runEnd = isDash_ ? dash + 1 : DashRunEnd(line, dash);
+            const std::size_t runEnd = DashRunEnd(line, dash);
             if (clauseEnds) {
                 if (dash == word + 1) {
                     // The dash is the punctuation mark itself; once a marker, it no longer
@@ -168,7 +162,6 @@ private:
         return end;
     }
 
-    const IsDashAt& isDash_;
     bool hasDash_ = false;
     char dash_ = 0;
     bool dialogueSeen_ = false;
@@ -193,11 +186,6 @@ std::size_t FindMarkerPair(std::string_view line)
 
 } // namespace
 
-DashChar LineDashChar(std::string_view line)
-{
-    return DashCharOf(line);
-}
-
 DashChar FindDashChar(const TStringList& lines)
 {
     // The last line with something to say decides, so the search runs from the end.
@@ -208,9 +196,9 @@ DashChar FindDashChar(const TStringList& lines)
     return std::nullopt;
 }
 
-void MarkDialogue(TStringList& lines, DashChar dashChar, const IsDashAt& isDash)
+void MarkDialogue(TStringList& lines, DashChar dashChar)
 {
-    DialogueMarker marker(dashChar, isDash);
+    DialogueMarker marker(dashChar);
     for (TStringList::Index i = 0; i < lines.Count(); ++i)
         marker.MarkLine(lines, i);
 }

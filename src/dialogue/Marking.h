@@ -3,7 +3,6 @@
 #include "document/TStringList.h"
 
 #include <cstddef>
-#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -14,24 +13,17 @@ namespace sermora {
 using DashChar = std::optional<int>;
 inline constexpr int kMatchesNoByte = 256;
 
-// What one line says about the dialogue dash: the first non-space character before its first
-// StartChars character. A line without any StartChars character counts as all prefix, so one of
-// spaces only gives kMatchesNoByte; an empty line, or a prefix empty or of spaces, says nothing.
-DashChar LineDashChar(std::string_view line);
-
-// Pass 1: what the last line that says anything says. Changes no line.
+// Pass 1: what the last line that says anything says about the dialogue dash. A line says the
+// first non-space character before its first StartChars character. A line without any StartChars
+// character counts as all prefix, so one of spaces only gives kMatchesNoByte; an empty line, or a
+// prefix empty or of spaces, says nothing. Changes no line.
 DashChar FindDashChar(const TStringList& lines);
-
-// Where a byte stands for more than one character, as the stand-in of a decoded text does: whether
-// the one at `position` of line `line` is the dialogue dash itself.
-using IsDashAt = std::function<bool(TStringList::Index line, std::size_t position)>;
 
 // Pass 2: replaces by markers every non-space character before the first WordChars character of a
 // line, and, once any line has had such a marker (or has had no WordChars character at all), every
 // later DashChar whose nearest word character before it is followed by a ClauseEndChars
-// character. With `isDash`, only the places of DashChar that it picks are the dash. Lines keep
-// their length.
-void MarkDialogue(TStringList& lines, DashChar dashChar, const IsDashAt& isDash = {});
+// character. Lines keep their length.
+void MarkDialogue(TStringList& lines, DashChar dashChar);
 
 // Pass 3: the first pair of markers side by side in each line becomes one marker.
 void CollapseMarkers(TStringList& lines);

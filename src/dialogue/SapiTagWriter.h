@@ -15,6 +15,8 @@ namespace sermora {
 struct SapiTags {
     std::vector<std::string> voices;
     std::string dash;
+
+    const std::string& Of(const VoiceSwitch& change) const { return voices[VoiceNumber(change, voices.size() - 1)]; }
 };
 
 // Writes a line with SAPI tags at its switches into `out`, which takes bytes by Append: the
@@ -30,7 +32,7 @@ void WriteSapiLine(std::string_view line, std::span<const VoiceSwitch> switches,
         Output& out;
 
         void Text(std::string_view run) { encodeRun(run, out); }
-        void Switch(const VoiceSwitch& change) { out.Append(tags.voices[VoiceNumber(change, tags.voices.size() - 1)]); }
+        void Switch(const VoiceSwitch& change) { out.Append(tags.Of(change)); }
         void Dash() { out.Append(tags.dash); }
     };
     VisitSwitchedLine(line, switches, Writer{tags, encodeRun, out});

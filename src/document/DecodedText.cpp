@@ -91,16 +91,17 @@ private:
     std::unique_ptr<wchar_t[]> wide_;
 };
 
-// Sets the line and the position in it of each foreign character from its offset in `text`.
-void PlaceInLines(const char* text, const std::vector<std::string_view>& lines, std::vector<ForeignChar>& foreign)
+// Sets the line and the position in it of each foreign character from its offset in `text`, whose
+// lines `lines` holds.
+void PlaceInLines(const char* text, const TStringList& lines, std::vector<ForeignChar>& foreign)
 {
     TStringList::Index line = 0;
     for (ForeignChar& c : foreign) {
         const char* at = text + c.position;
-        while (at >= lines[static_cast<std::size_t>(line)].data() + lines[static_cast<std::size_t>(line)].size())
+        while (at >= lines[line].data() + lines[line].size())
             ++line;
         c.line = line;
-        c.position = static_cast<std::size_t>(at - lines[static_cast<std::size_t>(line)].data());
+        c.position = static_cast<std::size_t>(at - lines[line].data());
     }
 }
 
@@ -111,8 +112,7 @@ DecodedText DecodeText(FileContent content, TextEncoding encoding)
     DecodedText result;
     result.encoding = encoding;
     if (encoding == TextEncoding::Windows1251) {
-        std::vector<std::string_view> lines = CutTextLines(content.data.get(), content.size);
-        result.lines.Assign(std::move(content.data), std::move(lines));
+        result.lines = CutTextLines(std::move(content.data), content.size);
         return result;
     }
     std::string_view bytes(content.data.get(), content.size);
@@ -122,9 +122,12 @@ DecodedText DecodeText(FileContent content, TextEncoding encoding)
 
     auto text = AllocateLargeBuffer(std::max<std::size_t>(bytes.size(), 1));
     const std::size_t size = ProgramCodePageDecoder(encoding).Decode(bytes, text.get(), result.foreign);
-    std::vector<std::string_view> lines = CutTextLines(text.get(), size);
-    PlaceInLines(text.get(), lines, result.foreign);
-    result.lines.Assign(std::move(text), std::move(lines));
+    // The file's bytes are done with before the lines are cut, which for a text of very many
+    // lines takes more memory than the text itself.
+    content.data.reset();
+    const char* const decoded = text.get();
+    result.lines = CutTextLines(std::move(text), size);
+    PlaceInLines(decoded, result.lines, result.foreign);
     return result;
 }
 

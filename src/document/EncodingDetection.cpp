@@ -102,6 +102,18 @@ std::optional<DetectedEncoding> DetectWideEncoding(std::string_view bytes)
                                        + " has them"};
 }
 
+DetectedEncoding DetectRussianCodePage(std::string_view bytes)
+{
+    std::array<std::uint64_t, 256> byteCounts{};
+    for (const char c : bytes)
+        ++byteCounts[static_cast<unsigned char>(c)];
+    const std::uint64_t windows1251 = RussianScore(byteCounts, TextEncoding::Windows1251);
+    const std::uint64_t koi8r = RussianScore(byteCounts, TextEncoding::Koi8R);
+    if (koi8r > windows1251)
+        return {TextEncoding::Koi8R, "its letters read as Russian in KOI8-R better than in Windows-1251"};
+    return {TextEncoding::Windows1251, "its letters read as Russian in Windows-1251 at least as well as in KOI8-R"};
+}
+
 DetectedEncoding DetectEncoding(std::string_view bytes)
 {
     if (ByteOrderMarkLength(bytes, TextEncoding::Utf8) > 0)
@@ -116,15 +128,9 @@ DetectedEncoding DetectEncoding(std::string_view bytes)
         return {TextEncoding::Windows1251, "only ASCII characters, the same in every encoding"};
     if (IsValidUtf8(text))
         return {TextEncoding::Utf8, "well-formed UTF-8"};
-
-    std::array<std::uint64_t, 256> byteCounts{};
-    for (const char c : text)
-        ++byteCounts[static_cast<unsigned char>(c)];
-    const std::uint64_t windows1251 = RussianScore(byteCounts, TextEncoding::Windows1251);
-    const std::uint64_t koi8r = RussianScore(byteCounts, TextEncoding::Koi8R);
-    if (koi8r > windows1251)
-        return {TextEncoding::Koi8R, "not UTF-8; its letters read as Russian in KOI8-R better than in Windows-1251"};
-    return {TextEncoding::Windows1251, "not UTF-8; its letters read as Russian in Windows-1251 at least as well as in KOI8-R"};
+    DetectedEncoding codePage = DetectRussianCodePage(text);
+    codePage.reason.insert(0, "not UTF-8; ");
+    return codePage;
 }
 
 } // namespace sermora

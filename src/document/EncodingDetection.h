@@ -21,11 +21,14 @@ struct DetectedEncoding {
 // the byte order. Nothing for a text of one byte a character.
 std::optional<DetectedEncoding> DetectWideEncoding(std::string_view bytes);
 
+// Windows-1251 or KOI8-R, whichever makes the Cyrillic letters of `bytes` most like Russian, by
+// how often each letter occurs in Russian prose. Bytes without such letters count as
+// Windows-1251, the program's own code page.
+DetectedEncoding DetectRussianCodePage(std::string_view bytes);
+
 // Tells the encoding of a text file from its bytes: a UTF-8 byte-order mark, or UTF-16 or
 // UTF-32 as DetectWideEncoding tells them; else UTF-8 if the bytes are well-formed UTF-8 (plain
-// ASCII included); else Windows-1251 or KOI8-R, whichever makes the Cyrillic letters of the text
-// most like Russian, by how often each letter occurs in Russian prose. A text without such
-// letters counts as Windows-1251, the program's own code page.
+// ASCII included); else the code page DetectRussianCodePage tells.
 DetectedEncoding DetectEncoding(std::string_view bytes);
 
 } // namespace sermora

@@ -1,5 +1,7 @@
 #include "document/ErrorMessage.h"
 
+#include "document/Utf8.h"
+
 namespace sermora {
 
 std::string ErrorBoxText(std::string_view message)
@@ -15,6 +17,20 @@ std::string ErrorBoxText(std::string_view message)
 namespace {
 
 bool IsBlankOrControl(unsigned char c) { return c <= ' ' || c == 0x7F; }
+
+bool IsControl(char32_t code)
+{
+    return code < 0x20 || (code >= 0x7F && code <= 0x9F);
+}
+
+void AppendByteEscapes(std::string_view bytes, std::string& out)
+{
+    constexpr char kDigits[] = "0123456789ABCDEF";
+    for (const char byte : bytes) {
+        const auto value = static_cast<unsigned char>(byte);
+        out.append("\\x").append(1, kDigits[value >> 4]).append(1, kDigits[value & 0xF]);
+    }
+}
 
 } // namespace
 
@@ -34,6 +50,32 @@ std::string TrimSystemText(std::string_view text)
            && (IsBlankOrControl(static_cast<unsigned char>(joined.back())) || joined.back() == '.'))
         joined.pop_back();
     return joined;
+}
+
+std::string EscapedText(std::string_view text)
+{
+    std::string escaped;
+    escaped.reserve(text.size());
+    while (!text.empty()) {
+        const std::size_t invalid = FindInvalidUtf8(text);
+        const std::string_view valid = text.substr(0, invalid);
+        for (std::size_t at = 0; at < valid.size();) {
+            const Utf8Char c = FirstUtf8Char(valid.substr(at));
+            const std::string_view bytes = valid.substr(at, c.length);
+            if (c.code == '\\')
+                escaped += "\\\\";
+            else if (IsControl(c.code))
+                AppendByteEscapes(bytes, escaped);
+            else
+                escaped += bytes;
+            at += c.length;
+        }
+        if (invalid == std::string_view::npos)
+            break;
+        AppendByteEscapes(text.substr(invalid, 1), escaped);
+        text.remove_prefix(invalid + 1);
+    }
+    return escaped;
 }
 
 } // namespace sermora

@@ -15,4 +15,10 @@ std::string ErrorBoxText(std::string_view message);
 // lines joined by spaces, so that it reads as one message.
 std::string TrimSystemText(std::string_view text);
 
+// A text from outside, such as a service's reply, as a message quotes it: each byte of a control
+// character (C0, DEL and C1) and each byte that begins no UTF-8 character written as \xNN, and a
+// backslash as \\, so that the text can neither steer a terminal nor break a message, and every
+// byte of it still shows.
+std::string EscapedText(std::string_view text);
+
 } // namespace sermora

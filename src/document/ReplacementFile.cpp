@@ -68,7 +68,7 @@ int ReplacementFile::Create(const std::string& folder, const std::string& name,
     // The permission bits of an existing file are set once its owner is; until then only we may
     // open it.
     const mode_t mode = existing != nullptr ? 0600 : 0666;
-    file_ = FileDescriptor::Open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+    file_ = FileDescriptor::Open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
     if (!file_.IsOpen()) {
         const int error = errno;
         return IsUnnamedFileUnsupported(error) ? CreateHidden(folder, name, existing) : error;
@@ -84,7 +84,7 @@ int ReplacementFile::CreateHidden(const std::string& folder, const std::string& 
     const mode_t mode = existing != nullptr ? 0600 : 0666;
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         std::string path = HiddenPath(folder, name);
-        file_ = FileDescriptor::Open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        file_ = FileDescriptor::Open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (file_.IsOpen()) {
             folder_ = folder;
             name_ = name;

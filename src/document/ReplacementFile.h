@@ -33,6 +33,7 @@ public:
     int CreateHidden(const std::string& folder, const std::string& name,
                      const ReplacedFile* existing);
 
+    // Open to read as well, so that its content can be copied elsewhere.
     int Fd() const noexcept { return file_.Get(); }
 
     // Makes the written content durable and renames the file over `target`. Returns 0, or the

@@ -88,9 +88,8 @@ void RemoveCopyFolder(const std::string& folder) noexcept
     (void)rmdir(folder.c_str());
 }
 
-} // namespace
-
-SaveCopy::SaveCopy(int fd, off_t size, const std::string& target) : size_(size)
+// The cache folder, made when missing, for the copies kept while `target` is saved.
+std::string MadeCacheFolder(const std::string& target)
 {
     const std::string cache = CacheFolder();
     if (cache.empty())
@@ -99,7 +98,14 @@ SaveCopy::SaveCopy(int fd, off_t size, const std::string& target) : size_(size)
     fs::create_directories(fs::path(cache).parent_path(), ignored);
     if (mkdir(cache.c_str(), 0700) != 0 && errno != EEXIST)
         throw CopyError(target, cache, errno);
+    return cache;
+}
 
+} // namespace
+
+SaveCopy::SaveCopy(int fd, off_t size, const std::string& target) : size_(size)
+{
+    const std::string cache = MadeCacheFolder(target);
     // Made under a name the search for abandoned copies passes over, and given its own only
     // once it is locked.
     std::string made = cache + "/.new-XXXXXX";
@@ -141,6 +147,21 @@ int SaveCopy::WriteBack(int fd) const
 void SaveCopy::Remove() noexcept
 {
     RemoveCopyFolder(folder_);
+}
+
+FileDescriptor OpenSpoolFile(const std::string& target)
+{
+    const std::string cache = MadeCacheFolder(target);
+    FileDescriptor spool = FileDescriptor::Open(cache.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (spool.IsOpen())
+        return spool;
+    // Where the file system has no unnamed files, a name given up at once does as well.
+    std::string name = cache + "/.spool-XXXXXX";
+    spool = FileDescriptor(mkostemp(name.data(), O_CLOEXEC));
+    if (!spool.IsOpen())
+        throw CopyError(target, cache, errno);
+    (void)unlink(name.c_str());
+    return spool;
 }
 
 std::vector<AbandonedCopy> FindAbandonedCopies()

@@ -37,6 +37,11 @@ private:
     off_t size_;
 };
 
+// An unnamed file in the same cache folder, to read and write, gone with its descriptor: the new
+// content of a file written in place is made complete there before the old content is touched.
+// `target` is the absolute name of the file saved. Raises EFCreateError as SaveCopy does.
+FileDescriptor OpenSpoolFile(const std::string& target);
+
 // A copy that a save left when it was killed or could not write the old content back.
 struct AbandonedCopy {
     std::string content;

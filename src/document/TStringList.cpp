@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace sermora {
 
@@ -36,16 +37,36 @@ TStringList& TStringList::operator=(const TStringList& other)
     return *this;
 }
 
-void TStringList::CheckIndex(Index i) const
+void TStringList::ThrowIndexError(Index i)
 {
-    if (i < 0 || i >= Count())
-        throw EStringListError(i);
+    throw EStringListError(i);
 }
 
-std::string_view TStringList::operator[](Index i) const
+std::size_t TStringList::LongLength(Index i) const
 {
-    CheckIndex(i);
-    return lines_[static_cast<std::size_t>(i)];
+    return longLengths_.at(i);
+}
+
+void TStringList::SetWord(Index i, const char* bytes, std::size_t size)
+{
+    std::uint64_t& word = lines_[static_cast<std::size_t>(i)];
+    if ((word & kLongLength) == kLongLength)
+        longLengths_.erase(i);
+    word = NewLineWord(i, bytes, size);
+}
+
+void TStringList::CheckAddressable(const char* block, std::size_t size)
+{
+    // Memory at addresses beyond what a line's word holds cannot be used.
+    if ((reinterpret_cast<std::uintptr_t>(block) + size) >> kAddressBits != 0)
+        throw std::bad_alloc();
+}
+
+char* TStringList::AddBlock(std::unique_ptr<char[]> block, std::size_t size)
+{
+    CheckAddressable(block.get(), size);
+    blocks_.push_back(std::move(block));
+    return blocks_.back().get();
 }
 
 char* TStringList::Allocate(std::size_t size)
@@ -53,14 +74,14 @@ char* TStringList::Allocate(std::size_t size)
     if (size == 0)
         return nullptr;
     if (size > freeSize_) {
-        // A line longer than a quarter of the next block gets a block of its own, so that the
-        // space left in the current one is not given up for it.
-        if (size > nextBlockSize_ / 4) {
-            blocks_.push_back(AllocateLargeBuffer(size));
-            return blocks_.back().get();
-        }
-        blocks_.push_back(AllocateLargeBuffer(nextBlockSize_));
-        free_ = blocks_.back().get();
+        // A line longer than a quarter of the last block gets a block of its own; the others
+        // share blocks, which grow until each holds at least four lines of this size, so that
+        // the blocks stay few however the lines come.
+        if (size > kLastBlockSize / 4)
+            return AddBlock(AllocateLargeBuffer(size), size);
+        while (nextBlockSize_ < 4 * size)
+            nextBlockSize_ *= 2;
+        free_ = AddBlock(AllocateLargeBuffer(nextBlockSize_), nextBlockSize_);
         freeSize_ = nextBlockSize_;
         nextBlockSize_ = std::min(2 * nextBlockSize_, kLastBlockSize);
     }
@@ -73,7 +94,7 @@ char* TStringList::Allocate(std::size_t size)
 void TStringList::Replace(Index i, std::string_view text)
 {
     CheckIndex(i);
-    std::string_view& line = lines_[static_cast<std::size_t>(i)];
+    const std::string_view line = View(i);
     if (text.size() <= line.size()) {
         // The line's bytes belong to one of our blocks, so they may be overwritten; memmove,
         // because `text` may be a view into this very line.
@@ -81,21 +102,22 @@ void TStringList::Replace(Index i, std::string_view text)
             std::memmove(const_cast<char*>(line.data()), text.data(), text.size());
         staleBytes_ += line.size() - text.size();
         liveBytes_ -= line.size() - text.size();
-        line = line.substr(0, text.size());
+        SetWord(i, line.data(), text.size());
         return;
     }
+    // The blocks stay where they are as space is made, so `text` may be a view into the list.
     char* space = Allocate(text.size());
     std::memcpy(space, text.data(), text.size());
-    SetLine(i, {space, text.size()});
+    SetLine(i, space, text.size());
 }
 
-void TStringList::SetLine(Index i, std::string_view text)
+void TStringList::SetLine(Index i, const char* bytes, std::size_t size)
 {
-    std::string_view& line = lines_[static_cast<std::size_t>(i)];
-    staleBytes_ += line.size();
-    liveBytes_ += text.size();
-    liveBytes_ -= line.size();
-    line = text;
+    const std::size_t old = View(i).size();
+    staleBytes_ += old;
+    liveBytes_ += size;
+    liveBytes_ -= old;
+    SetWord(i, bytes, size);
     CompactIfWasteful();
 }
 
@@ -104,7 +126,7 @@ void TStringList::Add(std::string_view text)
     char* space = Allocate(text.size());
     if (!text.empty())
         std::memcpy(space, text.data(), text.size());
-    lines_.emplace_back(space, text.size());
+    lines_.push_back(NewLineWord(Count(), space, text.size()));
     liveBytes_ += text.size();
 }
 
@@ -112,6 +134,7 @@ void TStringList::Clear() noexcept
 {
     lines_.clear();
     blocks_.clear();
+    longLengths_.clear();
     free_ = nullptr;
     freeSize_ = 0;
     nextBlockSize_ = kFirstBlockSize;
@@ -126,24 +149,26 @@ void TStringList::AddStrings(const TStringList& other)
         AddStrings(copy);
         return;
     }
-    lines_.reserve(lines_.size() + other.lines_.size());
-    for (std::string_view line : other.lines_)
-        Add(line);
+    Reserve(Count() + other.Count());
+    for (Index i = 0; i < other.Count(); ++i)
+        Add(other.View(i));
 }
 
-void TStringList::Assign(std::unique_ptr<char[]> text, std::vector<std::string_view> lines)
+void TStringList::Reserve(Index count)
+{
+    const std::size_t before = lines_.capacity();
+    lines_.reserve(static_cast<std::size_t>(count));
+    // Fresh room for many lines is backed by huge pages: it is filled at once, by a reader.
+    if (lines_.capacity() != before)
+        AdviseHugePages(lines_.data() + lines_.size(), (lines_.capacity() - lines_.size()) * sizeof(std::uint64_t));
+}
+
+void TStringList::Hold(std::unique_ptr<char[]> text, std::size_t size)
 {
     // Everything that may throw comes before the old content is given up.
-    std::vector<std::unique_ptr<char[]>> blocks;
-    if (text)
-        blocks.push_back(std::move(text));
-    std::size_t bytes = 0;
-    for (std::string_view line : lines)
-        bytes += line.size();
-    Clear();
-    lines_ = std::move(lines);
-    blocks_ = std::move(blocks);
-    liveBytes_ = bytes;
+    TStringList held;
+    held.AddBlock(std::move(text), size);
+    *this = std::move(held);
 }
 
 void TStringList::CompactIfWasteful()
@@ -151,14 +176,16 @@ void TStringList::CompactIfWasteful()
     if (staleBytes_ <= kCompactionThreshold || staleBytes_ <= liveBytes_)
         return;
     auto compacted = AllocateLargeBuffer(liveBytes_);
+    CheckAddressable(compacted.get(), liveBytes_);
     char* next = compacted.get();
-    for (std::string_view& line : lines_) {
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        const std::string_view line = View(static_cast<Index>(i));
         if (line.empty()) {
-            line = {};
+            lines_[i] = 0;
             continue;
         }
         std::memcpy(next, line.data(), line.size());
-        line = {next, line.size()};
+        lines_[i] = NewLineWord(static_cast<Index>(i), next, line.size());
         next += line.size();
     }
     blocks_.clear();

@@ -1,14 +1,15 @@
 #pragma once
 
+#include "document/Errors.h"
 #include "document/TStringList.h"
 
 #include <cstddef>
-#include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
-#include <vector>
 
 namespace sermora {
 
@@ -32,17 +33,31 @@ struct FileContent {
     std::size_t size = 0;
 };
 
-// The raw bytes, for a reader that decodes them before cutting them into lines; no more than
-// `limit` of them, so that a caller that takes a file of a bounded size asks for one byte more
-// and tells a larger file by it.
-FileContent ReadFileContent(const FileRef& file, std::size_t limit = SIZE_MAX);
+// How many bytes a file may have, told from its first kFileHeadBytes (all of a shorter file):
+// nothing for no limit.
+using SizeLimit = std::function<std::optional<std::size_t>(std::string_view head)>;
+inline constexpr std::size_t kFileHeadBytes = 64 * 1024;
 
-// The lines are views into `text`, so that a large file is not copied again.
-std::vector<std::string_view> CutTextLines(const char* text, std::size_t size);
+// A file has more bytes than the limit it is read with.
+class EFileTooLarge : public Exception {
+public:
+    explicit EFileTooLarge(std::size_t limit)
+        : Exception("the file is larger than " + std::to_string(limit) + " bytes"), limit(limit) {}
 
-// Each line followed by CR LF. An existing file's old content survives every failure: where it can
-// be, the file is replaced by a complete new one; otherwise (other names, a closed folder, an owner
-// the new file could not keep) it is written in place over a kept copy (see SaveCopy).
+    std::size_t limit;
+};
+
+// The raw bytes, for a reader that decodes them before cutting them into lines. With `limitOf`,
+// a file larger than its limit raises EFileTooLarge before more than its head is read: a regular
+// file by its size, a pipe or a device once it has given one byte more than the limit.
+FileContent ReadFileContent(const FileRef& file, const SizeLimit& limitOf = {});
+
+// The lines of `text`, ended as ReadTextLines ends them, in a list that takes the text over: they
+// are views into it, so that a large file is not copied again.
+TStringList CutTextLines(std::unique_ptr<char[]> text, std::size_t size);
+
+// Each line followed by CR LF, saved as FileSave saves: an existing file's old content survives
+// every failure.
 void WriteTextLines(const TStringList& lines, const FileRef& file);
 
 // For text encoded elsewhere, line breaks included; saved as WriteTextLines saves.

@@ -3,9 +3,7 @@
 #include "dialogue/CharClasses.h"
 #include "dialogue/Marking.h"
 
-#include <algorithm>
 #include <string>
-#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -13,31 +11,27 @@ namespace sermora {
 
 namespace {
 
-// The foreign character that pass 1 took as the dialogue dash: the first non-space character of
-// the last line that says anything about the dash.
-char32_t ForeignDashChar(const DecodedText& text)
-{
-    for (TStringList::Index i = text.lines.Count(); i-- > 0;) {
-        if (!LineDashChar(text.lines[i]))
-            continue;
-        const std::size_t position = text.lines[i].find_first_not_of(' ');
-        const auto found = std::find_if(text.foreign.begin(), text.foreign.end(), [&](const ForeignChar& c) {
-            return c.line == i && c.position == position;
-        });
-        return found != text.foreign.end() ? found->code : 0;
-    }
-    return 0;
-}
+// What the passes see in place of a foreign character: a letter, which opens no dialogue, is
+// never the dialogue dash and never becomes a marker.
+constexpr char kForeignLetter = 'a';
+static_assert(StartChars.Contains(kForeignLetter) && WordChars.Contains(kForeignLetter));
 
-// Whether the stand-in at `position` of line `line` holds the place of the character `code`.
-bool IsForeignCharAt(const std::vector<ForeignChar>& foreign, TStringList::Index line, std::size_t position,
-                     char32_t code)
+// Puts `byte` at the place of every foreign character of the lines that take part. The passes
+// keep the length of each line until CollapseMarkers, so the places hold until then.
+void PutAtForeignPlaces(DecodedText& text, char byte, const std::vector<bool>& leftOut)
 {
-    const auto found = std::lower_bound(foreign.begin(), foreign.end(), std::tuple(line, position),
-                                        [](const ForeignChar& c, const std::tuple<TStringList::Index, std::size_t>& at) {
-                                            return std::tuple(c.line, c.position) < at;
-                                        });
-    return found != foreign.end() && found->line == line && found->position == position && found->code == code;
+    std::string line;
+    for (auto c = text.foreign.begin(); c != text.foreign.end();) {
+        const TStringList::Index index = c->line;
+        const bool takesPart = !leftOut[static_cast<std::size_t>(index)];
+        if (takesPart)
+            line.assign(text.lines[index]);
+        for (; c != text.foreign.end() && c->line == index; ++c)
+            if (takesPart)
+                line[c->position] = byte;
+        if (takesPart)
+            text.lines.Replace(index, line);
+    }
 }
 
 } // namespace
@@ -45,31 +39,19 @@ bool IsForeignCharAt(const std::vector<ForeignChar>& foreign, TStringList::Index
 void MarkDecodedDialogue(DecodedText& text)
 {
     // Headings take no part: set aside, each is an empty line, which tells the passes nothing.
+    std::vector<bool> leftOut(static_cast<std::size_t>(text.lines.Count()), false);
     std::vector<std::pair<TStringList::Index, std::string>> headings;
     for (std::size_t i = 0; i < text.kinds.size(); ++i) {
         const auto line = static_cast<TStringList::Index>(i);
         if (text.kinds[i] == LineKind::Heading) {
+            leftOut[i] = true;
             headings.emplace_back(line, text.lines.Get(line));
             text.lines.Replace(line, "");
         }
     }
-    const auto isHeading = [&](TStringList::Index line) {
-        return !text.kinds.empty() && text.kinds[static_cast<std::size_t>(line)] == LineKind::Heading;
-    };
-
-    const DashChar dashChar = FindDashChar(text.lines);
-    IsDashAt isDash;
-    // The stand-in holds the place of every foreign character; only the dash's own are the dash.
-    if (!text.foreign.empty() && dashChar == static_cast<unsigned char>(kStandIn)) {
-        isDash = [&foreign = text.foreign, dash = ForeignDashChar(text)](TStringList::Index line, std::size_t position) {
-            return IsForeignCharAt(foreign, line, position, dash);
-        };
-    }
-    MarkDialogue(text.lines, dashChar, isDash);
-    // A character that became a marker is the marker's now.
-    std::erase_if(text.foreign, [&](const ForeignChar& c) {
-        return !isHeading(c.line) && text.lines[c.line][c.position] == kMarker;
-    });
+    PutAtForeignPlaces(text, kForeignLetter, leftOut);
+    MarkDialogue(text.lines, FindDashChar(text.lines));
+    PutAtForeignPlaces(text, kStandIn, leftOut);
     CollapseMarkers(text.lines);
     for (const auto& [line, heading] : headings)
         text.lines.Replace(line, heading);

@@ -41,17 +41,63 @@ struct StringOutput {
 
 } // namespace
 
-SapiWriter::SapiWriter(TextEncoding target, std::string_view authorVoice, std::span<const std::string> speechVoices)
+struct SapiWriter::Spoken {
+    explicit Spoken(SpokenOptions options) : text(std::move(options)) {}
+
+    SpokenText text;
+    TextEncoder utf8{TextEncoding::Utf8};
+    SwitchedLine line;
+    std::vector<SpokenChange> changes;
+};
+
+SapiWriter::SapiWriter(TextEncoding target, std::string_view authorVoice, std::span<const std::string> speechVoices,
+                       std::optional<SpokenOptions> spoken)
     : encoder_(target), tags_(EncodedTags(encoder_, authorVoice, speechVoices))
 {
+    if (spoken)
+        spoken_ = std::make_unique<Spoken>(std::move(*spoken));
 }
 
-void SapiWriter::AppendLine(std::string_view line, std::span<const VoiceSwitch> switches, ForeignCursor& cursor,
-                            std::string& out)
+SapiWriter::~SapiWriter() = default;
+
+void SapiWriter::AppendLine(std::string_view line, const LineContext& context, std::span<const VoiceSwitch> switches,
+                            ForeignCursor& cursor, std::string& out)
 {
+    if (spoken_) {
+        AppendSpokenLine(line, context, switches, cursor, out);
+        return;
+    }
     StringOutput output{out};
     WriteSapiLine(line, switches, tags_,
                   [&](std::string_view run, StringOutput& to) { encoder_.Append(run, cursor, to.bytes); }, output);
+}
+
+void SapiWriter::AppendSpokenLine(std::string_view line, const LineContext& context,
+                                  std::span<const VoiceSwitch> switches, ForeignCursor& cursor, std::string& out)
+{
+    MakeSwitchedLine(line, switches, cursor, spoken_->utf8, spoken_->line);
+    spoken_->text.Speak(spoken_->line.text, context, spoken_->changes);
+    struct Writer {
+        TextEncoder& encoder;
+        const SapiTags& tags;
+        std::string& out;
+
+        void Text(std::string_view utf8) { encoder.AppendUtf8(utf8, out, "in the text"); }
+        void Switch(const VoiceSwitch& change) { out.append(tags.Of(change)); }
+        void Dash() { out.append(tags.dash); }
+        void Change(const SpokenChange& change, std::string_view printed)
+        {
+            switch (change.kind) {
+            case SpokenChange::Kind::Alias: Text(change.text); return;
+            case SpokenChange::Kind::Stressed: Text(printed); return;
+            case SpokenChange::Kind::Break:
+                Text("<silence msec=\"" + std::to_string(change.milliseconds) + "\"/>");
+                return;
+            case SpokenChange::Kind::Language: return;
+            }
+        }
+    };
+    VisitSpokenLine(spoken_->line, spoken_->changes, Writer{encoder_, tags_, out});
 }
 
 } // namespace sermora

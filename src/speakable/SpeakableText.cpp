@@ -1,6 +1,7 @@
 #include "speakable/SpeakableText.h"
 
 #include "books/BookErrors.h"
+#include "books/ZipArchive.h"
 #include "corrections/CorrectedSwitches.h"
 #include "dialogue/BookMode.h"
 #include "dialogue/BookSpeakers.h"
@@ -15,6 +16,7 @@
 #include "speakable/DecodedMarking.h"
 #include "speakable/SapiWriter.h"
 #include "speakable/SsmlWriter.h"
+#include "spoken/LineRoles.h"
 
 #include <span>
 #include <vector>
@@ -37,18 +39,35 @@ void VisitLines(const DecodedText& text, const SwitchFinder& findSwitches, const
     }
 }
 
+// Where each line stands among the others, for the spoken text: told from the text as it was
+// read, before the passes mark it; none for the printed text.
+std::vector<LineContext> LineContextsOf(const DecodedText& text, bool spoken)
+{
+    if (!spoken)
+        return {};
+    std::vector<LineContext> contexts(static_cast<std::size_t>(text.lines.Count()));
+    LineRole next = LineRole::Blank;
+    for (std::size_t i = contexts.size(); i-- > 0;) {
+        contexts[i] = {LineRoleOf(text, static_cast<TStringList::Index>(i)), next};
+        if (contexts[i].role != LineRole::Blank)
+            next = contexts[i].role;
+    }
+    return contexts;
+}
+
 // Hands every line of the text with the voice switches `findSwitches` finds in it to `writer`
 // and what it writes to `receiver`, the first line after `firstLinePrefix`.
 template <typename Writer>
-void WriteLines(const DecodedText& text, const SwitchFinder& findSwitches, Writer& writer, const LineReceiver& receiver,
-                std::string_view firstLinePrefix = "")
+void WriteLines(const DecodedText& text, const std::vector<LineContext>& contexts, const SwitchFinder& findSwitches,
+                Writer& writer, const LineReceiver& receiver, std::string_view firstLinePrefix = "")
 {
     std::string out;
     VisitLines(text, findSwitches,
                [&](TStringList::Index i, std::string_view line, std::span<const VoiceSwitch> switches,
                    ForeignCursor& cursor) {
                    out.assign(i == 0 ? firstLinePrefix : "");
-                   writer.AppendLine(line, switches, cursor, out);
+                   const auto at = static_cast<std::size_t>(i);
+                   writer.AppendLine(line, at < contexts.size() ? contexts[at] : LineContext{}, switches, cursor, out);
                    receiver(out);
                });
 }
@@ -101,7 +120,7 @@ std::string_view KeptByteOrderMark(const DecodedText& text, TextEncoding target)
 // Whether the output is what the main window makes: SAPI tags in a Windows-1251 text.
 bool IsProgramsOwnRun(const DecodedText& text, const SpeakableOptions& options)
 {
-    return options.format == OutputFormat::Sapi && text.encoding == TextEncoding::Windows1251
+    return options.format == OutputFormat::Sapi && !options.spokenSapi && text.encoding == TextEncoding::Windows1251
            && OutputEncodingOf(options, text.encoding) == TextEncoding::Windows1251;
 }
 
@@ -134,13 +153,17 @@ std::string LineEndIn(TextEncoding encoding)
     return lineEnd;
 }
 
-// Room enough for the output of almost any text: pages that stay unused take no memory.
+// Room enough for the output of almost any text: pages that stay unused take no memory. Yet the
+// room must be one the system grants, so an empty line, which gets no tags, is given only its
+// line break's.
 std::size_t OutputEstimate(const DecodedText& text)
 {
-    std::size_t bytes = 0;
-    for (TStringList::Index i = 0; i < text.lines.Count(); ++i)
-        bytes += text.lines[i].size() + 32;
-    return bytes * 4 + 4096;
+    std::size_t bytes = 4096;
+    for (TStringList::Index i = 0; i < text.lines.Count(); ++i) {
+        const std::size_t size = text.lines[i].size();
+        bytes += size == 0 ? 4 : (size + 32) * 4;
+    }
+    return bytes;
 }
 
 // Saves what MakeSpeakable or a writer of the same kind hands over, each line followed by CR LF in
@@ -198,12 +221,13 @@ void MakeSpeakable(DecodedText& text, const SpeakableOptions& options, const Lin
 {
     const TextEncoding target = OutputEncodingOf(options, text.encoding);
     if (options.format == OutputFormat::Ssml) {
-        SsmlWriter writer(options.authorVoice, SpeechVoicesOf(options));
+        SsmlWriter writer(options.authorVoice, SpeechVoicesOf(options), options.spoken);
+        const std::vector<LineContext> contexts = LineContextsOf(text, true);
         if (options.mode == DialogueMode::Exact)
             MarkDecodedDialogue(text);
         for (std::string_view line : SsmlWriter::Head())
             receiver(line);
-        WriteLines(text, SwitchFinderOf(options, text), writer, receiver);
+        WriteLines(text, contexts, SwitchFinderOf(options, text), writer, receiver);
         receiver(SsmlWriter::Tail());
         return;
     }
@@ -211,18 +235,31 @@ void MakeSpeakable(DecodedText& text, const SpeakableOptions& options, const Lin
         RunProgramsOwnRun(text, options, receiver);
         return;
     }
-    SapiWriter writer(target, options.authorVoice, SpeechVoicesOf(options));
+    SapiWriter writer(target, options.authorVoice, SpeechVoicesOf(options),
+                      options.spokenSapi ? std::optional(options.spoken) : std::nullopt);
+    const std::vector<LineContext> contexts = LineContextsOf(text, options.spokenSapi);
     if (options.mode == DialogueMode::Exact)
         MarkDecodedDialogue(text);
-    WriteLines(text, SwitchFinderOf(options, text), writer, receiver, KeptByteOrderMark(text, target));
+    WriteLines(text, contexts, SwitchFinderOf(options, text), writer, receiver, KeptByteOrderMark(text, target));
 }
 
 InputText ReadInputText(const FileRef& file, std::optional<TextEncoding> encoding, std::optional<BookFormat> format)
 {
-    FileContent content = ReadFileContent(file);
-    const std::string_view bytes(content.data.get(), content.size);
+    const BookLimits limits;
+    FileContent content;
     InputText input;
     try {
+        // A file that shows itself a book is not read beyond what a book may have.
+        try {
+            content = ReadFileContent(file, [&](std::string_view head) -> std::optional<std::size_t> {
+                if (format ? *format != BookFormat::Text : StartsAsBook(head, limits))
+                    return limits.maxBytes;
+                return std::nullopt;
+            });
+        } catch (const EFileTooLarge&) {
+            throw EBookContentError("it is larger than the " + SizeText(limits.maxBytes) + " a book may have");
+        }
+        const std::string_view bytes(content.data.get(), content.size);
         input.format = format ? *format : DetectBookFormat(bytes);
         if (input.format != BookFormat::Text) {
             BookText book = ReadBook(bytes, input.format);
@@ -235,6 +272,7 @@ InputText ReadInputText(const FileRef& file, std::optional<TextEncoding> encodin
     } catch (const EBookContentError& failure) {
         throw EBookError("Cannot read book \"" + AbsoluteFileName(file.name) + "\": " + failure.what());
     }
+    const std::string_view bytes(content.data.get(), content.size);
     input.encodingReason = "given";
     if (!encoding) {
         DetectedEncoding detected = DetectEncoding(bytes);
@@ -270,7 +308,7 @@ void SaveAsRead(const DecodedText& text, const FileRef& file)
     }
     SaveLines(text, text.encoding, file, [&](const LineReceiver& receiver) {
         SapiWriter writer(text.encoding, "", std::vector<std::string>{""});
-        WriteLines(text, NoSwitches, writer, receiver, KeptByteOrderMark(text, text.encoding));
+        WriteLines(text, {}, NoSwitches, writer, receiver, KeptByteOrderMark(text, text.encoding));
     });
 }
 

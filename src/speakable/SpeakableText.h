@@ -8,6 +8,7 @@
 #include "document/TextEncoder.h"
 #include "document/TextFile.h"
 #include "document/TextEncoding.h"
+#include "spoken/SpokenText.h"
 
 #include <cstddef>
 #include <functional>
@@ -47,6 +48,9 @@ struct SpeakableOptions {
     std::vector<CharacterVoice> characterVoices;
     // The genders of characters that the user settled, by name.
     std::vector<SettledName> settledNames;
+    // How the text is said: SSML always says it so, SAPI tags only when `spokenSapi` asks.
+    SpokenOptions spoken;
+    bool spokenSapi = false;
     // The stretches the user gave another voice, checked against the text (CheckCorrectionsFor),
     // in order of paragraph and offset.
     std::vector<Correction> corrections;

@@ -3,7 +3,9 @@
 #include "dialogue/CharClasses.h"
 #include "dialogue/XmlMarkup.h"
 
+#include <algorithm>
 #include <array>
+#include <string>
 
 namespace sermora {
 
@@ -69,14 +71,46 @@ void AppendEscaped(std::string_view utf8, bool attribute, std::string& out)
     out.append(utf8.substr(from));
 }
 
-std::string VoiceOpening(TextEncoder& utf8, std::string_view name, std::string_view where)
+// espeak-ng reads "[[" as the start of phoneme input: a space between the brackets keeps them text.
+void AppendEscapedText(std::string_view utf8, std::string& out)
+{
+    std::size_t from = 0;
+    for (std::size_t at = utf8.find("[["); at != std::string_view::npos; at = utf8.find("[[", at + 1)) {
+        AppendEscaped(utf8.substr(from, at + 1 - from), false, out);
+        out += ' ';
+        from = at + 1;
+    }
+    AppendEscaped(utf8.substr(from), false, out);
+}
+
+std::string CheckedName(TextEncoder& utf8, std::string_view name, std::string_view where)
 {
     std::string checked;
     utf8.AppendUtf8(name, checked, where);
+    return checked;
+}
+
+std::string VoiceOpening(std::string_view name, std::string_view language = "")
+{
     std::string opening = "<voice name=\"";
-    AppendEscaped(checked, true, opening);
-    opening += "\">";
+    AppendEscaped(name, true, opening);
+    opening += '"';
+    if (!language.empty()) {
+        opening += " xml:lang=\"";
+        AppendEscaped(language, true, opening);
+        opening += '"';
+    }
+    opening += '>';
     return opening;
+}
+
+// The voice of a foreign language spoken as `name` is: espeak-ng's voice of the language with
+// the variant of the name ("ru+f5" speaks French as "fr+f5").
+std::string ForeignVoiceName(std::string_view name, std::string_view language)
+{
+    const std::string_view first = name.substr(0, std::min(name.find(' '), name.size()));
+    const std::size_t variant = first.find('+');
+    return std::string(language) + std::string(variant == std::string_view::npos ? "" : first.substr(variant));
 }
 
 constexpr std::array<std::string_view, 2> kHead = {
@@ -86,24 +120,22 @@ constexpr std::array<std::string_view, 2> kHead = {
 
 } // namespace
 
-// One line's elements, as VisitSwitchedLine walks the line: an element is opened for the first
-// text after a switch and closed at the next switch or at the end of the line, so no element is
-// empty.
+// One line's elements, as VisitSpokenLine walks the line: an element is opened for the first
+// text after a switch or a change of language and closed at the next one or at the end of the
+// line, so no element is empty.
 class SsmlWriter::LineWriter {
 public:
-    LineWriter(SsmlWriter& writer, ForeignCursor& cursor, std::string& out)
-        : writer_(writer), cursor_(cursor), out_(out)
+    LineWriter(SsmlWriter& writer, std::size_t lineSize, std::string& out)
+        : writer_(writer), out_(out), lineSize_(lineSize)
     {
     }
 
-    void Text(std::string_view run)
+    void Text(std::string_view utf8)
     {
-        if (run.empty())
+        if (utf8.empty())
             return;
         Open();
-        writer_.scratch_.clear();
-        writer_.utf8_.Append(run, cursor_, writer_.scratch_);
-        AppendEscaped(writer_.scratch_, false, out_);
+        AppendEscapedText(utf8, out_);
     }
 
     void Switch(const VoiceSwitch& change)
@@ -118,15 +150,63 @@ public:
         out_.append(kEmDashUtf8);
     }
 
+    void Change(const SpokenChange& change, std::string_view printed)
+    {
+        switch (change.kind) {
+        case SpokenChange::Kind::Language:
+            Close();
+            language_ = change.text;
+            return;
+        case SpokenChange::Kind::Break:
+            // The pause at the end of the line stands between its elements and the next line's.
+            if (change.begin == lineSize_)
+                Close();
+            out_.append("<break time=\"").append(std::to_string(change.milliseconds)).append("ms\"/>");
+            return;
+        case SpokenChange::Kind::Stressed:
+            if (!change.phonemes.empty()) {
+                Open();
+                AppendPhonemes(change.phonemes, printed);
+                return;
+            }
+            [[fallthrough]]; // said as its text, the stress mark in it
+        case SpokenChange::Kind::Alias:
+            Open();
+            out_.append("<sub alias=\"");
+            AppendEscaped(change.text, true, out_);
+            out_.append("\">");
+            AppendEscapedText(printed, out_);
+            out_.append("</sub>");
+            return;
+        }
+    }
+
     // Closes the element still open at the end of the line.
     void Finish() { Close(); }
 
 private:
+    // espeak-ng honours no phoneme element, and phoneme input inside an alias it may drop: the
+    // sound has the phonemes in the text, a saved file a phoneme element around the printed word.
+    void AppendPhonemes(std::string_view phonemes, std::string_view printed)
+    {
+        if (writer_.phonemeInput_) {
+            out_.append("[[");
+            AppendEscaped(phonemes, false, out_);
+            out_.append("]]");
+            return;
+        }
+        out_.append("<phoneme alphabet=\"x-espeak\" ph=\"");
+        AppendEscaped(phonemes, true, out_);
+        out_.append("\">");
+        AppendEscapedText(printed, out_);
+        out_.append("</phoneme>");
+    }
+
     void Open()
     {
         if (open_)
             return;
-        out_.append(writer_.openings_[writer_.voice_]);
+        out_.append(writer_.Opening(writer_.voice_, language_));
         open_ = true;
     }
 
@@ -138,17 +218,34 @@ private:
     }
 
     SsmlWriter& writer_;
-    ForeignCursor& cursor_;
     std::string& out_;
+    std::size_t lineSize_;
+    std::string language_;
     bool open_ = false;
 };
 
-SsmlWriter::SsmlWriter(std::string_view authorVoice, std::span<const std::string> speechVoices)
-    : utf8_(TextEncoding::Utf8), openings_{VoiceOpening(utf8_, authorVoice, "in the author voice's name")}
+SsmlWriter::SsmlWriter(std::string_view authorVoice, std::span<const std::string> speechVoices, SpokenOptions spoken)
+    : utf8_(TextEncoding::Utf8), names_{CheckedName(utf8_, authorVoice, "in the author voice's name")},
+      phonemeInput_(spoken.phonemeInput), spoken_(std::move(spoken))
 {
     for (SpeakerVoice speaker = 0; speaker < speechVoices.size(); ++speaker)
-        openings_.push_back(VoiceOpening(utf8_, speechVoices[speaker],
-                                         "in the " + std::string(SpeakerVoiceTitle(speaker)) + "'s name"));
+        names_.push_back(CheckedName(utf8_, speechVoices[speaker],
+                                     "in the " + std::string(SpeakerVoiceTitle(speaker)) + "'s name"));
+    for (const std::string& name : names_)
+        openings_.push_back(VoiceOpening(name));
+}
+
+const std::string& SsmlWriter::Opening(std::size_t voice, std::string_view language)
+{
+    if (language.empty())
+        return openings_[voice];
+    std::string key = std::to_string(voice) + ':' + std::string(language);
+    for (const auto& [known, opening] : foreignOpenings_) {
+        if (known == key)
+            return opening;
+    }
+    foreignOpenings_.emplace_back(std::move(key), VoiceOpening(ForeignVoiceName(names_[voice], language), language));
+    return foreignOpenings_.back().second;
 }
 
 std::span<const std::string_view> SsmlWriter::Head()
@@ -161,11 +258,13 @@ std::string_view SsmlWriter::Tail()
     return "</speak>";
 }
 
-void SsmlWriter::AppendLine(std::string_view line, std::span<const VoiceSwitch> switches, ForeignCursor& cursor,
-                            std::string& out)
+void SsmlWriter::AppendLine(std::string_view line, const LineContext& context, std::span<const VoiceSwitch> switches,
+                            ForeignCursor& cursor, std::string& out)
 {
-    LineWriter writer(*this, cursor, out);
-    VisitSwitchedLine(line, switches, writer);
+    MakeSwitchedLine(line, switches, cursor, utf8_, line_);
+    spoken_.Speak(line_.text, context, changes_);
+    LineWriter writer(*this, line_.text.size(), out);
+    VisitSpokenLine(line_, changes_, writer);
     writer.Finish();
 }
 

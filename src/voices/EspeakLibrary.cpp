@@ -3,7 +3,9 @@
 #include <espeak-ng/espeak_ng.h>
 #include <espeak-ng/speak_lib.h>
 
+#include <fcntl.h>
 #include <pthread.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <optional>
@@ -50,6 +52,31 @@ std::string StatusText(espeak_ng_STATUS status)
     return "espeak-ng: " + std::string(text, strnlen(text, sizeof text));
 }
 
+// Standard error goes to /dev/null while the object lives.
+class StandardErrorSilenced {
+public:
+    StandardErrorSilenced() : saved_(fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0))
+    {
+        const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ >= 0 && null >= 0)
+            dup2(null, STDERR_FILENO);
+        if (null >= 0)
+            close(null);
+    }
+    ~StandardErrorSilenced()
+    {
+        if (saved_ >= 0) {
+            dup2(saved_, STDERR_FILENO);
+            close(saved_);
+        }
+    }
+    StandardErrorSilenced(const StandardErrorSilenced&) = delete;
+    StandardErrorSilenced& operator=(const StandardErrorSilenced&) = delete;
+
+private:
+    int saved_;
+};
+
 // Starts the library, without it printing or ending the process on failure.
 std::string Initialize()
 {
@@ -57,8 +84,13 @@ std::string Initialize()
     espeak_ng_ERROR_CONTEXT context = nullptr;
     espeak_ng_STATUS status = espeak_ng_Initialize(&context);
     espeak_ng_ClearErrorContext(&context);
-    if (status == ENS_OK)
+    if (status == ENS_OK) {
+        // libespeak-ng 1.51 tries the sound server as it starts even for output to memory, and the
+        // server's client library writes its own failures to standard error ("ftruncate() failed:
+        // File too large" under a file size limit), where they would pass for the program's.
+        const StandardErrorSilenced silenced;
         status = espeak_ng_InitializeOutput(ENOUTPUT_MODE_SYNCHRONOUS, 0, nullptr);
+    }
     return status == ENS_OK ? std::string() : StatusText(status);
 }
 

@@ -3,6 +3,8 @@
 #include "document/ErrorMessage.h"
 #include "voices/SpeechError.h"
 
+#include <algorithm>
+
 namespace sermora {
 
 namespace {
@@ -38,18 +40,16 @@ bool HasCode(std::string_view line)
     return line.size() >= kCodeLength && IsDigit(line[0]) && IsDigit(line[1]) && IsDigit(line[2]);
 }
 
-// A text of the service as a message quotes it: trimmed, printable, and no longer than a line
-// of a message; cut where a UTF-8 character begins.
+// A text of the service as a message quotes it: no longer than a line of a message, cut where a
+// UTF-8 character begins, with its controls and the bytes that are no UTF-8 escaped, and trimmed.
 std::string QuotedText(std::string_view text)
 {
     constexpr std::size_t kMaxQuoted = 200;
-    std::string quoted = PrintableText(TrimSystemText(text));
-    if (quoted.size() <= kMaxQuoted)
-        return quoted;
-    std::size_t end = kMaxQuoted;
-    while (end > 0 && (static_cast<unsigned char>(quoted[end]) & 0xC0) == 0x80)
+    std::size_t end = std::min(text.size(), kMaxQuoted);
+    while (end > 0 && end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
         --end;
-    return quoted.substr(0, end) + "…";
+    const std::string quoted = TrimSystemText(EscapedText(text.substr(0, end)));
+    return end < text.size() ? quoted + "…" : quoted;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "voices/VoicePreview.h"
 
+#include "document/ErrorMessage.h"
 #include "voices/SpeechDispatcher.h"
 #include "voices/SpeechError.h"
 #include "voices/SsipReply.h"
@@ -28,7 +29,7 @@ void CheckName(std::string_view kind, std::string_view name, bool spacesAllowed)
         && std::ranges::none_of(name, [&](char c) { return IsControl(c) || (!spacesAllowed && c == ' '); });
     if (!fits)
         throw ESpeechError("speech-dispatcher cannot be given the " + std::string(kind) + " name \""
-                           + PrintableText(name.substr(0, 200)) + "\"");
+                           + EscapedText(name.substr(0, 200)) + "\"");
 }
 
 // The text block of SPEAK: each line ended by CR LF, a line that begins with "." with another
