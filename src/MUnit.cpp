@@ -20,6 +20,7 @@
 #include "audio/SoundBook.h"
 #include "audio/SoundError.h"
 #include "corrections/TextHash.h"
+#include "dialogue/SpeakerNameLists.h"
 #include "document/Errors.h"
 #include "script/Script.h"
 #include "speakable/InputWarnings.h"
@@ -123,6 +124,7 @@ TMForm::TMForm(Sermora& program, ISpeechVoice& speechVoice, FileDialogs& fileDia
     connect(ui->ScriptAction, &QAction::triggered, this, &TMForm::ShowScriptClick);
     textFind_ = new TextFind(*ui->Memo1);
     connect(ui->ProcessAction, &QAction::triggered, this, &TMForm::BTnameClick);
+    connect(ui->NamesAction, &QAction::triggered, this, &TMForm::Button1Click);
     connect(ui->QuitAction, &QAction::triggered, this, &QWidget::close);
     connect(ui->AboutAction, &QAction::triggered, this, &TMForm::ShowAbout);
     connect(ui->ListenAction, &QAction::triggered, this, [this] {
@@ -199,8 +201,11 @@ void TMForm::ProcessDocument()
         return;
     }
     // Without both voices nothing is processed, and the text box keeps what it shows.
-    const Processing processing = ChosenProcessing();
+    Processing processing = ChosenProcessing();
     const BusyCursor busy;
+    // The names just found settle their genders as the lists now hold them.
+    if (processing.mode == DialogueMode::Book && FillNameLists())
+        processing = ChosenProcessing();
     ShowProcessedLines(processing);
     processed_ = processing;
     unsaved_ = true;
@@ -228,8 +233,7 @@ void TMForm::ShowProcessedLines(const Processing& processing)
 SpeakableOptions TMForm::OptionsFor(const Processing& processing, OutputFormat format,
                                     std::optional<TextEncoding> outputEncoding) const
 {
-    SpeakableOptions options = SpeakableOptionsFor(processing.mode, format, outputEncoding, processing.authorVoice,
-                                                   processing.speechVoice);
+    SpeakableOptions options = OptionsOf(processing, format, outputEncoding);
     // Corrections count in the passes of their mode: another mode's processing leaves them out.
     if (corrections_.mode == ModeName(processing.mode))
         options.corrections = corrections_.corrections;
@@ -263,6 +267,10 @@ std::shared_ptr<const Script> TMForm::ProcessedScript() const
 void TMForm::ShowScript()
 {
     const BusyCursor busy;
+    std::vector<std::string> characters;
+    for (const CharacterVoice& character : OptionsFor(*processed_, OutputFormat::Sapi, std::nullopt).characterVoices)
+        characters.push_back(character.name);
+    scriptView_->SetCharacters(std::move(characters));
     scriptView_->ShowScript(ProcessedScript(), documentFile_);
 }
 
@@ -406,7 +414,11 @@ void TMForm::closeEvent(QCloseEvent* event)
 void TMForm::Button1Click()
 {
     RunGuarded(errorBox_, [this] {
-        program_.NSForm->SetNameLists(MaleNames.get(), NoSortedNames.get(), FemaleNames.get());
+        QStringList voices;
+        for (int i = 0; i < ui->ComboBox2->count(); ++i)
+            voices << ui->ComboBox2->itemText(i);
+        program_.NSForm->SetVoiceNames(voices);
+        program_.NSForm->SetNameLists(MaleNames.get(), NoSortedNames.get(), FemaleNames.get(), CharacterVoices.get());
         program_.NSForm->exec();
     });
 }
@@ -424,6 +436,8 @@ void TMForm::LoadTextFile(const QString& fileName)
     MaleNames = std::make_unique<TStringList>();
     FemaleNames = std::make_unique<TStringList>();
     NoSortedNames = std::make_unique<TStringList>();
+    CharacterVoices = std::make_unique<std::vector<CharacterVoice>>();
+    namesFilled_ = false;
     EnableDocumentCommands();
     ShowDocumentStatus();
     RememberFolderOf(fileName);
@@ -518,7 +532,41 @@ DialogueMode TMForm::ChosenMode() const
 
 TMForm::Processing TMForm::ChosenProcessing() const
 {
-    return {ChosenMode(), ChosenVoice(*ui->ComboBox1, kNoAuthorVoice), ChosenVoice(*ui->ComboBox2, kNoSpeechVoice)};
+    Processing processing{ChosenMode(), ChosenVoice(*ui->ComboBox1, kNoAuthorVoice),
+                          ChosenVoice(*ui->ComboBox2, kNoSpeechVoice), maleVoice_, femaleVoice_, {}, {}};
+    if (MaleNames && NoSortedNames && FemaleNames) {
+        processing.characterVoices = *CharacterVoices;
+        processing.settledNames = SettledNames(*MaleNames, *NoSortedNames, *FemaleNames);
+    }
+    return processing;
+}
+
+SpeakableOptions TMForm::OptionsOf(const Processing& processing, OutputFormat format,
+                                   std::optional<TextEncoding> outputEncoding)
+{
+    SpeakableOptions options = SpeakableOptionsFor(processing.mode, format, outputEncoding, processing.authorVoice,
+                                                   processing.speechVoice);
+    if (processing.mode == DialogueMode::Book) {
+        AddSpeakerVoices(options, processing.maleVoice, processing.femaleVoice, processing.characterVoices);
+        options.settledNames = processing.settledNames;
+    }
+    return options;
+}
+
+bool TMForm::FillNameLists()
+{
+    if (namesFilled_ || !program_.TextLines || !MaleNames || !NoSortedNames || !FemaleNames)
+        return false;
+    const DecodedText& text = *program_.TextLines;
+    AddSpeakerNames(text.lines, text.kinds, *MaleNames, *NoSortedNames, *FemaleNames);
+    namesFilled_ = true;
+    return true;
+}
+
+void TMForm::SetSpeakerVoices(const std::string& maleVoice, const std::string& femaleVoice)
+{
+    maleVoice_ = maleVoice;
+    femaleVoice_ = femaleVoice;
 }
 
 void TMForm::EnableDocumentCommands()

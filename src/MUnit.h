@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class QCloseEvent;
 class QLabel;
@@ -47,6 +48,10 @@ public:
            SaveQuestion& saveQuestion, QWidget* parent = nullptr);
     ~TMForm() override;
 
+    // The voices of men and of women in book mode, as the voice lists name them (UTF-8); empty:
+    // the speech voice speaks for them. The next processing and save take them.
+    void SetSpeakerVoices(const std::string& maleVoice, const std::string& femaleVoice);
+
 public slots:
     void Button1Click();
     void BTnameClick();
@@ -64,11 +69,17 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    // What a processing was run with: the mode and the voices as the lists name them (UTF-8).
+    // What a processing was run with: the mode and the voices as the lists name them (UTF-8),
+    // and for the speakers of book mode the voices of men, women and characters and the genders
+    // that the name lists settle.
     struct Processing {
         DialogueMode mode;
         std::string authorVoice;
         std::string speechVoice;
+        std::string maleVoice;
+        std::string femaleVoice;
+        std::vector<CharacterVoice> characterVoices;
+        std::vector<SettledName> settledNames;
     };
 
     void FormCreate(const WindowChoices& choices);
@@ -100,6 +111,11 @@ private:
     // The mode and the voices selected now; refuses, naming the list, when one has no voice
     // selected.
     Processing ChosenProcessing() const;
+    static SpeakableOptions OptionsOf(const Processing& processing, OutputFormat format,
+                                      std::optional<TextEncoding> outputEncoding);
+    // In book mode, the first processing of a document fills its name lists with the speakers
+    // found; a name already in a list stays where it is. Whether it filled them now.
+    bool FillNameLists();
     // The commands that need a document are enabled while there is one.
     void EnableDocumentCommands();
     void ShowDocumentStatus();
@@ -112,10 +128,13 @@ private:
     FileDialog SaveDialog1;
     FileDialog SoundDialog1;
 
-    // The document's name lists, none until the first load; every load gives fresh empty ones.
+    // The document's name lists, none until the first load; every load gives fresh empty ones,
+    // filled once by the first processing in book mode. Beside them the characters' own voices.
     std::unique_ptr<TStringList> MaleNames;
     std::unique_ptr<TStringList> NoSortedNames;
     std::unique_ptr<TStringList> FemaleNames;
+    std::unique_ptr<std::vector<CharacterVoice>> CharacterVoices;
+    bool namesFilled_ = false;
 
     Sermora& program_;
     ErrorBox& errorBox_;
@@ -147,6 +166,9 @@ private:
     // the lists hold, so that a list that comes up short or empty loses none.
     QString rememberedAuthorVoice_;
     QString rememberedSpeechVoice_;
+    // The voices of men and of women (UTF-8, empty: none).
+    std::string maleVoice_;
+    std::string femaleVoice_;
 };
 
 } // namespace sermora

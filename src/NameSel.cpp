@@ -7,6 +7,7 @@
 #include "document/TStringList.h"
 
 #include <QByteArray>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -14,6 +15,7 @@
 #include <QScopeGuard>
 #include <QShowEvent>
 
+#include <string>
 #include <string_view>
 
 namespace sermora {
@@ -23,33 +25,61 @@ namespace {
 // Each item keeps the name's own bytes beside the text shown, so that "Сохранить" writes back
 // exactly what was handed over, even a byte the code page leaves undefined.
 constexpr int kNameBytesRole = Qt::UserRole;
+// And the voice of its own (UTF-8, empty for none), which moves with it.
+constexpr int kVoiceRole = Qt::UserRole + 1;
 
-void AppendName(QListWidget& box, std::string_view name)
+std::string NameBytes(const QListWidgetItem& item)
 {
-    auto* item = new QListWidgetItem(QString::fromStdString(ProgramCodePageToUtf8(name)), &box);
-    item->setData(kNameBytesRole, QByteArray(name.data(), static_cast<qsizetype>(name.size())));
+    const QByteArray bytes = item.data(kNameBytesRole).toByteArray();
+    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
-// Replaces the items of `box` by the names of `names`; a null list leaves the box as it is. The
-// box is not redrawn between emptying and filling.
-void RefillBox(QListWidget& box, const TStringList* names)
+void SetVoice(QListWidgetItem& item, const QString& voice)
+{
+    item.setData(kVoiceRole, voice);
+    item.setToolTip(voice);
+}
+
+// The voice of its own that `voices` gives the name, if any.
+QString VoiceOf(std::string_view name, const std::vector<CharacterVoice>* voices)
+{
+    if (voices) {
+        for (const CharacterVoice& character : *voices)
+            if (character.name == name)
+                return QString::fromStdString(character.voice);
+    }
+    return {};
+}
+
+// Replaces the items of `box` by the names of `names` with their voices; a null list leaves the
+// box as it is. The box is not redrawn between emptying and filling.
+void RefillBox(QListWidget& box, const TStringList* names, const std::vector<CharacterVoice>* voices)
 {
     if (!names)
         return;
     box.setUpdatesEnabled(false);
     const auto redraw = qScopeGuard([&box] { box.setUpdatesEnabled(true); });
     box.clear();
-    for (TStringList::Index i = 0; i < names->Count(); ++i)
-        AppendName(box, (*names)[i]);
-}
-
-void AppendBoxNames(const QListWidget& box, TStringList& names)
-{
-    for (int row = 0; row < box.count(); ++row) {
-        const QByteArray bytes = box.item(row)->data(kNameBytesRole).toByteArray();
-        names.Add(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    for (TStringList::Index i = 0; i < names->Count(); ++i) {
+        const std::string_view name = (*names)[i];
+        auto* item = new QListWidgetItem(QString::fromStdString(ProgramCodePageToUtf8(name)), &box);
+        item->setData(kNameBytesRole, QByteArray(name.data(), static_cast<qsizetype>(name.size())));
+        SetVoice(*item, VoiceOf(name, voices));
     }
 }
+
+void AppendBoxNames(const QListWidget& box, TStringList& names, std::vector<CharacterVoice>* voices)
+{
+    for (int row = 0; row < box.count(); ++row) {
+        const QListWidgetItem& item = *box.item(row);
+        names.Add(NameBytes(item));
+        if (const QString voice = item.data(kVoiceRole).toString(); voices && !voice.isEmpty())
+            voices->push_back({NameBytes(item), voice.toStdString()});
+    }
+}
+
+// The voice list's first entry: no voice of its own, the voice of the name's gender.
+const QString kGenderVoice = QStringLiteral("по полу");
 
 } // namespace
 
@@ -67,26 +97,39 @@ TNSForm::TNSForm(ErrorBox& errorBox, QWidget* parent)
                    | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     // The labels are sized to their text. The layout gives their size in Tahoma; the font that
     // stands in for it may be wider, and a fixed width would cut the captions off.
-    for (QLabel* label : {ui->Label1, ui->Label2, ui->Label3})
+    for (QLabel* label : {ui->Label1, ui->Label2, ui->Label3, ui->Label4})
         label->adjustSize();
+    ui->CBVoice->addItem(kGenderVoice);
 
     connect(ui->BitBtn1, &QPushButton::clicked, this, &TNSForm::BitBtn1Click);
     connect(ui->BitBtn3, &QPushButton::clicked, this, &TNSForm::BitBtn3Click);
     connect(ui->BitBtn2, &QPushButton::clicked, this, &TNSForm::BitBtn2Click);
     connect(ui->BitBtn4, &QPushButton::clicked, this, &TNSForm::BitBtn4Click);
     connect(ui->Button1, &QPushButton::clicked, this, &TNSForm::Button1Click);
+    // A click on a name selected before, in another box than the last one, makes it the name too.
+    for (QListWidget* box : {ui->LBMale, ui->LBNoSorted, ui->LBFemale}) {
+        connect(box, &QListWidget::itemSelectionChanged, this, [this, box] { FollowSelection(*box); });
+        connect(box, &QListWidget::itemClicked, this, [this, box] { FollowSelection(*box); });
+    }
+    connect(ui->CBVoice, &QComboBox::activated, this, &TNSForm::CBVoiceActivated);
 
     RunGuarded(errorBox, [this] { FormCreate(); });
 }
 
-TNSForm::~TNSForm() = default;
+TNSForm::~TNSForm()
+{
+    // The boxes outlive this part of the window and drop their items as they go.
+    for (QListWidget* box : {ui->LBMale, ui->LBNoSorted, ui->LBFemale})
+        box->disconnect(this);
+}
 
 void TNSForm::SetNameLists(TStringList* maleNames, TStringList* noSortedNames,
-                           TStringList* femaleNames)
+                           TStringList* femaleNames, std::vector<CharacterVoice>* characterVoices)
 {
     MaleNames = maleNames;
     NoSortedNames = noSortedNames;
     FemaleNames = femaleNames;
+    CharacterVoices = characterVoices;
     // Nothing can reach the window's own lists any more.
     placeholders.reset();
 }
@@ -125,11 +168,19 @@ void TNSForm::FormCreate()
     FemaleNames = &placeholders->female;
 }
 
+void TNSForm::SetVoiceNames(const QStringList& names)
+{
+    ui->CBVoice->clear();
+    ui->CBVoice->addItem(kGenderVoice);
+    ui->CBVoice->addItems(names);
+}
+
 void TNSForm::FormShow()
 {
-    RefillBox(*ui->LBNoSorted, NoSortedNames);
-    RefillBox(*ui->LBMale, MaleNames);
-    RefillBox(*ui->LBFemale, FemaleNames);
+    ShowVoiceOf(nullptr);
+    RefillBox(*ui->LBNoSorted, NoSortedNames, CharacterVoices);
+    RefillBox(*ui->LBMale, MaleNames, CharacterVoices);
+    RefillBox(*ui->LBFemale, FemaleNames, CharacterVoices);
 }
 
 void TNSForm::BitBtn1Click()
@@ -155,14 +206,53 @@ void TNSForm::BitBtn4Click()
 void TNSForm::Button1Click()
 {
     RunGuarded(errorBox, [this] {
-        // Without a document there are no lists to write to; writing one of the two alone would
-        // be half a save.
-        if (!MaleNames || !FemaleNames)
+        // Without a document there are no lists to write to; writing some of them alone would
+        // be half a save, and would double or lose a name moved between them.
+        if (!MaleNames || !NoSortedNames || !FemaleNames)
             return;
         MaleNames->Clear();
+        NoSortedNames->Clear();
         FemaleNames->Clear();
-        AppendBoxNames(*ui->LBMale, *MaleNames);
-        AppendBoxNames(*ui->LBFemale, *FemaleNames);
+        if (CharacterVoices)
+            CharacterVoices->clear();
+        AppendBoxNames(*ui->LBMale, *MaleNames, CharacterVoices);
+        AppendBoxNames(*ui->LBNoSorted, *NoSortedNames, CharacterVoices);
+        AppendBoxNames(*ui->LBFemale, *FemaleNames, CharacterVoices);
+    });
+}
+
+void TNSForm::FollowSelection(QListWidget& box)
+{
+    const QList<QListWidgetItem*> selected = box.selectedItems();
+    if (!selected.isEmpty())
+        ShowVoiceOf(selected.first());
+    else if (voiceItem_ && !voiceItem_->isSelected())
+        ShowVoiceOf(nullptr);
+}
+
+void TNSForm::ShowVoiceOf(QListWidgetItem* item)
+{
+    voiceItem_ = item;
+    ui->CBVoice->setEnabled(item != nullptr);
+    if (!item) {
+        ui->CBVoice->setCurrentIndex(0);
+        return;
+    }
+    const QString voice = item->data(kVoiceRole).toString();
+    int index = voice.isEmpty() ? 0 : ui->CBVoice->findText(voice, Qt::MatchExactly);
+    // A voice given before that is not installed now is still the name's.
+    if (index < 0) {
+        ui->CBVoice->addItem(voice);
+        index = ui->CBVoice->count() - 1;
+    }
+    ui->CBVoice->setCurrentIndex(index);
+}
+
+void TNSForm::CBVoiceActivated(int index)
+{
+    RunGuarded(errorBox, [&] {
+        if (voiceItem_)
+            SetVoice(*voiceItem_, index <= 0 ? QString() : ui->CBVoice->itemText(index));
     });
 }
 

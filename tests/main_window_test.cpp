@@ -48,6 +48,8 @@
 #include <QTest>
 #include <QToolTip>
 
+#include <functional>
+
 #include <sndfile.h>
 #include <sys/stat.h>
 
@@ -1292,7 +1294,7 @@ private slots:
                               << QStringList{"Открыть… Ctrl+O", "Сохранить… Ctrl+S", "Сохранить аудио…",
                                              "Сохранить исправления…", "-", "Выход Ctrl+Q"};
         QTest::newRow("Текст") << "menuText" << "Текст"
-                               << QStringList{"Обработать Ctrl+R", "-", "Определять автоматически", "Windows-1251",
+                               << QStringList{"Обработать Ctrl+R", "Имена…", "-", "Определять автоматически", "Windows-1251",
                                               "UTF-8", "KOI8-R", "-", "Точный", "Как в книге"};
         QTest::newRow("Вид") << "menuView" << "Вид" << QStringList{"Сценарий F6"};
         QTest::newRow("Голоса") << "menuVoices" << "Голоса" << QStringList{"Прослушать F5", "Остановить Esc"};
@@ -1620,6 +1622,86 @@ private slots:
 
         QVERIFY(shownModally);
         QVERIFY(!run.program.NSForm->isVisible());
+        QVERIFY(run.errorBox.texts.isEmpty());
+    }
+
+    // Processing a book fills the name window once; the names sorted there and saved, and a
+    // character's own voice, decide who speaks with which voice at the next processing.
+    void nameWindowSortsTheSpeakersOfABook()
+    {
+        const QStringList book = {
+            QStringLiteral("— Пойдём, — сказал Павел."),
+            QStringLiteral("— Иду, — ответила Наташа."),
+            QStringLiteral("— Да?"),
+            QStringLiteral("— Ну, — сказал Павел."),
+        };
+        const auto processed = [](const QString& pavel, const QString& natasha) {
+            const QString a = Tag("Author");
+            return QStringList{Tag(pavel) + "— Пойдём, " + a + "— сказал Павел." + a,
+                               Tag(natasha) + "— Иду, " + a + "— ответила Наташа." + a, Tag(pavel) + "— Да?" + a,
+                               Tag(pavel) + "— Ну, " + a + "— сказал Павел." + a}
+                .join('\n');
+        };
+        ProgramRun run;
+        run.speech.names = {"Author", "Speech", "Male", "Female", "Own"};
+        run.dialogs.answers.push_back(run.NovelFile("book.txt", book));
+        run.Start();
+        run.Trigger("BookModeAction");
+        run.Control<QComboBox>("ComboBox2").setCurrentIndex(1);
+        run.program.MForm->SetSpeakerVoices("Male", "Female");
+        // Opens the name window from the menu and lets `act` work in it before it is closed.
+        const auto inNameWindow = [&](const std::function<void(TNSForm&)>& act) {
+            QTimer::singleShot(0, [&] {
+                auto* form = qobject_cast<TNSForm*>(QApplication::activeModalWidget());
+                QVERIFY(form == run.program.NSForm.get());
+                act(*form);
+                form->close();
+            });
+            run.Trigger("NamesAction");
+        };
+        const auto box = [](TNSForm& form, const char* name) {
+            QStringList texts;
+            const auto* list = form.findChild<QListWidget*>(name);
+            for (int row = 0; row < list->count(); ++row)
+                texts << list->item(row)->text();
+            return texts;
+        };
+        const auto click = [](TNSForm& form, const char* name) {
+            QTest::mouseClick(form.findChild<QPushButton*>(name), Qt::LeftButton);
+        };
+        const auto select = [](TNSForm& form, const char* name, int row) {
+            auto* list = form.findChild<QListWidget*>(name);
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+        };
+
+        run.Click("BTname");
+        QCOMPARE(run.Memo(), processed("Male", "Female"));
+        inNameWindow([&](TNSForm& form) {
+            QCOMPARE(box(form, "LBMale"), QStringList{"Павел"});
+            QCOMPARE(box(form, "LBNoSorted"), QStringList{});
+            QCOMPARE(box(form, "LBFemale"), QStringList{"Наташа"});
+            select(form, "LBFemale", 0);
+            click(form, "BitBtn2");
+            click(form, "Button1");
+        });
+
+        run.Click("BTname");
+        QCOMPARE(run.Memo(), processed("Male", "Speech"));
+        inNameWindow([&](TNSForm& form) {
+            // Found once a document: the name moved stays where the user put it.
+            QCOMPARE(box(form, "LBMale"), QStringList{"Павел"});
+            QCOMPARE(box(form, "LBNoSorted"), QStringList{"Наташа"});
+            QCOMPARE(box(form, "LBFemale"), QStringList{});
+            select(form, "LBMale", 0);
+            auto* voice = form.findChild<QComboBox*>("CBVoice");
+            voice->setCurrentIndex(voice->findText("Own"));
+            emit voice->activated(voice->currentIndex());
+            SaveScreenshot(form, QStringLiteral("name-window-filled"));
+            click(form, "Button1");
+        });
+
+        run.Click("BTname");
+        QCOMPARE(run.Memo(), processed("Own", "Speech"));
         QVERIFY(run.errorBox.texts.isEmpty());
     }
 

@@ -27,8 +27,9 @@ TEST(NameListFile, IsReadBackAsWritten)
 
 TEST(NameListFile, TakesWhatPeopleWriteWhenTheyCorrectIt)
 {
-    // CR LF line breaks, blank lines, comments, blanks around the fields, no count, no last break.
-    EXPECT_EQ(ReadNameList("# исправлено\r\n\r\n  Наташа \t м \r\n   \nЁлкин\tж\t 3 "),
+    // CR LF line breaks, blank lines, comments (indented too, so that no name opens with "#" and
+    // reads back as a comment), blanks around the fields, no count, no last break.
+    EXPECT_EQ(ReadNameList("# исправлено\r\n\r\n  Наташа \t м \r\n   \n  #Гуго\tм\nЁлкин\tж\t 3 "),
               (std::vector<SettledName>{{Utf8ToProgramCodePage("Наташа"), Gender::Male},
                                         {Utf8ToProgramCodePage("Ёлкин"), Gender::Female}}));
     EXPECT_EQ(ReadNameList(""), std::vector<SettledName>{});

@@ -9,6 +9,7 @@
 #include "document/TStringList.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QListWidget>
@@ -112,7 +113,7 @@ private slots:
     void windowSettings()
     {
         QCOMPARE(form->windowTitle(), QString("Сортировка имён"));
-        QCOMPARE(form->size(), QSize(529, 308));
+        QCOMPARE(form->size(), QSize(529, 338));
         QCOMPARE(form->font().family(), QString("Tahoma"));
         QCOMPARE(form->font().pointSize(), 8);
         for (const QWidget* control : form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
@@ -135,10 +136,12 @@ private slots:
         QTest::newRow("BitBtn2") << "BitBtn2" << QRect(337, 104, 37, 25) << "<";
         QTest::newRow("BitBtn3") << "BitBtn3" << QRect(151, 135, 37, 25) << ">";
         QTest::newRow("BitBtn4") << "BitBtn4" << QRect(337, 135, 37, 25) << ">";
-        QTest::newRow("Label1") << "Label1" << QRect(8, 5, 31, 13) << "Label1";
-        QTest::newRow("Label2") << "Label2" << QRect(194, 5, 31, 13) << "Label2";
-        QTest::newRow("Label3") << "Label3" << QRect(377, 5, 31, 13) << "Label3";
+        QTest::newRow("Label1") << "Label1" << QRect(8, 5, 31, 13) << "Мужские";
+        QTest::newRow("Label2") << "Label2" << QRect(194, 5, 31, 13) << "Не разобраны";
+        QTest::newRow("Label3") << "Label3" << QRect(377, 5, 31, 13) << "Женские";
         QTest::newRow("Button1") << "Button1" << QRect(8, 281, 513, 25) << "Сохранить";
+        QTest::newRow("Label4") << "Label4" << QRect(8, 315, 65, 13) << "Свой голос:";
+        QTest::newRow("CBVoice") << "CBVoice" << QRect(80, 311, 441, 21) << "";
     }
 
     // Every control stays where it was designed, also once the window is shown and resized:
@@ -174,9 +177,9 @@ private slots:
         for (const QWidget* control : form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
             names << control->objectName();
         names.sort();
-        QCOMPARE(names, QStringList({"BitBtn1", "BitBtn2", "BitBtn3", "BitBtn4", "Button1",
+        QCOMPARE(names, QStringList({"BitBtn1", "BitBtn2", "BitBtn3", "BitBtn4", "Button1", "CBVoice",
                                      "LBFemale", "LBMale", "LBNoSorted", "Label1", "Label2",
-                                     "Label3"}));
+                                     "Label3", "Label4"}));
     }
 
     void tabOrder()
@@ -189,8 +192,13 @@ private slots:
             QTest::keyClick(form->focusWidget(), Qt::Key_Tab);
             QCOMPARE(form->focusWidget()->objectName(), next);
         }
-        for (const char* label : {"Label1", "Label2", "Label3"})
+        for (const char* label : {"Label1", "Label2", "Label3", "Label4"})
             QCOMPARE(form->findChild<QLabel*>(label)->focusPolicy(), Qt::NoFocus);
+        // The voice list takes its turn while a name is selected.
+        ClickItem(Box("LBMale"), 0);
+        Button("Button1")->setFocus();
+        QTest::keyClick(form->focusWidget(), Qt::Key_Tab);
+        QCOMPARE(form->focusWidget()->objectName(), QString("CBVoice"));
     }
 
     void boxesShowTheHandedOverListsWithNothingSelected()
@@ -357,6 +365,8 @@ private slots:
         CompareBoxes(kMale, kNoSorted, kFemale);
     }
 
+    // All three boxes are written, so a name moved out of or into the unsorted box is neither
+    // doubled nor lost.
     void saveThenReopen()
     {
         OpenDocument();
@@ -367,12 +377,50 @@ private slots:
         Click("Button1");
         QVERIFY(form->isVisible());
         QCOMPARE(NamesOf(male), QStringList({"Иван", "Пётр", "Саша"}));
+        QCOMPARE(NamesOf(noSorted), QStringList({"Женя", "Валя", "Мария"}));
         QCOMPARE(NamesOf(female), QStringList({"Анна"}));
-        QCOMPARE(NamesOf(noSorted), kNoSorted);
 
         QVERIFY(form->close());
         OpenDocument();
-        CompareBoxes({"Иван", "Пётр", "Саша"}, kNoSorted, {"Анна"});
+        CompareBoxes({"Иван", "Пётр", "Саша"}, {"Женя", "Валя", "Мария"}, {"Анна"});
+    }
+
+    // The voice list gives the name selected last a voice of its own, which moves with the name
+    // and is written by "Сохранить"; its first entry takes the voice away again.
+    void voiceOfItsOwnFollowsTheNameAndIsSaved()
+    {
+        std::vector<sermora::CharacterVoice> voices{{sermora::Utf8ToProgramCodePage("Анна"), "Irina"}};
+        form->SetVoiceNames({"Anna", "Irina"});
+        form->SetNameLists(&male, &noSorted, &female, &voices);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        auto* list = form->findChild<QComboBox*>("CBVoice");
+        QVERIFY(!list->isEnabled());
+        QCOMPARE(list->count(), 3);
+
+        ClickItem(Box("LBFemale"), 1);
+        QVERIFY(list->isEnabled());
+        QCOMPARE(list->currentText(), QString("Irina"));
+        ClickItem(Box("LBMale"), 0);
+        QCOMPARE(list->currentIndex(), 0);
+        list->setCurrentIndex(1);
+        emit list->activated(1);
+        Click("BitBtn3");
+        QVERIFY(!list->isEnabled());
+        ClickItem(Box("LBFemale"), 1);
+        list->setCurrentIndex(0);
+        emit list->activated(0);
+        Click("Button1");
+
+        QCOMPARE(voices.size(), 1u);
+        QCOMPARE(sermora::ProgramCodePageToUtf8(voices[0].name), std::string("Иван"));
+        QCOMPARE(voices[0].voice, std::string("Anna"));
+        QCOMPARE(NamesOf(noSorted), QStringList({"Саша", "Женя", "Валя", "Иван"}));
+        QVERIFY(form->close());
+        form->SetNameLists(&male, &noSorted, &female, &voices);
+        form->show();
+        ClickItem(Box("LBNoSorted"), 3);
+        QCOMPARE(list->currentText(), QString("Anna"));
     }
 
     void saveWithAnEmptyBoxEmptiesItsList_data()
@@ -489,7 +537,7 @@ private slots:
         OpenDocument();
         ClickItem(Box("LBNoSorted"), 1);
         const QImage image = form->grab().toImage();
-        QCOMPARE(image.size(), QSize(529, 308) * form->devicePixelRatio());
+        QCOMPARE(image.size(), QSize(529, 338) * form->devicePixelRatio());
         if (const QString dir = qEnvironmentVariable("SERMORA_GRAB_DIR"); !dir.isEmpty())
             QVERIFY(image.save(QDir(dir).filePath(QString("name-sorting-window-%1.png")
                                                       .arg(QApplication::platformName()))));

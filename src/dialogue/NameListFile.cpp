@@ -96,7 +96,8 @@ std::vector<SettledName> ReadNameList(std::string_view utf8)
             throw ENameListError("the list has more than " + std::to_string(kMostNameListLines) + " lines");
         if (line.ends_with('\r'))
             line.remove_suffix(1);
-        if (Trimmed(line).empty() || line.front() == '#')
+        // A name never opens with "#", so a list written back keeps every name it read.
+        if (const std::string_view trimmed = Trimmed(line); trimmed.empty() || trimmed.front() == '#')
             continue;
         const std::size_t tab = line.find('\t');
         if (tab == std::string_view::npos)

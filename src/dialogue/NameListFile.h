@@ -29,8 +29,8 @@ inline constexpr std::size_t kLongestListedName = 120;
 
 // Reads a name list as NameListText writes it, corrected: the genders it settles, the names in
 // Windows-1251. Each line holds a name, a tab and "м", "ж" or "?", then maybe a tab and the count,
-// which is not read; blank lines and lines that open with "#" are passed over, a CR before the
-// line break is dropped. Raises ENameListError for a list larger than its bounds, for a name that
+// which is not read; blank lines and lines that open with "#" after any spaces are passed over, a
+// CR before the line break is dropped. Raises ENameListError for a list larger than its bounds, for a name that
 // is empty, holds a control character, is not UTF-8 or has a letter Windows-1251 lacks, for
 // another gender, a count that is no number, more fields, or a name given twice.
 std::vector<SettledName> ReadNameList(std::string_view utf8);
