@@ -1832,15 +1832,17 @@ private slots:
 
     // The book of the script tests, processed in book mode with the voices "Russian" and
     // "Russian+Alicia", the script view open.
-    static void OpenBookScript(ProgramRun& run)
+    static void OpenBookScript(ProgramRun& run, bool speakers = false)
     {
-        run.speech.names = {"Russian", "Russian+Alicia"};
+        run.speech.names = {"Russian", "Russian+Alicia", "Russian+male3", "Russian+female2"};
         const QString book = run.Path("book.txt");
         WriteBytes(book, Book().toUtf8());
         run.dialogs.answers.push_back(book);
         run.Start();
         run.Trigger("BookModeAction");
         run.Control<QComboBox>("ComboBox2").setCurrentIndex(1);
+        if (speakers)
+            run.program.MForm->SetSpeakerVoices("Russian+male3", "Russian+female2");
         run.Click("BTname");
         run.Trigger("ScriptAction");
     }
@@ -1862,11 +1864,20 @@ private slots:
     }
 
     // Every stretch is shown in the colour of the voice the saved SSML reads it with, the voice's
-    // name in the margin where it changes, the chapters beside it.
+    // name in the margin where it changes, the chapters beside it; with voices for men and women
+    // too.
+    void scriptViewShowsTheVoicesOfTheSavedSsml_data()
+    {
+        QTest::addColumn<bool>("speakers");
+        QTest::newRow("author and speech") << false;
+        QTest::newRow("men and women") << true;
+    }
+
     void scriptViewShowsTheVoicesOfTheSavedSsml()
     {
+        QFETCH(bool, speakers);
         ProgramRun run;
-        OpenBookScript(run);
+        OpenBookScript(run, speakers);
         ScriptView& view = View(run);
         QVERIFY(QTest::qWaitForWindowExposed(&view));
         QCOMPARE(view.windowTitle(), QStringLiteral("Сценарий — book.txt"));
@@ -1878,7 +1889,17 @@ private slots:
         QCOMPARE(run.errorBox.texts, QStringList());
         const QByteArray ssml = ReadBytes(run.Path("book.ssml"));
         const QList<QList<ColouredRun>> shown = ShownRuns(view.Text());
-        QCOMPARE(Described(shown), Described(SsmlRuns(ssml, {"ru", "ru+Alicia"})));
+        const QStringList voices = speakers ? QStringList{"ru", "ru+Alicia", "ru+m3", "ru+f2"}
+                                            : QStringList{"ru", "ru+Alicia"};
+        QCOMPARE(Described(shown), Described(SsmlRuns(ssml, voices)));
+        if (speakers) {
+            // Маша's question in the women's colour, her brother's reply in the men's.
+            QCOMPARE(shown[3][0].colour, VoiceColour(3));
+            QCOMPARE(shown[4][0].colour, VoiceColour(2));
+            QCOMPARE(view.Text().VoiceChangesOf(4), (QStringList{"Russian+male3", "Russian", "Russian+male3"}));
+            SaveScreenshot(view, QStringLiteral("script-view-speakers"));
+            return;
+        }
         // Speech and narration both, in two colours.
         QCOMPARE(shown[3].size(), 2);
         QCOMPARE(shown[3][0].text, QStringLiteral("— Ты спишь? "));
