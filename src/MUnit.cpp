@@ -15,6 +15,8 @@
 #include "app/Sermora.h"
 #include "app/TextBoxLines.h"
 #include "app/TextFind.h"
+#include "app/VoiceRunOptions.h"
+#include "app/VoicesDialog.h"
 #include "app/WindowSettings.h"
 #include "audio/EspeakEngine.h"
 #include "audio/SoundBook.h"
@@ -101,7 +103,9 @@ TMForm::TMForm(Sermora& program, ISpeechVoice& speechVoice, FileDialogs& fileDia
       documentStatus_(new QLabel(this)),
       CorrectionsDialog1(fileDialogs, FileDialog::Purpose::Save, QStringLiteral("Сохранить исправления"),
                          {QStringLiteral("Исправления (*.corrections)"), QStringLiteral("Все файлы (*)")}),
-      textFind_(nullptr)
+      textFind_(nullptr),
+      voiceChoices_(ReadVoiceChoices()),
+      voicesDialog_(new VoicesDialog(fileDialogs, errorBox, this))
 {
     ui->setupUi(this);
     documentStatus_->setObjectName(QStringLiteral("documentStatus"));
@@ -127,6 +131,7 @@ TMForm::TMForm(Sermora& program, ISpeechVoice& speechVoice, FileDialogs& fileDia
     connect(ui->NamesAction, &QAction::triggered, this, &TMForm::Button1Click);
     connect(ui->QuitAction, &QAction::triggered, this, &QWidget::close);
     connect(ui->AboutAction, &QAction::triggered, this, &TMForm::ShowAbout);
+    connect(ui->VoicesAction, &QAction::triggered, this, &TMForm::VoicesClick);
     connect(ui->ListenAction, &QAction::triggered, this, [this] {
         RunGuarded(errorBox_, [this] {
             ChosenVoice(*ui->ComboBox1, kNoAuthorVoice);
@@ -233,7 +238,8 @@ void TMForm::ShowProcessedLines(const Processing& processing)
 SpeakableOptions TMForm::OptionsFor(const Processing& processing, OutputFormat format,
                                     std::optional<TextEncoding> outputEncoding) const
 {
-    SpeakableOptions options = OptionsOf(processing, format, outputEncoding);
+    SpeakableOptions options = RunOptions(processing, format);
+    options.outputEncoding = outputEncoding;
     // Corrections count in the passes of their mode: another mode's processing leaves them out.
     if (corrections_.mode == ModeName(processing.mode))
         options.corrections = corrections_.corrections;
@@ -378,6 +384,20 @@ void TMForm::SaveSoundClick()
             return;
         }
         statusBar()->showMessage(QStringLiteral("Сохранено: ") + target.path);
+    });
+}
+
+void TMForm::VoicesClick()
+{
+    RunGuarded(errorBox_, [this] {
+        voicesDialog_->SetChoices(voiceChoices_, QString::fromStdString(SelectedVoiceName(*ui->ComboBox1)),
+                                  QString::fromStdString(SelectedVoiceName(*ui->ComboBox2)),
+                                  *ui->ComboBox1);
+        voicesDialog_->SetFolder(OpenDialog1.Folder());
+        if (voicesDialog_->exec() != QDialog::Accepted)
+            return;
+        voiceChoices_ = voicesDialog_->Choices();
+        WriteVoiceChoices(voiceChoices_);
     });
 }
 
@@ -541,18 +561,6 @@ TMForm::Processing TMForm::ChosenProcessing() const
     return processing;
 }
 
-SpeakableOptions TMForm::OptionsOf(const Processing& processing, OutputFormat format,
-                                   std::optional<TextEncoding> outputEncoding)
-{
-    SpeakableOptions options = SpeakableOptionsFor(processing.mode, format, outputEncoding, processing.authorVoice,
-                                                   processing.speechVoice);
-    if (processing.mode == DialogueMode::Book) {
-        AddSpeakerVoices(options, processing.maleVoice, processing.femaleVoice, processing.characterVoices);
-        options.settledNames = processing.settledNames;
-    }
-    return options;
-}
-
 bool TMForm::FillNameLists()
 {
     if (namesFilled_ || !program_.TextLines || !MaleNames || !NoSortedNames || !FemaleNames)
@@ -567,6 +575,24 @@ void TMForm::SetSpeakerVoices(const std::string& maleVoice, const std::string& f
 {
     maleVoice_ = maleVoice;
     femaleVoice_ = femaleVoice;
+}
+
+SpeakableOptions TMForm::RunOptions(const Processing& processing, OutputFormat format) const
+{
+    SpeakableOptions options = SpeakableOptionsFor(processing.mode, format, std::nullopt, processing.authorVoice,
+                                                   processing.speechVoice);
+    ApplyVoiceChoices(voiceChoices_, options);
+    if (processing.mode == DialogueMode::Book) {
+        // The characters' own voices and the genders of the name window; voices of men and women
+        // given to the window stand over the dialog's.
+        const auto given = [](const std::string& voice, const QString& chosen) {
+            return voice.empty() ? chosen.toStdString() : voice;
+        };
+        AddSpeakerVoices(options, given(processing.maleVoice, voiceChoices_.maleVoice),
+                         given(processing.femaleVoice, voiceChoices_.femaleVoice), processing.characterVoices);
+        options.settledNames = processing.settledNames;
+    }
+    return options;
 }
 
 void TMForm::EnableDocumentCommands()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/FileDialog.h"
+#include "app/VoiceSettings.h"
 #include "app/VoicePreviewRunner.h"
 #include "corrections/CorrectionsFile.h"
 #include "document/TStringList.h"
@@ -26,6 +27,7 @@ class TextFind;
 struct Script;
 class SaveQuestion;
 class Sermora;
+class VoicesDialog;
 struct WindowChoices;
 
 namespace Ui {
@@ -59,6 +61,8 @@ public slots:
     void Button3Click();
     // "Сохранить аудио…": the book spoken into one sound file or one per chapter.
     void SaveSoundClick();
+    // "Голоса…": the voices' rates and pitches, the pauses and the lexicon of every run.
+    void VoicesClick();
     // "Сценарий": the processed document in the script view, processed first if it was not.
     void ShowScriptClick();
     // "Сохранить исправления…": the corrections of the script view, for sermora-cli --corrections.
@@ -111,8 +115,9 @@ private:
     // The mode and the voices selected now; refuses, naming the list, when one has no voice
     // selected.
     Processing ChosenProcessing() const;
-    static SpeakableOptions OptionsOf(const Processing& processing, OutputFormat format,
-                                      std::optional<TextEncoding> outputEncoding);
+    // The options of a run of `processing` in `format`, with what the "Голоса…" dialog set and,
+    // in book mode, the voices and genders of its speakers.
+    SpeakableOptions RunOptions(const Processing& processing, OutputFormat format) const;
     // In book mode, the first processing of a document fills its name lists with the speakers
     // found; a name already in a list stays where it is. Whether it filled them now.
     bool FillNameLists();
@@ -166,9 +171,12 @@ private:
     // the lists hold, so that a list that comes up short or empty loses none.
     QString rememberedAuthorVoice_;
     QString rememberedSpeechVoice_;
-    // The voices of men and of women (UTF-8, empty: none).
+    // The voices of men and of women given to the window (UTF-8, empty: the dialog's).
     std::string maleVoice_;
     std::string femaleVoice_;
+    // What "Голоса…" set, as remembered; its dialog is made once and kept.
+    VoiceChoices voiceChoices_;
+    VoicesDialog* voicesDialog_;
 };
 
 } // namespace sermora

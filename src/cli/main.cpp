@@ -13,7 +13,6 @@
 #include "document/SaveCopy.h"
 #include "speakable/InputWarnings.h"
 #include "speakable/SpeakableText.h"
-#include "spoken/Lexicon.h"
 #include "voices/EspeakStress.h"
 #include "voices/SpeakableVoices.h"
 #include "voices/SpeechError.h"
@@ -140,9 +139,9 @@ std::vector<sermora::Correction> Corrections(const CliOptions& options, const se
     }
 }
 
-// The options of the run for the voices chosen: the speakers' voices, the spoken text with its
-// pauses and the lexicon read with the stress of its words set in espeak-ng's phonemes, and the
-// corrections of the text read.
+// The options of the run for the voices chosen: the speakers' voices with their rates and pitches,
+// the spoken text with its pauses and the lexicon read with the stress of its words set in
+// espeak-ng's phonemes, and the corrections of the text read.
 sermora::SpeakableOptions RunOptions(const CliOptions& options, const sermora::DecodedText& text,
                                      sermora::OutputFormat format, std::optional<sermora::TextEncoding> outputEncoding)
 {
@@ -150,12 +149,11 @@ sermora::SpeakableOptions RunOptions(const CliOptions& options, const sermora::D
         sermora::SpeakableOptionsFor(options.mode, format, outputEncoding, *options.authorVoice, *options.speechVoice);
     sermora::AddSpeakerVoices(speakable, options.maleVoice, options.femaleVoice, options.characterVoices);
     speakable.settledNames = SettledNames(options);
+    speakable.prosody = options.prosody;
     speakable.spokenSapi = options.spoken;
     speakable.spoken.pauses = options.pauses;
-    if (options.lexicon) {
-        speakable.spoken.lexicon = sermora::ReadLexicon(*options.lexicon);
-        speakable.spoken.lexicon.MakePhonemes(sermora::EspeakStressedPhonemes);
-    }
+    if (options.lexicon)
+        speakable.spoken.lexicon = sermora::ReadStressedLexicon(*options.lexicon);
     speakable.corrections = Corrections(options, text);
     return speakable;
 }
