@@ -302,8 +302,6 @@ QStringList MenuEntries(const QMenu& menu)
 struct ColouredRun {
     QString text;
     QColor colour;
-
-    friend bool operator==(const ColouredRun&, const ColouredRun&) = default;
 };
 
 // Adds `run` to `runs`, joined to the last one when it has the same colour, as a text box draws
