@@ -553,7 +553,7 @@ DialogueMode TMForm::ChosenMode() const
 TMForm::Processing TMForm::ChosenProcessing() const
 {
     Processing processing{ChosenMode(), ChosenVoice(*ui->ComboBox1, kNoAuthorVoice),
-                          ChosenVoice(*ui->ComboBox2, kNoSpeechVoice), maleVoice_, femaleVoice_, {}, {}};
+                          ChosenVoice(*ui->ComboBox2, kNoSpeechVoice), {}, {}};
     if (MaleNames && NoSortedNames && FemaleNames) {
         processing.characterVoices = *CharacterVoices;
         processing.settledNames = SettledNames(*MaleNames, *NoSortedNames, *FemaleNames);
@@ -571,27 +571,13 @@ bool TMForm::FillNameLists()
     return true;
 }
 
-void TMForm::SetSpeakerVoices(const std::string& maleVoice, const std::string& femaleVoice)
-{
-    maleVoice_ = maleVoice;
-    femaleVoice_ = femaleVoice;
-}
-
 SpeakableOptions TMForm::RunOptions(const Processing& processing, OutputFormat format) const
 {
     SpeakableOptions options = SpeakableOptionsFor(processing.mode, format, std::nullopt, processing.authorVoice,
                                                    processing.speechVoice);
-    ApplyVoiceChoices(voiceChoices_, options);
-    if (processing.mode == DialogueMode::Book) {
-        // The characters' own voices and the genders of the name window; voices of men and women
-        // given to the window stand over the dialog's.
-        const auto given = [](const std::string& voice, const QString& chosen) {
-            return voice.empty() ? chosen.toStdString() : voice;
-        };
-        AddSpeakerVoices(options, given(processing.maleVoice, voiceChoices_.maleVoice),
-                         given(processing.femaleVoice, voiceChoices_.femaleVoice), processing.characterVoices);
+    ApplyVoiceChoices(voiceChoices_, options, processing.characterVoices);
+    if (processing.mode == DialogueMode::Book)
         options.settledNames = processing.settledNames;
-    }
     return options;
 }
 

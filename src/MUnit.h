@@ -50,10 +50,6 @@ public:
            SaveQuestion& saveQuestion, QWidget* parent = nullptr);
     ~TMForm() override;
 
-    // The voices of men and of women in book mode, as the voice lists name them (UTF-8); empty:
-    // the speech voice speaks for them. The next processing and save take them.
-    void SetSpeakerVoices(const std::string& maleVoice, const std::string& femaleVoice);
-
 public slots:
     void Button1Click();
     void BTnameClick();
@@ -74,14 +70,12 @@ protected:
 
 private:
     // What a processing was run with: the mode and the voices as the lists name them (UTF-8),
-    // and for the speakers of book mode the voices of men, women and characters and the genders
-    // that the name lists settle.
+    // and for the speakers of book mode the characters' own voices and the genders that the
+    // name lists settle.
     struct Processing {
         DialogueMode mode;
         std::string authorVoice;
         std::string speechVoice;
-        std::string maleVoice;
-        std::string femaleVoice;
         std::vector<CharacterVoice> characterVoices;
         std::vector<SettledName> settledNames;
     };
@@ -115,8 +109,7 @@ private:
     // The mode and the voices selected now; refuses, naming the list, when one has no voice
     // selected.
     Processing ChosenProcessing() const;
-    // The options of a run of `processing` in `format`, with what the "Голоса…" dialog set and,
-    // in book mode, the voices and genders of its speakers.
+    // The options of a run of `processing` in `format`, with what the "Голоса…" dialog set.
     SpeakableOptions RunOptions(const Processing& processing, OutputFormat format) const;
     // In book mode, the first processing of a document fills its name lists with the speakers
     // found; a name already in a list stays where it is. Whether it filled them now.
@@ -171,9 +164,6 @@ private:
     // the lists hold, so that a list that comes up short or empty loses none.
     QString rememberedAuthorVoice_;
     QString rememberedSpeechVoice_;
-    // The voices of men and of women given to the window (UTF-8, empty: the dialog's).
-    std::string maleVoice_;
-    std::string femaleVoice_;
     // What "Голоса…" set, as remembered; its dialog is made once and kept.
     VoiceChoices voiceChoices_;
     VoicesDialog* voicesDialog_;

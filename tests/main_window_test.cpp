@@ -1683,10 +1683,13 @@ private slots:
         ProgramRun run;
         run.speech.names = {"Author", "Speech", "Male", "Female", "Own"};
         run.dialogs.answers.push_back(run.NovelFile("book.txt", book));
+        VoiceChoices voices;
+        voices.maleVoice = QStringLiteral("Male");
+        voices.femaleVoice = QStringLiteral("Female");
+        WriteVoiceChoices(voices);
         run.Start();
         run.Trigger("BookModeAction");
         run.Control<QComboBox>("ComboBox2").setCurrentIndex(1);
-        run.program.MForm->SetSpeakerVoices("Male", "Female");
         // Opens the name window from the menu and lets `act` work in it before it is closed.
         const auto inNameWindow = [&](const std::function<void(TNSForm&)>& act) {
             QTimer::singleShot(0, [&] {
@@ -2083,14 +2086,18 @@ private slots:
     static void OpenBookScript(ProgramRun& run, bool speakers = false)
     {
         run.speech.names = {"Russian", "Russian+Alicia", "Russian+male3", "Russian+female2"};
+        if (speakers) {
+            VoiceChoices voices;
+            voices.maleVoice = QStringLiteral("Russian+male3");
+            voices.femaleVoice = QStringLiteral("Russian+female2");
+            WriteVoiceChoices(voices);
+        }
         const QString book = run.Path("book.txt");
         WriteBytes(book, Book().toUtf8());
         run.dialogs.answers.push_back(book);
         run.Start();
         run.Trigger("BookModeAction");
         run.Control<QComboBox>("ComboBox2").setCurrentIndex(1);
-        if (speakers)
-            run.program.MForm->SetSpeakerVoices("Russian+male3", "Russian+female2");
         run.Click("BTname");
         run.Trigger("ScriptAction");
     }

@@ -8,6 +8,7 @@
 
 #include <exception>
 #include <string>
+#include <utility>
 
 namespace sermora {
 
@@ -20,11 +21,14 @@ Lexicon ReadWindowLexicon(const QString& fileName)
     }
 }
 
-void ApplyVoiceChoices(const VoiceChoices& choices, SpeakableOptions& options)
+void ApplyVoiceChoices(const VoiceChoices& choices, SpeakableOptions& options,
+                       std::vector<CharacterVoice> characterVoices)
 {
-    // The voices of men and of women follow the speakers that the book mode alone tells.
+    // The voices of men, of women and of characters follow the speakers that the book mode alone
+    // tells.
     if (options.mode == DialogueMode::Book)
-        AddSpeakerVoices(options, choices.maleVoice.toStdString(), choices.femaleVoice.toStdString(), {});
+        AddSpeakerVoices(options, choices.maleVoice.toStdString(), choices.femaleVoice.toStdString(),
+                         std::move(characterVoices));
     options.prosody = choices.prosody;
     options.spoken.pauses = choices.pauses;
     if (!choices.lexicon.isEmpty())

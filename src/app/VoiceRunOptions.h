@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <vector>
+
 namespace sermora {
 
 // The lexicon file `fileName` read for a run, the stress of its words in espeak-ng's phonemes.
@@ -13,7 +15,9 @@ namespace sermora {
 Lexicon ReadWindowLexicon(const QString& fileName);
 
 // Gives a run from the window what the "Голоса…" dialog set: in book mode the voices of men and of
-// women, the voices' rates and pitches, the pauses and the lexicon, read again for each run.
-void ApplyVoiceChoices(const VoiceChoices& choices, SpeakableOptions& options);
+// women, with the characters' own voices of the name window, the voices' rates and pitches, the
+// pauses and the lexicon, read again for each run.
+void ApplyVoiceChoices(const VoiceChoices& choices, SpeakableOptions& options,
+                       std::vector<CharacterVoice> characterVoices = {});
 
 } // namespace sermora
