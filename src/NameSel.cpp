@@ -107,9 +107,9 @@ TNSForm::TNSForm(ErrorBox& box, QWidget* parent)
     connect(ui->BitBtn4, &QPushButton::clicked, this, &TNSForm::BitBtn4Click);
     connect(ui->Button1, &QPushButton::clicked, this, &TNSForm::Button1Click);
     // A click on a name selected before, in another box than the last one, makes it the name too.
-    for (QListWidget* box : {ui->LBMale, ui->LBNoSorted, ui->LBFemale}) {
-        connect(box, &QListWidget::itemSelectionChanged, this, [this, box] { FollowSelection(*box); });
-        connect(box, &QListWidget::itemClicked, this, [this, box] { FollowSelection(*box); });
+    for (QListWidget* list : {ui->LBMale, ui->LBNoSorted, ui->LBFemale}) {
+        connect(list, &QListWidget::itemSelectionChanged, this, [this, list] { FollowSelection(*list); });
+        connect(list, &QListWidget::itemClicked, this, [this, list] { FollowSelection(*list); });
     }
     connect(ui->CBVoice, &QComboBox::activated, this, &TNSForm::CBVoiceActivated);
 
