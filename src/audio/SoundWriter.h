@@ -1,6 +1,7 @@
 #pragma once
 
 #include "audio/SoundFormat.h"
+#include "audio/SoundTags.h"
 #include "document/SaveOutput.h"
 
 #include <cstdint>
@@ -9,15 +10,6 @@
 #include <string>
 
 namespace sermora {
-
-// What a sound file tells of itself, where its format holds it; empty texts and a track of 0 are
-// left out.
-struct SoundTags {
-    std::string title; // UTF-8
-    std::string artist;
-    int track = 0;
-    std::string album;
-};
 
 // Encodes 16-bit mono samples into a sound file of one format on a save's output: WAV (RF64 once
 // it would pass 4 GiB), FLAC, Ogg Vorbis, Opus or MP3; an output that cannot seek only takes the
