@@ -23,7 +23,9 @@ extern "C" {
 #include <cmath>
 #include <filesystem>
 #include <numbers>
+#include <random>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace sermora {
@@ -36,6 +38,17 @@ std::vector<std::int16_t> Tone(double hertz, double seconds)
     std::vector<std::int16_t> samples(static_cast<std::size_t>(seconds * kRate));
     for (std::size_t i = 0; i < samples.size(); ++i)
         samples[i] = static_cast<std::int16_t>(12000 * std::sin(2 * std::numbers::pi * hertz * double(i) / kRate));
+    return samples;
+}
+
+// `seconds` of noise, which fills any bitrate: always the same.
+std::vector<std::int16_t> Noise(double seconds)
+{
+    std::mt19937 random(1);
+    std::uniform_int_distribution<int> sample(-8000, 8000);
+    std::vector<std::int16_t> samples(static_cast<std::size_t>(seconds * kRate));
+    for (std::int16_t& s : samples)
+        s = static_cast<std::int16_t>(sample(random));
     return samples;
 }
 
@@ -159,16 +172,19 @@ TEST(AvSound, BitrateIsTheOneAskedFor)
     for (const int kbps : {32, 96}) {
         const std::string path = folder / ("book" + std::to_string(kbps) + ".m4b");
         WriteSoundFile(path, SoundFormat::M4b, kRate, {}, kbps * 1000,
-                       [](SoundWriter& writer) { writer.Write(Tone(220, 4.0)); });
+                       [](SoundWriter& writer) { writer.Write(Noise(4.0)); });
         const double bitsPerSecond = double(std::filesystem::file_size(path)) * 8 / 4.0;
         EXPECT_NEAR(bitsPerSecond / 1000, kbps, kbps * 0.35) << path;
     }
 }
 
+// Standard output as a pipe.
 TEST(AvSound, M4bIsRefusedToAStream)
 {
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
     try {
-        WriteSoundFile(FileRef("/dev/stdout", STDOUT_FILENO), SoundFormat::M4b, kRate, {}, 0,
+        WriteSoundFile(FileRef("/dev/stdout", ends[1]), SoundFormat::M4b, kRate, {}, 0,
                        [](SoundWriter&) { ADD_FAILURE() << "rendered"; });
         ADD_FAILURE() << "written";
     } catch (const ESoundError& error) {
@@ -176,6 +192,8 @@ TEST(AvSound, M4bIsRefusedToAStream)
                   "Cannot write m4b sound to \"/dev/stdout\": it is a stream, and an m4b file is an MP4 file, whose "
                   "index is written after its sound and points back into it");
     }
+    close(ends[0]);
+    close(ends[1]);
 }
 
 std::size_t FramesOf(const std::string& path)
