@@ -10,6 +10,7 @@
 // The inputs go to $SERMORA_BENCH_DIR, or a fresh folder under /tmp; the 1 GB novel takes about
 // 2.3 GB of disk with its output, the 200 million empty lines 800 MB.
 
+#include "CliRuns.h"
 #include "FictionBookNovel.h"
 #include "RussianText.h"
 
@@ -18,18 +19,13 @@
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
-#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -37,51 +33,13 @@
 namespace sermora {
 namespace {
 
+using bench::CliOutput;
+using bench::Folder;
+using bench::InputFile;
+using bench::InputKind;
+using bench::RunCli;
+
 constexpr std::int64_t kMegabyte = 1000 * 1000;
-
-// The folder of the inputs and outputs, removed at the end when it was made here.
-class BenchFolder {
-public:
-    BenchFolder()
-    {
-        if (const char* given = std::getenv("SERMORA_BENCH_DIR")) {
-            path_ = given;
-            return;
-        }
-        char name[] = "/tmp/sermora-large-bench-XXXXXX";
-        if (mkdtemp(name) == nullptr)
-            throw std::runtime_error("mkdtemp failed");
-        path_ = name;
-        owned_ = true;
-    }
-    ~BenchFolder()
-    {
-        std::error_code ignored;
-        if (owned_)
-            std::filesystem::remove_all(path_, ignored);
-    }
-
-    const std::string& Path() const { return path_; }
-
-private:
-    std::string path_;
-    bool owned_ = false;
-};
-
-const BenchFolder& Folder()
-{
-    static const BenchFolder folder;
-    return folder;
-}
-
-// One kind of large input, made at a size the benchmark's argument gives.
-struct InputKind {
-    const char* name;
-    // The text for an argument of `n` (bytes for a line or a novel, lines for empty lines).
-    std::function<std::string(std::int64_t n)> make;
-    // The options sermora-cli runs with besides the voices and the files.
-    std::vector<std::string> options{};
-};
 
 // A paragraph as long as a novel: the novel's lines joined by spaces, opening with a dialogue
 // dash, so that its dashes after punctuation are marked and tagged all along.
@@ -113,69 +71,6 @@ const InputKind kNovel{"Novel", [](std::int64_t bytes) {
 
 const InputKind kFictionBook{"FictionBookBookModeSsml", bench::FictionBookNovel, {"--mode", "book", "--format", "ssml"}};
 
-// The input file of `kind` at `n`, made once, in a process of its own so that this one never
-// holds the text and its peak memory stays that of the runs alone.
-std::string InputFile(const InputKind& kind, std::int64_t n)
-{
-    static std::map<std::string, bool> made;
-    const std::string path = Folder().Path() + "/" + kind.name + "-" + std::to_string(n) + ".txt";
-    if (made[path])
-        return path;
-    const pid_t child = fork();
-    if (child == 0) {
-        const std::string text = kind.make(n);
-        const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        bool written = fd >= 0;
-        for (std::size_t done = 0; written && done < text.size();) {
-            const ssize_t got = write(fd, text.data() + done, text.size() - done);
-            written = got > 0;
-            done += written ? static_cast<std::size_t>(got) : 0;
-        }
-        _exit(written && close(fd) == 0 ? 0 : 1);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        throw std::runtime_error("cannot write " + path);
-    made[path] = true;
-    return path;
-}
-
-// Runs sermora-cli on `input` with `options`, with voice names of the length real ones have; its
-// peak resident size in KB. Its standard input is `stdinFd` where that is given; the run is to
-// end with exit status `status`.
-long RunCli(const std::string& input, const std::vector<std::string>& options, bool work = true, int stdinFd = -1,
-            int expectedStatus = 0)
-{
-    const std::string output = Folder().Path() + "/out.txt";
-    std::vector<std::string> args{SERMORA_CLI};
-    if (work) {
-        args.insert(args.end(), options.begin(), options.end());
-        args.insert(args.end(), {"-a", "Microsoft Irina", "-s", "Microsoft Pavel", "-o", output, input});
-    } else {
-        args.emplace_back("--version");
-    }
-    std::vector<char*> argv;
-    for (std::string& arg : args)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    const pid_t child = fork();
-    if (child == 0) {
-        if (!std::freopen("/dev/null", "w", stdout) || !std::freopen("/dev/null", "w", stderr))
-            _exit(127);
-        if (stdinFd >= 0 && dup2(stdinFd, STDIN_FILENO) < 0)
-            _exit(127);
-        execv(SERMORA_CLI, argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    wait4(child, &status, 0, &usage);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != expectedStatus)
-        throw std::runtime_error("sermora-cli did not end as it should on " + input);
-    return usage.ru_maxrss;
-}
-
 // The number of lines of a file whose every line ends in LF or CR LF, as all inputs here do.
 std::int64_t LineCount(const std::string& path)
 {
@@ -195,8 +90,8 @@ void CliRun(benchmark::State& state, const InputKind& kind)
     const auto bytes = static_cast<std::int64_t>(std::filesystem::file_size(input));
     long peakKb = 0;
     for (auto _ : state)
-        peakKb = RunCli(input, kind.options);
-    const long baselineKb = RunCli(input, kind.options, false);
+        peakKb = RunCli(input, kind.options).peakKb;
+    const long baselineKb = RunCli(input, kind.options, false).peakKb;
     const double inputMb = static_cast<double>(bytes) / 1e6;
     const double peakMb = static_cast<double>(peakKb - baselineKb) * 1024 / 1e6;
     const auto lines = static_cast<double>(LineCount(input));
@@ -205,7 +100,7 @@ void CliRun(benchmark::State& state, const InputKind& kind)
     state.counters["input_MB"] = inputMb;
     state.counters["lines"] = lines;
     state.counters["output_MB"] =
-        static_cast<double>(std::filesystem::file_size(Folder().Path() + "/out.txt")) / 1e6;
+        static_cast<double>(std::filesystem::file_size(CliOutput())) / 1e6;
     state.counters["peak_MB"] = peakMb;
     state.counters["peak_over_input"] = peakMb / inputMb;
     state.counters["peak_per_line_B"] = peakMb * 1e6 / lines;
@@ -227,7 +122,7 @@ void CliRefusesABookBeyondTheLimit(benchmark::State& state, bool throughAPipe)
     long peakKb = 0;
     for (auto _ : state) {
         if (!throughAPipe) {
-            peakKb = RunCli(input, {}, true, -1, 1);
+            peakKb = RunCli(input, {}, true, -1, 1).peakKb;
             continue;
         }
         // The pipe is fed by a process of its own, which stops once sermora-cli has stopped
@@ -246,11 +141,11 @@ void CliRefusesABookBeyondTheLimit(benchmark::State& state, bool throughAPipe)
             _exit(0);
         }
         close(ends[1]);
-        peakKb = RunCli("-", {}, true, ends[0], 1);
+        peakKb = RunCli("-", {}, true, ends[0], 1).peakKb;
         close(ends[0]);
         waitpid(feeder, nullptr, 0);
     }
-    const long baselineKb = RunCli(input, {}, false);
+    const long baselineKb = RunCli(input, {}, false).peakKb;
     state.counters["input_MB"] = static_cast<double>(kBeyondTheLimit) / 1e6;
     state.counters["peak_MB"] = static_cast<double>(peakKb - baselineKb) * 1024 / 1e6;
 }

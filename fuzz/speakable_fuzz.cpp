@@ -3,10 +3,12 @@
 // the author's and the speech voice's name, each a length byte and that many bytes, then the
 // file's bytes. Bytes that are not text in the encoding may only be refused; text must give
 // well-formed SSML whatever it and the names hold; text that Windows-1251 can hold must give the
-// Windows-1251 run, re-encoded; and the book mode must keep every character of UTF-8 text.
+// Windows-1251 run, re-encoded; and the book mode must keep every character of UTF-8 text. The
+// decoding must be iconv's, as the tests' reference makes it.
 
 #include "FuzzCheck.h"
 #include "FuzzInput.h"
+#include "IconvReference.h"
 #include "SsmlPieces.h"
 
 #include "dialogue/BookMode.h"
@@ -112,6 +114,27 @@ void CheckBookKeepsText(const DecodedText& text, std::string_view utf8)
     FUZZ_CHECK(joined == original, "the book mode keeps every character in its place");
 }
 
+// The tables decode as iconv does: the same lines and foreign characters, or the same refusal.
+void CheckDecodedAsIconv(const DecodedText& text, std::string_view input, TextEncoding encoding)
+{
+    const DecodedText expected = reference::IconvDecodeText(input, encoding);
+    FUZZ_CHECK(text.lines.Count() == expected.lines.Count(), "the text has the lines iconv gives");
+    for (TStringList::Index i = 0; i < text.lines.Count(); ++i)
+        FUZZ_CHECK(text.lines[i] == expected.lines[i], "each line is the one iconv gives");
+    FUZZ_CHECK(text.foreign == expected.foreign, "the foreign characters are those iconv leaves");
+}
+
+void CheckRefusedAsIconv(std::string_view input, TextEncoding encoding, std::string_view message)
+{
+    try {
+        reference::IconvDecodeText(input, encoding);
+    } catch (const EConvertError& error) {
+        FUZZ_CHECK(message == error.what(), "the text is refused as iconv refuses it");
+        return;
+    }
+    FUZZ_CHECK(false, "only what iconv refuses is refused");
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -131,9 +154,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::optional<DecodedText> text;
     try {
         text = DecodeText(ContentOf(input), encoding);
-    } catch (const EConvertError&) {
-        return 0; // bytes that are not text in the encoding, refused with the line they are in
+    } catch (const EConvertError& error) {
+        // Bytes that are not text in the encoding, refused with the line they are in.
+        CheckRefusedAsIconv(input, encoding, error.what());
+        return 0;
     }
+    CheckDecodedAsIconv(*text, input, encoding);
     CheckSsml(*text, mode, author, speech);
     CheckWindows1251Run(*text, mode);
     CheckBookKeepsText(*text, input);

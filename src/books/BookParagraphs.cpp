@@ -2,58 +2,50 @@
 
 #include "document/Utf8.h"
 
-#include <cstring>
-#include <memory>
+#include <algorithm>
 
 namespace sermora {
 
 void BookLines::AppendText(std::string_view utf8)
 {
-    // A parser mending a malformed document may pass on bytes that are no UTF-8: each becomes
-    // U+FFFD, the replacement character.
-    for (std::size_t invalid; (invalid = FindInvalidUtf8(utf8)) != std::string_view::npos;) {
-        AppendValidText(utf8.substr(0, invalid));
-        AppendValidText("\xEF\xBF\xBD");
-        utf8.remove_prefix(invalid + 1);
-    }
-    AppendValidText(utf8);
-}
-
-void BookLines::AppendValidText(std::string_view utf8)
-{
     for (std::size_t at = 0; at < utf8.size();) {
+        const auto byte = static_cast<unsigned char>(utf8[at]);
         // Control characters cannot stand in a line, and line breaks would end it.
-        if (static_cast<unsigned char>(utf8[at]) <= ' ') {
-            blank_ = text_.size() > paragraphStart_;
+        if (byte <= ' ') {
+            blank_ = text_.Size() > paragraphStart_;
             ++at;
             continue;
         }
-        std::size_t end = at + 1;
-        while (end < utf8.size() && static_cast<unsigned char>(utf8[end]) > ' ')
-            ++end;
         if (blank_)
-            text_ += ' ';
+            text_.AppendAscii(' ');
         blank_ = false;
-        text_.append(utf8, at, end - at);
-        at = end;
+        if (byte < 0x80) {
+            text_.AppendAscii(utf8[at++]);
+            continue;
+        }
+        // A parser mending a malformed document may pass on bytes that are no UTF-8: each
+        // becomes U+FFFD, the replacement character.
+        const Utf8Char c = NextUtf8Char(utf8, at);
+        text_.AppendChar(c.length == 0 ? 0xFFFD : c.code);
+        at += std::max<std::size_t>(c.length, 1);
     }
 }
 
 void BookLines::AppendBreak()
 {
-    blank_ = text_.size() > paragraphStart_;
+    blank_ = text_.Size() > paragraphStart_;
 }
 
 void BookLines::EndParagraph(LineKind kind)
 {
     blank_ = false;
-    if (text_.size() == paragraphStart_)
+    if (text_.Size() == paragraphStart_)
         return;
-    text_ += '\n';
+    text_.AppendAscii('\n');
     kinds_.push_back(kind);
-    paragraphStart_ = text_.size();
+    paragraphStart_ = text_.Size();
     filledLines_ = kinds_.size();
-    filledBytes_ = text_.size();
+    filledBytes_ = text_.Size();
 }
 
 void BookLines::AddEmptyLine(LineKind kind)
@@ -61,21 +53,20 @@ void BookLines::AddEmptyLine(LineKind kind)
     EndParagraph(kind);
     if (kinds_.empty())
         return;
-    text_ += '\n';
+    text_.AppendAscii('\n');
     kinds_.push_back(kind);
-    paragraphStart_ = text_.size();
+    paragraphStart_ = text_.Size();
 }
 
 DecodedText BookLines::TakeText()
 {
     EndParagraph(LineKind::Paragraph);
     kinds_.resize(filledLines_);
-    FileContent content{std::make_unique_for_overwrite<char[]>(filledBytes_ + 1), filledBytes_};
-    std::memcpy(content.data.get(), text_.data(), filledBytes_);
-    std::string().swap(text_);
-    DecodedText text = DecodeText(std::move(content), TextEncoding::Utf8);
-    // A paragraph that opens with U+FEFF is no file's byte-order mark.
-    text.byteOrderMark = false;
+    // U+FEFF at the start of the book goes, as a text file's byte-order mark does.
+    if (text_.DropLeading(0xFEFF))
+        --filledBytes_;
+    DecodedText text = std::move(text_).Take(filledBytes_);
+    text.encoding = TextEncoding::Utf8;
     text.kinds = std::move(kinds_);
     return text;
 }

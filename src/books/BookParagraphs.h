@@ -3,6 +3,7 @@
 #include "books/MarkupStream.h"
 #include "document/DecodedText.h"
 #include "document/LineKind.h"
+#include "document/ProgramText.h"
 
 #include <cstddef>
 #include <functional>
@@ -19,7 +20,7 @@ class BookLines {
 public:
     // Room for `expectedBytes` of text is made at once, so that a long book is not copied as it
     // grows; pages left unused take no memory.
-    explicit BookLines(std::size_t expectedBytes = 0) { text_.reserve(expectedBytes); }
+    explicit BookLines(std::size_t expectedBytes = 0) : text_(expectedBytes) {}
 
     void AppendText(std::string_view utf8);
     // A line break inside a paragraph, which reads as a blank.
@@ -35,9 +36,9 @@ public:
     DecodedText TakeText();
 
 private:
-    void AppendValidText(std::string_view utf8);
-
-    std::string text_; // the lines so far, each ended by a line feed, and the paragraph being built
+    // The lines so far, each ended by a line feed, and the paragraph being built, read into the
+    // program's code page as they come.
+    ProgramText text_;
     std::size_t paragraphStart_ = 0;
     bool blank_ = false; // a blank is due before the next text of the paragraph
     std::vector<LineKind> kinds_;

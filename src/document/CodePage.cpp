@@ -2,6 +2,7 @@
 
 #include "document/Errors.h"
 #include "document/Iconv.h"
+#include "document/SingleByteCode.h"
 
 #include <clocale>
 #include <locale.h>
@@ -62,8 +63,14 @@ std::string Utf8ToProgramCodePage(std::string_view utf8)
 
 std::string ProgramCodePageToUtf8(std::string_view text)
 {
-    Iconv converter("UTF-8", kProgramCodePage);
-    return Convert(converter, text, [] { return std::string("\xEF\xBF\xBD"); });
+    const SingleByteCode& program = SingleByteCodeOf(TextEncoding::Windows1251);
+    std::string utf8;
+    utf8.reserve(text.size() * 2);
+    for (const char byte : text) {
+        const char32_t code = program.CharOf(static_cast<unsigned char>(byte));
+        utf8 += Utf8Of(code == SingleByteCode::kNone ? 0xFFFD : code);
+    }
+    return utf8;
 }
 
 } // namespace sermora

@@ -1,13 +1,14 @@
 #include "document/DecodedText.h"
 
-#include "document/CodePage.h"
 #include "document/Errors.h"
 #include "document/Iconv.h"
-#include "document/LargeBuffer.h"
+#include "document/ProgramText.h"
+#include "document/SingleByteCode.h"
+#include "document/Utf8.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
+#include <memory>
 
 namespace sermora {
 
@@ -34,100 +35,91 @@ EConvertError NotText(TextEncoding encoding, std::string_view decodedBefore)
                          + std::string(DisplayName(encoding)));
 }
 
-// Turns text of a Unicode encoding or KOI8-R into the program's code page, by iconv in two steps
-// a block at a time: into the C library's wide characters, which checks that the text is
-// well-formed, and from them into Windows-1251, which stops at each character that code page
-// lacks; that one is kept aside and replaced by the stand-in. Going by wide characters keeps
-// those stops cheap: a conversion straight from UTF-8 converts again, after each stop, all that
-// it had taken in of its block.
+// Turns text of a Unicode encoding or KOI8-R into the program's code page. UTF-8 is checked
+// and decoded in one pass, KOI8-R by table; UTF-16 and UTF-32 go by iconv into the C library's
+// wide characters a block at a time, which checks them.
 class ProgramCodePageDecoder {
 public:
-    explicit ProgramCodePageDecoder(TextEncoding encoding)
-        : encoding_(encoding), toWide_("WCHAR_T", IconvName(encoding)), fromWide_(kProgramCodePage, "WCHAR_T"),
-          wide_(std::make_unique_for_overwrite<wchar_t[]>(kBlockChars))
-    {
-    }
+    ProgramCodePageDecoder(TextEncoding encoding, ProgramText& out) : encoding_(encoding), out_(out) {}
 
-    // Writes the converted text to `out`, which has room for as many bytes as `bytes` has (no
-    // character takes less than one byte), and returns its length. The positions of the
-    // foreign characters are offsets into `out`.
-    std::size_t Decode(std::string_view bytes, char* out, std::vector<ForeignChar>& foreign)
+    void Decode(std::string_view bytes)
     {
-        char* next = out;
-        std::size_t outLeft = bytes.size();
-        while (!bytes.empty()) {
-            char* wide = reinterpret_cast<char*>(wide_.get());
-            std::size_t wideLeft = kBlockChars * sizeof(wchar_t);
-            // E2BIG only says that the block is full.
-            const int read = toWide_.Convert(bytes, wide, wideLeft);
-            std::string_view block(reinterpret_cast<const char*>(wide_.get()),
-                                   static_cast<std::size_t>(wide - reinterpret_cast<const char*>(wide_.get())));
-            for (int written; (written = fromWide_.Convert(block, next, outLeft)) != 0;) {
-                // The room for a byte per input byte never runs out.
-                if (written != EILSEQ)
-                    throw EConvertError("Text conversion failed");
-                wchar_t code;
-                std::memcpy(&code, block.data(), sizeof code);
-                // iconv takes UTF-8 sequences beyond U+10FFFF, which Unicode has not.
-                if (static_cast<char32_t>(code) > 0x10FFFF)
-                    throw NotText(encoding_, {out, static_cast<std::size_t>(next - out)});
-                foreign.push_back({0, static_cast<std::size_t>(next - out), static_cast<char32_t>(code)});
-                *next++ = kStandIn;
-                --outLeft;
-                block.remove_prefix(sizeof code);
-            }
-            if (read == EILSEQ || read == EINVAL)
-                throw NotText(encoding_, {out, static_cast<std::size_t>(next - out)});
-        }
-        return static_cast<std::size_t>(next - out);
+        if (encoding_ == TextEncoding::Utf8)
+            DecodeUtf8(bytes);
+        else if (encoding_ == TextEncoding::Koi8R)
+            DecodeKoi8R(bytes);
+        else
+            DecodeWide(bytes);
     }
 
 private:
     static constexpr std::size_t kBlockChars = 64 * 1024;
 
-    TextEncoding encoding_;
-    Iconv toWide_;
-    Iconv fromWide_;
-    std::unique_ptr<wchar_t[]> wide_;
-};
+    EConvertError NotTextHere() const { return NotText(encoding_, {out_.Data(), out_.Size()}); }
 
-// Sets the line and the position in it of each foreign character from its offset in `text`, whose
-// lines `lines` holds.
-void PlaceInLines(const char* text, const TStringList& lines, std::vector<ForeignChar>& foreign)
-{
-    TStringList::Index line = 0;
-    for (ForeignChar& c : foreign) {
-        const char* at = text + c.position;
-        while (at >= lines[line].data() + lines[line].size())
-            ++line;
-        c.line = line;
-        c.position = static_cast<std::size_t>(at - lines[line].data());
+    void DecodeUtf8(std::string_view bytes)
+    {
+        for (std::size_t at = 0; at < bytes.size();) {
+            if (static_cast<unsigned char>(bytes[at]) < 0x80) {
+                out_.AppendAscii(bytes[at++]);
+                continue;
+            }
+            const Utf8Char c = NextUtf8Char(bytes, at);
+            if (c.length == 0)
+                throw NotTextHere();
+            out_.AppendChar(c.code);
+            at += c.length;
+        }
     }
-}
+
+    void DecodeKoi8R(std::string_view bytes)
+    {
+        const SingleByteCode& koi8r = SingleByteCodeOf(TextEncoding::Koi8R);
+        for (const char byte : bytes)
+            out_.AppendChar(koi8r.CharOf(static_cast<unsigned char>(byte)));
+    }
+
+    void DecodeWide(std::string_view bytes)
+    {
+        Iconv toWide("WCHAR_T", IconvName(encoding_));
+        const auto wide = std::make_unique_for_overwrite<wchar_t[]>(kBlockChars);
+        while (!bytes.empty()) {
+            char* end = reinterpret_cast<char*>(wide.get());
+            std::size_t wideLeft = kBlockChars * sizeof(wchar_t);
+            // E2BIG only says that the block is full.
+            const int read = toWide.Convert(bytes, end, wideLeft);
+            for (const wchar_t* c = wide.get(); c != reinterpret_cast<const wchar_t*>(end); ++c)
+                out_.AppendChar(static_cast<char32_t>(*c));
+            if (read == EILSEQ || read == EINVAL)
+                throw NotTextHere();
+        }
+    }
+
+    TextEncoding encoding_;
+    ProgramText& out_;
+};
 
 } // namespace
 
 DecodedText DecodeText(FileContent content, TextEncoding encoding)
 {
-    DecodedText result;
-    result.encoding = encoding;
     if (encoding == TextEncoding::Windows1251) {
+        DecodedText result;
         result.lines = CutTextLines(std::move(content.data), content.size);
         return result;
     }
     std::string_view bytes(content.data.get(), content.size);
     const std::size_t mark = ByteOrderMarkLength(bytes, encoding);
-    result.byteOrderMark = mark > 0;
     bytes = bytes.substr(mark, EndingNulOffset(bytes, encoding).value_or(bytes.size()) - mark);
 
-    auto text = AllocateLargeBuffer(std::max<std::size_t>(bytes.size(), 1));
-    const std::size_t size = ProgramCodePageDecoder(encoding).Decode(bytes, text.get(), result.foreign);
-    // The file's bytes are done with before the lines are cut, which for a text of very many
-    // lines takes more memory than the text itself.
-    content.data.reset();
-    const char* const decoded = text.get();
-    result.lines = CutTextLines(std::move(text), size);
-    PlaceInLines(decoded, result.lines, result.foreign);
+    // Decoded in place, behind what is still to be read: fresh memory for a second copy of a
+    // large text would cost more than the decoding.
+    ProgramText text(std::move(content.data), content.size);
+    ProgramCodePageDecoder(encoding, text).Decode(bytes);
+    const std::size_t size = text.Size();
+    DecodedText result = std::move(text).Take(size);
+    result.encoding = encoding;
+    result.byteOrderMark = mark > 0;
     return result;
 }
 

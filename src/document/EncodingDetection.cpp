@@ -1,6 +1,6 @@
 #include "document/EncodingDetection.h"
 
-#include "document/Iconv.h"
+#include "document/SingleByteCode.h"
 #include "document/Utf8.h"
 
 #include <algorithm>
@@ -36,17 +36,12 @@ int AlphabetIndex(char32_t code)
 // frequency of the letter each stands for there.
 std::uint64_t RussianScore(const std::array<std::uint64_t, 256>& byteCounts, TextEncoding encoding)
 {
-    Iconv toUtf8("UTF-8", IconvName(encoding));
+    const SingleByteCode& code = SingleByteCodeOf(encoding);
     std::uint64_t score = 0;
     for (int byte = 0x80; byte < 0x100; ++byte) {
         if (byteCounts[static_cast<std::size_t>(byte)] == 0)
             continue;
-        const char c = static_cast<char>(byte);
-        std::string_view in(&c, 1);
-        std::string utf8;
-        if (toUtf8.Append(in, utf8) != 0)
-            continue;
-        const int letter = AlphabetIndex(FirstUtf8Char(utf8).code);
+        const int letter = AlphabetIndex(code.CharOf(static_cast<unsigned char>(byte)));
         if (letter >= 0)
             score += byteCounts[static_cast<std::size_t>(byte)]
                      * static_cast<std::uint64_t>(kLetterFrequencies[static_cast<std::size_t>(letter)]);

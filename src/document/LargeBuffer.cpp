@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <new>
 #include <sys/mman.h>
+#include <unistd.h>
 
 namespace sermora {
 
@@ -38,6 +39,16 @@ void ReleaseLargeMemory(void* memory, std::size_t size) noexcept
         ::operator delete(memory);
     else
         ::operator delete(memory, std::align_val_t{kHugePageSize});
+}
+
+void ReleasePages(void* data, std::size_t size) noexcept
+{
+    const auto pageSize = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto begin = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t first = (begin + pageSize - 1) & ~(pageSize - 1);
+    const std::uintptr_t last = (begin + size) & ~(pageSize - 1);
+    if (first < last)
+        (void)madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
 }
 
 std::unique_ptr<char[]> AllocateLargeBuffer(std::size_t size)

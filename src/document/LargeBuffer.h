@@ -17,6 +17,10 @@ std::unique_ptr<char[]> AllocateLargeBuffer(std::size_t size);
 // to hold one. Only a hint: the memory stays as it is.
 void AdviseHugePages(void* data, std::size_t size) noexcept;
 
+// Gives the system back the whole pages inside [data, data + size), a part of a buffer that is no
+// longer used, so that they take no memory; touched again, they read as zeros.
+void ReleasePages(void* data, std::size_t size) noexcept;
+
 // Memory for `size` bytes of a whole document's data: from a huge page on, it is made of whole
 // huge pages and asks for them, so that no part of it takes a fault for every 4 KiB. Released by
 // ReleaseLargeMemory with the same size.

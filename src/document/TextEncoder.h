@@ -1,9 +1,10 @@
 #pragma once
 
 #include "document/DecodedText.h"
-#include "document/Iconv.h"
 #include "document/TextEncoding.h"
 
+#include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -50,17 +51,28 @@ public:
 
     // Appends `utf8` to `out`; `where` says where it comes from in the message of a failure, such
     // as "in the speech voice's name".
-    void AppendUtf8(std::string_view utf8, std::string& out, std::string_view where);
+    void AppendUtf8(std::string_view utf8, std::string& out, std::string_view where) const;
 
     // Whether the encoding has every character of `utf8`.
-    bool Has(std::string_view utf8);
+    bool Has(std::string_view utf8) const;
 
 private:
-    void AppendForeign(char32_t code, std::string& out, std::string_view where);
+    // What a byte of the program's code page is written as in the target, by table; a length
+    // of 0 for the stand-in and for a character the target lacks.
+    struct Encoded {
+        char bytes[4];
+        std::uint8_t length;
+    };
+
+    // Appends `code` in the target; false when the target lacks it.
+    bool AppendChar(char32_t code, std::string& out) const;
+    void AppendForeign(char32_t code, std::string& out, std::string_view where) const;
+    // Handles the byte at the front of `text` that has no entry of its own in the table.
+    void AppendUnencoded(std::string_view text, ForeignCursor& cursor, std::string& out) const;
 
     TextEncoding target_;
-    Iconv fromProgram_;
-    Iconv fromUtf8_;
+    std::array<Encoded, 256> fromProgram_{};
+    std::size_t longest_ = 1; // the longest entry of the table
 };
 
 // "in line N", N counted from 1, for the messages of TextEncoder.

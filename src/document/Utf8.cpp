@@ -35,41 +35,11 @@ std::string Utf8Of(char32_t code)
 
 std::size_t FindInvalidUtf8(std::string_view text)
 {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const unsigned char c = bytes[i];
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        // Two-byte characters, Cyrillic letters among them, need no more than this.
-        if (c >= 0xC2 && c <= 0xDF) {
-            if (i + 1 == text.size() || (bytes[i + 1] & 0xC0) != 0x80)
-                return i;
-            i += 2;
-            continue;
-        }
-        std::size_t length;
-        char32_t minimum;
-        if (c >= 0xE0 && c <= 0xEF) {
-            length = 3;
-            minimum = 0x800;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            length = 4;
-            minimum = 0x10000;
-        } else {
-            return i;
-        }
-        if (text.size() - i < length)
-            return i;
-        for (std::size_t k = 1; k < length; ++k)
-            if ((bytes[i + k] & 0xC0) != 0x80)
-                return i;
-        const char32_t code = FirstUtf8Char(text.substr(i, length)).code;
-        if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-            return i;
-        i += length;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t length = NextUtf8Char(text, at).length;
+        if (length == 0)
+            return at;
+        at += length;
     }
     return std::string_view::npos;
 }

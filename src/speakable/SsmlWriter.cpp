@@ -18,25 +18,33 @@ bool IsNonCharacterAt(std::string_view utf8, std::size_t at)
            && (utf8[at + 2] == '\xBE' || utf8[at + 2] == '\xBF');
 }
 
-// The bytes that AppendEscaped looks at in character data, and in an attribute value: markup
-// characters, control bytes (in character data not the tab) and the lead byte of U+FFFE and
-// U+FFFF.
-constexpr std::array<bool, 256> SpecialBytes(bool attribute)
+// What escaped text is: character data, character data that espeak-ng reads as phonemes, or an
+// attribute value in double quotes.
+enum class Escaping { Text, Phonemes, Attribute };
+
+// The bytes that AppendEscaped looks at: markup characters, control bytes (in character data not
+// the tab) and the lead byte of U+FFFE and U+FFFF; in text, the bracket too, as espeak-ng reads
+// "[[" as the start of phoneme input.
+constexpr std::array<bool, 256> SpecialBytes(Escaping escaping)
 {
+    const bool attribute = escaping == Escaping::Attribute;
     std::array<bool, 256> special{};
     for (int c = 0; c < 0x20; ++c)
         special[static_cast<std::size_t>(c)] = c != '\t' || attribute;
     for (const unsigned char c : {'&', '<', '>', '\xEF'})
         special[c] = true;
     special['"'] = attribute;
+    special['['] = escaping == Escaping::Text;
     return special;
 }
-constexpr std::array<bool, 256> kTextSpecial = SpecialBytes(false);
-constexpr std::array<bool, 256> kAttributeSpecial = SpecialBytes(true);
+constexpr std::array<bool, 256> kTextSpecial = SpecialBytes(Escaping::Text);
+constexpr std::array<bool, 256> kPhonemesSpecial = SpecialBytes(Escaping::Phonemes);
+constexpr std::array<bool, 256> kAttributeSpecial = SpecialBytes(Escaping::Attribute);
 
 // What the special byte of UTF-8 text at `at` is written as, and how many bytes that replaces.
 // A line break can only be part of an attribute, where it survives the normalisation of
-// attribute values, as the tab does, only as a character reference.
+// attribute values, as the tab does, only as a character reference. A space after the first
+// bracket of "[[" keeps both text.
 std::pair<std::string_view, std::size_t> EscapeAt(std::string_view utf8, std::size_t at)
 {
     if (const std::string_view reference = MarkupReference(utf8[at]); !reference.empty())
@@ -45,6 +53,7 @@ std::pair<std::string_view, std::size_t> EscapeAt(std::string_view utf8, std::si
     case '\t': return {"&#9;", 1};
     case '\n': return {"&#10;", 1};
     case '\r': return {"&#13;", 1};
+    case '[': return {at + 1 < utf8.size() && utf8[at + 1] == '[' ? "[ " : "[", 1};
     case '\xEF':
         if (IsNonCharacterAt(utf8, at))
             return {" ", 3};
@@ -53,11 +62,13 @@ std::pair<std::string_view, std::size_t> EscapeAt(std::string_view utf8, std::si
     }
 }
 
-// Appends UTF-8 text to `out` as XML character data, or as an attribute value in double quotes
-// when `attribute`: markup characters as entities, the characters XML 1.0 forbids as spaces.
-void AppendEscaped(std::string_view utf8, bool attribute, std::string& out)
+// Appends UTF-8 text to `out` as `escaping` asks, in one pass: markup characters as entities,
+// the characters XML 1.0 forbids as spaces.
+void AppendEscaped(std::string_view utf8, Escaping escaping, std::string& out)
 {
-    const std::array<bool, 256>& special = attribute ? kAttributeSpecial : kTextSpecial;
+    const std::array<bool, 256>& special = escaping == Escaping::Text       ? kTextSpecial
+                                           : escaping == Escaping::Phonemes ? kPhonemesSpecial
+                                                                            : kAttributeSpecial;
     std::size_t from = 0;
     for (std::size_t at = 0; at < utf8.size(); ++at) {
         if (!special[static_cast<unsigned char>(utf8[at])])
@@ -71,18 +82,6 @@ void AppendEscaped(std::string_view utf8, bool attribute, std::string& out)
     out.append(utf8.substr(from));
 }
 
-// espeak-ng reads "[[" as the start of phoneme input: a space between the brackets keeps them text.
-void AppendEscapedText(std::string_view utf8, std::string& out)
-{
-    std::size_t from = 0;
-    for (std::size_t at = utf8.find("[["); at != std::string_view::npos; at = utf8.find("[[", at + 1)) {
-        AppendEscaped(utf8.substr(from, at + 1 - from), false, out);
-        out += ' ';
-        from = at + 1;
-    }
-    AppendEscaped(utf8.substr(from), false, out);
-}
-
 std::string CheckedName(TextEncoder& utf8, std::string_view name, std::string_view where)
 {
     std::string checked;
@@ -93,11 +92,11 @@ std::string CheckedName(TextEncoder& utf8, std::string_view name, std::string_vi
 std::string VoiceOpening(std::string_view name, std::string_view language = "")
 {
     std::string opening = "<voice name=\"";
-    AppendEscaped(name, true, opening);
+    AppendEscaped(name, Escaping::Attribute, opening);
     opening += '"';
     if (!language.empty()) {
         opening += " xml:lang=\"";
-        AppendEscaped(language, true, opening);
+        AppendEscaped(language, Escaping::Attribute, opening);
         opening += '"';
     }
     opening += '>';
@@ -135,7 +134,7 @@ public:
         if (utf8.empty())
             return;
         Open();
-        AppendEscapedText(utf8, out_);
+        AppendEscaped(utf8, Escaping::Text, out_);
     }
 
     void Switch(const VoiceSwitch& change)
@@ -173,9 +172,9 @@ public:
         case SpokenChange::Kind::Alias:
             Open();
             out_.append("<sub alias=\"");
-            AppendEscaped(change.text, true, out_);
+            AppendEscaped(change.text, Escaping::Attribute, out_);
             out_.append("\">");
-            AppendEscapedText(printed, out_);
+            AppendEscaped(printed, Escaping::Text, out_);
             out_.append("</sub>");
             return;
         }
@@ -191,14 +190,14 @@ private:
     {
         if (writer_.phonemeInput_) {
             out_.append("[[");
-            AppendEscaped(phonemes, false, out_);
+            AppendEscaped(phonemes, Escaping::Phonemes, out_);
             out_.append("]]");
             return;
         }
         out_.append("<phoneme alphabet=\"x-espeak\" ph=\"");
-        AppendEscaped(phonemes, true, out_);
+        AppendEscaped(phonemes, Escaping::Attribute, out_);
         out_.append("\">");
-        AppendEscapedText(printed, out_);
+        AppendEscaped(printed, Escaping::Text, out_);
         out_.append("</phoneme>");
     }
 
