@@ -352,15 +352,20 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"InvalidUtf8VoiceName", {"--speech", "\xff\xfe", "-o", "out.txt", "book.txt"},
                   "the voice name of --speech is not valid UTF-8"},
         UsageCase{"UnknownFormat", {"--format", "html"},
-                  "invalid format 'html' (use sapi, ssml, wav, flac, ogg, opus or mp3)"},
+                  "invalid format 'html' (use sapi, ssml, wav, flac, ogg, opus, mp3 or m4b)"},
         UsageCase{"UnknownSplit", {"--format=ogg", "--split=pages", "-o", "out"},
                   "invalid split 'pages' (use chapters or none)"},
         UsageCase{"SplitOfText", {"--format=ssml", "--split=chapters", "-o", "out"},
-                  "--split=chapters goes with a sound --format (wav, flac, ogg, opus or mp3)"},
+                  "--split=chapters goes with a sound --format (wav, flac, ogg, opus, mp3 or m4b)"},
         UsageCase{"SplitWithoutFolder", {"--format=ogg", "--split=chapters"},
                   "--split=chapters writes into a folder: name it with --output"},
         UsageCase{"NoJobs", {"--jobs=0"}, "invalid number of jobs '0' (use 1 to 1000)"},
         UsageCase{"JobsNotANumber", {"-j", "2x"}, "invalid number of jobs '2x' (use 1 to 1000)"},
+        UsageCase{"BitrateTooLow", {"--format=m4b", "--bitrate=7"}, "invalid bitrate '7' (use 8 to 320, in kb/s)"},
+        UsageCase{"BitrateTooHigh", {"--format=mp3", "--bitrate=99999999999"},
+                  "invalid bitrate '99999999999' (use 8 to 320, in kb/s)"},
+        UsageCase{"BitrateOfFlac", {"--format=flac", "--bitrate=64"}, "--bitrate goes with --format m4b, ogg, opus or mp3"},
+        UsageCase{"BitrateOfText", {"--bitrate=64"}, "--bitrate goes with --format m4b, ogg, opus or mp3"},
         UsageCase{"NegativeJobs", {"-j", "-1"}, "invalid number of jobs '-1' (use 1 to 1000)"},
         UsageCase{"UnknownInputFormat", {"--input-format=pdf"},
                   "invalid input format 'pdf' (use text, fb2, epub or auto)"},
@@ -582,7 +587,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCorrectionsCase{"BadLine", "{HEAD}1 0 male\n0 3 female\n", "line 5: paragraphs are counted from 1"},
         RefusedCorrectionsCase{"PastTheText", "{HEAD}9 0 male\n", "paragraph 9 is past the end of the text, which has 3"},
         RefusedCorrectionsCase{"Endless", "/dev/zero", "the file is larger than 8388608 bytes"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    sermora::test::CaseName());
 
 TEST_F(CliTest, WritesTheSpokenTextWithItsPausesAndLexicon)
 {

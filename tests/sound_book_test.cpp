@@ -49,7 +49,7 @@ std::string TagsOf(const std::string& path)
     return tags;
 }
 
-const BookInfo kBook{"Книга", "Лев Толстой"};
+const BookInfo kBook{"Книга", "Лев Толстой", "", ""};
 
 class SoundBookTest : public ::testing::Test {
 protected:

@@ -9,6 +9,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <utility>
 
@@ -73,6 +74,17 @@ void MakeFolder(const std::string& folder)
         throw CreateError(folder, ENOTDIR);
 }
 
+SoundTags BookTags(const BookInfo& book)
+{
+    SoundTags tags;
+    tags.title = book.title;
+    tags.artist = book.author;
+    tags.album = book.title;
+    tags.year = book.year;
+    tags.cover = book.cover;
+    return tags;
+}
+
 std::vector<SoundJob> ChapterJobs(const std::vector<std::string>& body, const std::vector<Chapter>& chapters,
                                   const SoundOptions& options, const std::string& folder)
 {
@@ -80,14 +92,45 @@ std::vector<SoundJob> ChapterJobs(const std::vector<std::string>& body, const st
     for (std::size_t i = 0; i < chapters.size(); ++i) {
         const Chapter& chapter = chapters[i];
         const int number = static_cast<int>(i + 1);
+        SoundTags tags = BookTags(options.book);
+        tags.title = chapter.title;
+        tags.track = number;
         JobSoundFile file{folder + "/"
                               + ChapterFileName(number, static_cast<int>(chapters.size()), chapter.title,
                                                 SoundFormatName(options.format)),
-                           options.format, {chapter.title, options.book.author, number, options.book.title}};
+                           options.format, std::move(tags), options.bitrate};
         jobs.push_back({DocumentsOf(body, static_cast<std::size_t>(chapter.first), static_cast<std::size_t>(chapter.end)),
                         std::move(file)});
     }
     return jobs;
+}
+
+// The jobs of one file of the whole book, a document each, and the first job of each chapter.
+struct StreamedBook {
+    std::vector<SoundJob> jobs;
+    std::vector<std::size_t> chapterJobs;
+};
+
+StreamedBook StreamedJobs(const std::vector<std::string>& body, const std::vector<Chapter>& chapters)
+{
+    StreamedBook book;
+    for (const Chapter& chapter : chapters) {
+        book.chapterJobs.push_back(book.jobs.size());
+        for (std::string& document :
+             DocumentsOf(body, static_cast<std::size_t>(chapter.first), static_cast<std::size_t>(chapter.end)))
+            book.jobs.push_back({{std::move(document)}, std::nullopt});
+    }
+    return book;
+}
+
+// A mark for each chapter of a book that has several; one without a heading is called by its
+// number.
+std::vector<SoundChapter> ChapterMarks(const std::vector<Chapter>& chapters)
+{
+    std::vector<SoundChapter> marks;
+    for (std::size_t i = 0; chapters.size() > 1 && i < chapters.size(); ++i)
+        marks.push_back({0, chapters[i].title.empty() ? std::to_string(i + 1) : chapters[i].title});
+    return marks;
 }
 
 } // namespace
@@ -112,7 +155,7 @@ void SaveSound(DecodedText text, const SpeakableOptions& speakable, SpeechEngine
     for (const std::string& voice : SpeechVoicesOf(speakable))
         engine.CheckVoice(voice);
     // The chapters are told from the text as it was read, before the passes mark it.
-    const std::vector<Chapter> chapters = options.splitChapters ? FindChapters(text) : std::vector<Chapter>();
+    const std::vector<Chapter> chapters = FindChapters(text);
     const std::vector<std::string> body = SsmlBodyLines(std::move(text), speakable);
     const WorkerCount workers = UsableWorkers(options.workers, ThisMachine());
     if (!workers.note.empty() && control.note)
@@ -122,12 +165,18 @@ void SaveSound(DecodedText text, const SpeakableOptions& speakable, SpeechEngine
         RenderInWorkers(engine, ChapterJobs(body, chapters, options, target.name), workers.count, {}, control);
         return;
     }
-    std::vector<SoundJob> jobs;
-    for (std::string& document : DocumentsOf(body, 0, body.size()))
-        jobs.push_back({{std::move(document)}, std::nullopt});
-    const SoundTags tags{options.book.title, options.book.author, 0, options.book.title};
-    WriteSoundFile(target, options.format, engine.SampleRate(), tags, [&](const SampleSink& sink) {
-        RenderInWorkers(engine, jobs, workers.count, sink, control);
+    const StreamedBook book = StreamedJobs(body, chapters);
+    SoundTags tags = BookTags(options.book);
+    tags.chapters = ChapterMarks(chapters);
+    WriteSoundFile(target, options.format, engine.SampleRate(), tags, options.bitrate, [&](SoundWriter& writer) {
+        RenderControl marking = control;
+        marking.jobDone = [&](std::size_t job) {
+            const auto next = std::ranges::find(book.chapterJobs, job + 1);
+            if (next != book.chapterJobs.end())
+                writer.StartChapter(static_cast<std::size_t>(next - book.chapterJobs.begin()));
+        };
+        RenderInWorkers(engine, book.jobs, workers.count,
+                        [&](std::span<const std::int16_t> samples) { writer.Write(samples); }, marking);
     });
 }
 

@@ -136,8 +136,11 @@ void RenderDocuments(SpeechEngine& engine, const SoundJob& job, WorkerPipe& pipe
     int status = 0;
     try {
         if (job.file) {
-            WriteSoundFile(job.file->path, job.file->format, engine.SampleRate(), job.file->tags,
-                           [&](const SampleSink& sink) { RenderDocuments(engine, job, pipe, sink); });
+            WriteSoundFile(job.file->path, job.file->format, engine.SampleRate(), job.file->tags, job.file->bitrate,
+                           [&](SoundWriter& writer) {
+                               RenderDocuments(engine, job, pipe,
+                                               [&](std::span<const std::int16_t> block) { writer.Write(block); });
+                           });
         } else {
             RenderDocuments(engine, job, pipe, [&](std::span<const std::int16_t> block) { pipe.AddSamples(block); });
         }
@@ -375,6 +378,8 @@ private:
             if (!worker->closed)
                 return;
             running_.erase(worker);
+            if (control_.jobDone)
+                control_.jobDone(next_);
             ++next_;
         }
     }

@@ -32,6 +32,7 @@ struct CliOptions {
     std::optional<SoundFormat> sound; // the book rendered to sound in this format instead
     bool splitChapters = false;       // one sound file per chapter, into the folder -o names
     int jobs = 0;                     // rendering processes at a time; 0: one for each processor
+    int bitrate = 0;                  // kb/s of a sound format that has one; 0: the format's default
     bool quiet = false;               // no progress line
     std::optional<TextEncoding> inputEncoding = TextEncoding::Windows1251; // nothing: told from the bytes
     std::optional<TextEncoding> outputEncoding;                             // nothing: the input's
