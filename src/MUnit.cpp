@@ -256,7 +256,8 @@ void TMForm::SaveSoundClick()
         const SpeakableOptions speakable = SpeakableOptionsFor(processing.mode, OutputFormat::Ssml, std::nullopt,
                                                                processing.authorVoice, processing.speechVoice);
         const SoundOptions sound{target.format, layout.SplitChapters(), 0,
-                                 SoundBookInfo(bookInfo_, QFileInfo(documentFile_).completeBaseName().toStdString())};
+                                 SoundBookInfo(bookInfo_, QFileInfo(documentFile_).completeBaseName().toStdString()),
+                                 true};
         DecodedText text = *program_.TextLines;
         const std::string path = LocalFileName(target.path);
         try {

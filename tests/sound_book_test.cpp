@@ -87,7 +87,7 @@ TEST_F(SoundBookTest, VoicesSwitchInTheOrderOfTheTags)
     // Two workers: the switches survive the cut into documents and the hand-over between them.
     for (const int workers : {1, 2}) {
         const std::string path = folder_ / ("book" + std::to_string(workers) + ".flac");
-        Save(kDialogue, {SoundFormat::Flac, false, workers, kBook}, path);
+        Save(kDialogue, {SoundFormat::Flac, false, workers, kBook, true}, path);
         const test::Recording recording = ReadRecording(path);
         ASSERT_EQ(recording.sampleRate, 22050);
         // Narration, speech, the author's remark, speech again, narration.
@@ -99,8 +99,8 @@ TEST_F(SoundBookTest, VoicesSwitchInTheOrderOfTheTags)
 
 TEST_F(SoundBookTest, SameBookGivesTheSameSound)
 {
-    Save(kDialogue, {SoundFormat::Wav, false, 2, {}}, folder_ / "first.wav");
-    Save(kDialogue, {SoundFormat::Wav, false, 1, {}}, folder_ / "second.wav");
+    Save(kDialogue, {SoundFormat::Wav, false, 2, {}, true}, folder_ / "first.wav");
+    Save(kDialogue, {SoundFormat::Wav, false, 1, {}, true}, folder_ / "second.wav");
     EXPECT_EQ(ReadRecording(folder_ / "first.wav").samples, ReadRecording(folder_ / "second.wav").samples);
 }
 
@@ -108,18 +108,17 @@ TEST_F(SoundBookTest, ChaptersGoToNumberedFilesWithTheirTitles)
 {
     const std::string out = folder_ / "out";
     Save({"Вступление.", "Глава 1", "Он молчал.", "* * *", "— Да, конечно, я приду к тебе завтра утром, — сказала она тихо.", "Глава 2/3", "Конец."},
-         {SoundFormat::Ogg, true, 2, kBook}, out);
-    EXPECT_EQ(test::TempFolder::NamesIn(out),
-              (std::set<std::string>{"001.ogg", "002 - Глава 1.ogg", "003.ogg", "004 - Глава 2 3.ogg"}));
-    EXPECT_EQ(TagsOf(out + "/002 - Глава 1.ogg"), "Глава 1\nЛев Толстой\nКнига\n2\n");
-    // The scene break is a pause, never read: the chapter opens with her words.
-    EXPECT_EQ(test::VoiceOrder(test::PitchTrack(ReadRecording(out + "/003.ogg"))), "HL");
+         {SoundFormat::Ogg, true, 2, kBook, true}, out);
+    // The short line before the first heading and the scene break are the first chapter's.
+    EXPECT_EQ(test::TempFolder::NamesIn(out), (std::set<std::string>{"001 - Глава 1.ogg", "002 - Глава 2 3.ogg"}));
+    EXPECT_EQ(TagsOf(out + "/001 - Глава 1.ogg"), "Глава 1\nЛев Толстой\nКнига\n1\n");
+    EXPECT_EQ(test::VoiceOrder(test::PitchTrack(ReadRecording(out + "/001 - Глава 1.ogg"))), "LHL");
 }
 
 TEST_F(SoundBookTest, UnknownVoiceFailsBeforeAnyFile)
 {
-    EXPECT_THROW(Save(kDialogue, {SoundFormat::Ogg, false, 1, {}}, folder_ / "book.ogg", "Nobody+Such"), ESoundError);
-    EXPECT_THROW(Save(kDialogue, {SoundFormat::Ogg, true, 1, {}}, folder_ / "out", "Nobody+Such"), ESoundError);
+    EXPECT_THROW(Save(kDialogue, {SoundFormat::Ogg, false, 1, {}, true}, folder_ / "book.ogg", "Nobody+Such"), ESoundError);
+    EXPECT_THROW(Save(kDialogue, {SoundFormat::Ogg, true, 1, {}, true}, folder_ / "out", "Nobody+Such"), ESoundError);
     EXPECT_TRUE(folder_.Names().empty());
 }
 

@@ -2,6 +2,9 @@
 
 #include "audio/BookChapters.h"
 #include "audio/ChapterFileName.h"
+#include "audio/KeptSound.h"
+#include "audio/RenderKey.h"
+#include "audio/SampleCache.h"
 #include "audio/SoundFile.h"
 #include "audio/WorkerCount.h"
 #include "document/FileErrors.h"
@@ -9,7 +12,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 
 namespace sermora {
 
@@ -69,9 +74,19 @@ void MakeFolder(const std::string& folder)
         throw CreateError(folder, ENOTDIR);
 }
 
-std::vector<SoundJob> ChapterJobs(const std::vector<std::string>& body, const std::vector<Chapter>& chapters,
-                                  const SoundOptions& options, const std::string& folder)
+std::string KeptNote(std::size_t chapters, std::size_t kept)
 {
+    return std::to_string(chapters) + (chapters == 1 ? " chapter: " : " chapters: ") + std::to_string(kept)
+           + " kept from an earlier run, " + std::to_string(chapters - kept) + " rendered";
+}
+
+// One file per chapter into `folder`: the jobs of the chapters whose files are not there yet
+// as this render would make them.
+void SaveChapterFiles(SpeechEngine& engine, const std::vector<std::string>& body,
+                      const std::vector<Chapter>& chapters, const SoundOptions& options, const std::string& folder,
+                      int workers, const RenderControl& control)
+{
+    MakeFolder(folder);
     std::vector<SoundJob> jobs;
     for (std::size_t i = 0; i < chapters.size(); ++i) {
         const Chapter& chapter = chapters[i];
@@ -79,19 +94,73 @@ std::vector<SoundJob> ChapterJobs(const std::vector<std::string>& body, const st
         JobSoundFile file{folder + "/"
                               + ChapterFileName(number, static_cast<int>(chapters.size()), chapter.title,
                                                 SoundFormatName(options.format)),
-                           options.format, {chapter.title, options.book.author, number, options.book.title}};
-        jobs.push_back({DocumentsOf(body, static_cast<std::size_t>(chapter.first), static_cast<std::size_t>(chapter.end)),
-                        std::move(file)});
+                          options.format, {chapter.title, options.book.author, number, options.book.title, {}}};
+        std::vector<std::string> documents =
+            DocumentsOf(body, static_cast<std::size_t>(chapter.first), static_cast<std::size_t>(chapter.end));
+        const std::string key = SoundFileKey(SamplesKey(engine, documents), file.format, file.tags);
+        if (options.resume && SoundFileHasKey(file.path, key))
+            continue;
+        file.tags.comment = RenderKeyComment(key);
+        jobs.push_back({std::move(documents), std::move(file), std::nullopt});
+    }
+    if (control.note)
+        control.note(KeptNote(chapters.size(), chapters.size() - jobs.size()));
+    RenderInWorkers(engine, jobs, workers, {}, control);
+}
+
+// The jobs of one file: the documents of each chapter, each job kept in `cacheFolder` unless it
+// is empty. `chapterOf` gets each job's chapter.
+std::vector<SoundJob> StreamedJobs(const SpeechEngine& engine, const std::vector<std::string>& body,
+                                   const std::vector<Chapter>& chapters, const SoundOptions& options,
+                                   const std::string& cacheFolder, std::vector<std::size_t>& chapterOf)
+{
+    std::vector<SoundJob> jobs;
+    for (std::size_t i = 0; i < chapters.size(); ++i) {
+        for (std::string& document :
+             DocumentsOf(body, static_cast<std::size_t>(chapters[i].first), static_cast<std::size_t>(chapters[i].end))) {
+            SoundJob job{{std::move(document)}, std::nullopt, std::nullopt};
+            if (!cacheFolder.empty()) {
+                const std::string key = SamplesKey(engine, job.documents);
+                job.keep = JobKeep{KeptSamplesPath(cacheFolder, key), key, options.resume, kSampleCacheLimit};
+            }
+            jobs.push_back(std::move(job));
+            chapterOf.push_back(i);
+        }
     }
     return jobs;
 }
 
-std::vector<SoundJob> StreamedJobs(const std::vector<std::string>& body)
+// The chapters all of whose jobs took kept samples.
+std::size_t KeptChapters(const std::vector<bool>& kept, const std::vector<std::size_t>& chapterOf,
+                         std::size_t chapters)
 {
-    std::vector<SoundJob> jobs;
-    for (std::string& document : DocumentsOf(body, 0, body.size()))
-        jobs.push_back({{std::move(document)}, std::nullopt});
-    return jobs;
+    std::vector<bool> whole(chapters, true);
+    for (std::size_t job = 0; job < kept.size(); ++job)
+        whole[chapterOf[job]] = whole[chapterOf[job]] && kept[job];
+    return static_cast<std::size_t>(std::ranges::count(whole, true));
+}
+
+// The one file of the whole book, its documents' samples kept until it is complete.
+void SaveOneFile(SpeechEngine& engine, const std::vector<std::string>& body, const std::vector<Chapter>& chapters,
+                 const SoundOptions& options, const FileRef& target, int workers, const RenderControl& control)
+{
+    std::string cacheFolder = SampleCacheFolder();
+    if (!cacheFolder.empty() && MakeSampleCacheFolder(cacheFolder))
+        TrimSampleCache(cacheFolder, kSampleCacheLimit);
+    else
+        cacheFolder.clear(); // rendered as ever, only without resuming
+    std::vector<std::size_t> chapterOf;
+    const std::vector<SoundJob> jobs = StreamedJobs(engine, body, chapters, options, cacheFolder, chapterOf);
+    const SoundTags tags{options.book.title, options.book.author, 0, options.book.title, {}};
+    std::vector<bool> kept;
+    WriteSoundFile(target, options.format, engine.SampleRate(), tags, [&](const SampleSink& sink) {
+        kept = RenderInWorkers(engine, jobs, workers, sink, control);
+    });
+    for (const SoundJob& job : jobs)
+        if (job.keep)
+            std::remove(job.keep->path.c_str());
+    if (control.note)
+        control.note(KeptNote(chapters.size(), KeptChapters(kept, chapterOf, chapters.size())));
 }
 
 } // namespace
@@ -109,21 +178,15 @@ void SaveSound(DecodedText& text, const SpeakableOptions& speakable, SpeechEngin
     engine.CheckVoice(speakable.authorVoice);
     engine.CheckVoice(speakable.speechVoice);
     // The chapters are told from the text as it was read, before the passes mark it.
-    const std::vector<Chapter> chapters = options.splitChapters ? FindChapters(text) : std::vector<Chapter>();
+    const std::vector<Chapter> chapters = FindChapters(text, options.book);
     const std::vector<std::string> body = SsmlBodyLines(text, speakable);
     const WorkerCount workers = UsableWorkers(options.workers, ThisMachine());
     if (!workers.note.empty() && control.note)
         control.note(workers.note);
-    if (options.splitChapters) {
-        MakeFolder(target.name);
-        RenderInWorkers(engine, ChapterJobs(body, chapters, options, target.name), workers.count, {}, control);
-        return;
-    }
-    const std::vector<SoundJob> jobs = StreamedJobs(body);
-    const SoundTags tags{options.book.title, options.book.author, 0, options.book.title};
-    WriteSoundFile(target, options.format, engine.SampleRate(), tags, [&](const SampleSink& sink) {
-        RenderInWorkers(engine, jobs, workers.count, sink, control);
-    });
+    if (options.splitChapters)
+        SaveChapterFiles(engine, body, chapters, options, target.name, workers.count, control);
+    else
+        SaveOneFile(engine, body, chapters, options, target, workers.count, control);
 }
 
 } // namespace sermora

@@ -18,6 +18,9 @@ struct SoundOptions {
     int workers = 0;            // rendering processes at a time; 0: one for each processor (see UsableWorkers)
     // The book's title, the one file's title and every file's album, and its author, the artist.
     BookInfo book;
+    // Take again what an earlier run of the same render finished: the chapter files already
+    // made from the same input, or the samples kept of an unfinished one-file render.
+    bool resume = true;
 };
 
 // What the sound tells of `book`: the book's own title and author, or for a book that gives no
@@ -28,7 +31,13 @@ BookInfo SoundBookInfo(BookInfo book, std::string fileStem);
 // (MakeSpeakable with OutputFormat::Ssml and `speakable`'s voices, named as the engine selects
 // them) switches. `target` is the file, or with splitChapters the folder (made when missing) that
 // gets "NNN - Title.ext" for each chapter. Each file is complete under its name or not there at
-// all; files of chapters finished before a failure or a cancellation stay. The workers are as many
+// all; files of chapters finished before a failure or a cancellation stay. With `resume`, a
+// chapter file there that carries the key of what this render would make of it (SoundFileKey,
+// in its comment) is kept, and only the others are rendered; a one-file render keeps the
+// samples of each document it renders in SampleCacheFolder(), takes them from there instead of
+// rendering them again, and removes them once the file is complete, so that a render stopped
+// before its end gives, run again, the file an uninterrupted one would. control's note tells how
+// many chapters were kept and rendered. The workers are as many
 // as UsableWorkers lets run on this machine, which control's note tells when they are fewer than
 // asked. Raises ESoundError for a voice the engine lacks, and the failures of RenderInWorkers and
 // WriteSoundFile.

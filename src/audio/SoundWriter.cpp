@@ -66,6 +66,7 @@ public:
         SetString(SF_STR_TITLE, tags.title);
         SetString(SF_STR_ARTIST, tags.artist);
         SetString(SF_STR_ALBUM, tags.album);
+        SetString(SF_STR_COMMENT, tags.comment);
         if (tags.track > 0)
             SetString(SF_STR_TRACKNUMBER, std::to_string(tags.track));
     }
@@ -157,6 +158,11 @@ private:
     soxr_t soxr_ = nullptr;
     std::vector<std::int16_t> out_;
 };
+
+std::string SoundWriterIdentity(SoundFormat)
+{
+    return sf_version_string();
+}
 
 SoundWriter::SoundWriter(SaveOutput& output, SoundFormat format, int sampleRate, const SoundTags& tags)
 {

@@ -17,6 +17,7 @@ struct SoundTags {
     std::string artist;
     int track = 0;
     std::string album;
+    std::string comment; // what the program made it from (see RenderKeyComment)
 };
 
 // Encodes 16-bit mono samples into a sound file of one format on a save's output: WAV (RF64 once
@@ -25,6 +26,9 @@ struct SoundTags {
 // format needs another. Every failure raises: ESoundError when the format cannot be written,
 // EWriteError as soon as the output has failed to take the data (a full disk), whether or not
 // the encoder noticed.
+// What the encoders of `format` are: the library and its version, for the keys of sound files.
+std::string SoundWriterIdentity(SoundFormat format);
+
 class SoundWriter {
 public:
     SoundWriter(SaveOutput& output, SoundFormat format, int sampleRate, const SoundTags& tags);

@@ -30,6 +30,7 @@ enum OptionCode : int {
     kSpoken,
     kPause,
     kLexicon,
+    kNoResume,
 };
 
 constexpr option kLongOptions[] = {
@@ -48,6 +49,7 @@ constexpr option kLongOptions[] = {
     {"lexicon", required_argument, nullptr, kLexicon},
     {"jobs", required_argument, nullptr, kJobs},
     {"quiet", no_argument, nullptr, kQuiet},
+    {"no-resume", no_argument, nullptr, kNoResume},
     {"list-voices", no_argument, nullptr, kListVoices},
     {"help", no_argument, nullptr, kHelp},
     {"version", no_argument, nullptr, kVersion},
@@ -246,6 +248,9 @@ CliOptions ParseCliOptions(int argc, char* argv[])
         case kQuiet:
             options.quiet = true;
             break;
+        case kNoResume:
+            options.resume = false;
+            break;
         case kEncoding:
             options.inputEncoding = InputEncodingArgument(optarg);
             break;
@@ -331,6 +336,12 @@ std::string CliHelpText()
            "                      each processor); no more than one for each processor\n"
            "                      nor than the free memory holds, which -v tells\n"
            "  -q, --quiet         no progress line on a terminal while sound is rendered\n"
+           "      --no-resume     render every chapter again: without it, chapter files\n"
+           "                      already made from the same text and settings are kept,\n"
+           "                      and a one-file render goes on from where a stopped one\n"
+           "                      left off (its samples are kept in\n"
+           "                      $XDG_CACHE_HOME/sermora/renders until the file is\n"
+           "                      complete); -v tells how many chapters were kept\n"
            "      --encoding=ENC  the encoding of a text FILE: cp1251 (default), utf-8,\n"
            "                      koi8-r, or auto to tell it from a byte-order mark\n"
            "                      (UTF-8, UTF-16 or UTF-32), from where its NUL bytes fall\n"

@@ -30,6 +30,7 @@ struct CliOptions {
     bool splitChapters = false;       // one sound file per chapter, into the folder -o names
     int jobs = 0;                     // rendering processes at a time; 0: one for each processor
     bool quiet = false;               // no progress line
+    bool resume = true;               // keep what an earlier run of the same render finished
     std::optional<TextEncoding> inputEncoding = TextEncoding::Windows1251; // nothing: told from the bytes
     std::optional<TextEncoding> outputEncoding;                             // nothing: the input's
     bool verbose = false;
