@@ -32,9 +32,7 @@ std::vector<std::int16_t> Samples(std::size_t count)
 void Keep(const std::string& path, const std::string& key, const std::vector<std::int16_t>& samples,
           SoundFormat format = SoundFormat::Flac, int rate = kRate)
 {
-    SoundTags tags;
-    tags.comment = RenderKeyComment(key);
-    WriteSoundFile(path, format, rate, tags, [&](const SampleSink& sink) { sink(samples); });
+    WriteSoundFile(path, format, rate, WithRenderKey({}, key), [&](const SampleSink& sink) { sink(samples); });
 }
 
 const std::string kKey = RenderKey().Add("документ").Hex();

@@ -184,7 +184,7 @@ TEST_F(SoundWorkersTest, AJobWithAFileOfItsOwnWritesItThere)
 {
     const std::string path = folder_ / "001.flac";
     SoundJob chapter = Job({"7 1500", "8 500"});
-    chapter.file = JobSoundFile{path, SoundFormat::Flac, {"Глава", {}, 1, {}, {}}};
+    chapter.file = JobSoundFile{path, SoundFormat::Flac, {"Глава", {}, 1, {}}};
     const std::vector<SampleRun> expected = {{1, 100}, {2, 100}};
     EXPECT_EQ(Render({Job({"1 100"}), chapter, Job({"2 100"})}, 2), expected);
     SF_INFO info{};

@@ -111,7 +111,7 @@ TEST_P(SoundWriterTest, WritesTheToneAtTheFormatsRateWithItsTags)
     const FormatCase& c = GetParam();
     const std::string path = folder_ / (std::string("tone.") + c.name);
     const std::vector<std::int16_t> tone = Tone(220, 2.0);
-    WriteSoundFile(path, c.format, kRate, {"Глава 1", "Автор", 3, "Книга", {}}, [&](const SampleSink& sink) {
+    WriteSoundFile(path, c.format, kRate, {"Глава 1", "Автор", 3, "Книга"}, [&](const SampleSink& sink) {
         // Blocks of every size, as an engine hands them over.
         std::span<const std::int16_t> rest(tone);
         for (std::size_t size = 1; !rest.empty(); size = size * 7 + 3) {
@@ -191,11 +191,11 @@ TEST_P(SoundWriterTest, StreamGetsTheSoundOrARefusal)
     const std::vector<std::int16_t> tone = Tone(220, 2.0);
     const auto produce = [&](const SampleSink& sink) { sink(tone); };
     const std::string file = folder_ / (std::string("tone.") + c.name);
-    WriteSoundFile(file, c.format, kRate, {"Глава 1", "Автор", 3, "Книга", {}}, produce);
+    WriteSoundFile(file, c.format, kRate, {"Глава 1", "Автор", 3, "Книга"}, produce);
     std::string streamed;
     try {
         streamed = WrittenToAPipe([&](const FileRef& pipe) {
-            WriteSoundFile(pipe, c.format, kRate, {"Глава 1", "Автор", 3, "Книга", {}}, produce);
+            WriteSoundFile(pipe, c.format, kRate, {"Глава 1", "Автор", 3, "Книга"}, produce);
         });
         EXPECT_NE(c.stream, AsAStream::Refused) << "written";
     } catch (const ESoundError& error) {

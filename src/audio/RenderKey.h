@@ -32,10 +32,14 @@ private:
 // The key of the samples `engine` renders from the SSML `documents`, one after another.
 std::string SamplesKey(const SpeechEngine& engine, const std::vector<std::string>& documents);
 
-// The key of a sound file of those samples in `format` with `tags` (the comment aside).
+// The key of a sound file of those samples in `format` with `tags` (the comment, which holds the
+// key, aside).
 std::string SoundFileKey(std::string_view samplesKey, SoundFormat format, const SoundTags& tags);
 
 // The comment a sound file made by this program carries: its key, told from other comments.
 std::string RenderKeyComment(std::string_view key);
+
+// `tags` with the comment of `key`, in the free tag that every format writes as its comment.
+SoundTags WithRenderKey(SoundTags tags, std::string_view key);
 
 } // namespace sermora

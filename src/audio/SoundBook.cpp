@@ -91,16 +91,21 @@ void SaveChapterFiles(SpeechEngine& engine, const std::vector<std::string>& body
     for (std::size_t i = 0; i < chapters.size(); ++i) {
         const Chapter& chapter = chapters[i];
         const int number = static_cast<int>(i + 1);
+        SoundTags tags;
+        tags.title = chapter.title;
+        tags.artist = options.book.author;
+        tags.track = number;
+        tags.album = options.book.title;
         JobSoundFile file{folder + "/"
                               + ChapterFileName(number, static_cast<int>(chapters.size()), chapter.title,
                                                 SoundFormatName(options.format)),
-                          options.format, {chapter.title, options.book.author, number, options.book.title, {}}};
+                          options.format, std::move(tags)};
         std::vector<std::string> documents =
             DocumentsOf(body, static_cast<std::size_t>(chapter.first), static_cast<std::size_t>(chapter.end));
         const std::string key = SoundFileKey(SamplesKey(engine, documents), file.format, file.tags);
         if (options.resume && SoundFileHasKey(file.path, key))
             continue;
-        file.tags.comment = RenderKeyComment(key);
+        file.tags = WithRenderKey(std::move(file.tags), key);
         jobs.push_back({std::move(documents), std::move(file), std::nullopt});
     }
     if (control.note)
@@ -151,7 +156,10 @@ void SaveOneFile(SpeechEngine& engine, const std::vector<std::string>& body, con
         cacheFolder.clear(); // rendered as ever, only without resuming
     std::vector<std::size_t> chapterOf;
     const std::vector<SoundJob> jobs = StreamedJobs(engine, body, chapters, options, cacheFolder, chapterOf);
-    const SoundTags tags{options.book.title, options.book.author, 0, options.book.title, {}};
+    SoundTags tags;
+    tags.title = options.book.title;
+    tags.artist = options.book.author;
+    tags.album = options.book.title;
     std::vector<bool> kept;
     WriteSoundFile(target, options.format, engine.SampleRate(), tags, [&](const SampleSink& sink) {
         kept = RenderInWorkers(engine, jobs, workers, sink, control);

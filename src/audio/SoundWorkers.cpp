@@ -152,8 +152,7 @@ void RenderAndKeep(SpeechEngine& engine, const SoundJob& job, WorkerPipe& pipe)
     const SampleSink toParent = [&](std::span<const std::int16_t> block) { pipe.AddSamples(block); };
     struct NotKept {};
     bool rendering = false, rendered = false;
-    SoundTags tags;
-    tags.comment = RenderKeyComment(job.keep->key);
+    const SoundTags tags = WithRenderKey({}, job.keep->key);
     try {
         WriteSoundFile(job.keep->path, SoundFormat::Flac, engine.SampleRate(), tags, [&](const SampleSink& kept) {
             rendering = true;

@@ -66,7 +66,8 @@ public:
         SetString(SF_STR_TITLE, tags.title);
         SetString(SF_STR_ARTIST, tags.artist);
         SetString(SF_STR_ALBUM, tags.album);
-        SetString(SF_STR_COMMENT, tags.comment);
+        if (const auto comment = tags.extra.find("comment"); comment != tags.extra.end())
+            SetString(SF_STR_COMMENT, comment->second);
         if (tags.track > 0)
             SetString(SF_STR_TRACKNUMBER, std::to_string(tags.track));
     }

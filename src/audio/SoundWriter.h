@@ -1,6 +1,7 @@
 #pragma once
 
 #include "audio/SoundFormat.h"
+#include "audio/SoundTags.h"
 #include "document/SaveOutput.h"
 
 #include <cstdint>
@@ -10,15 +11,8 @@
 
 namespace sermora {
 
-// What a sound file tells of itself, where its format holds it; empty texts and a track of 0 are
-// left out.
-struct SoundTags {
-    std::string title; // UTF-8
-    std::string artist;
-    int track = 0;
-    std::string album;
-    std::string comment; // what the program made it from (see RenderKeyComment)
-};
+// What the encoders of `format` are: the library and its version, for the keys of sound files.
+std::string SoundWriterIdentity(SoundFormat format);
 
 // Encodes 16-bit mono samples into a sound file of one format on a save's output: WAV (RF64 once
 // it would pass 4 GiB), FLAC, Ogg Vorbis, Opus or MP3; an output that cannot seek only takes the
@@ -26,9 +20,6 @@ struct SoundTags {
 // format needs another. Every failure raises: ESoundError when the format cannot be written,
 // EWriteError as soon as the output has failed to take the data (a full disk), whether or not
 // the encoder noticed.
-// What the encoders of `format` are: the library and its version, for the keys of sound files.
-std::string SoundWriterIdentity(SoundFormat format);
-
 class SoundWriter {
 public:
     SoundWriter(SaveOutput& output, SoundFormat format, int sampleRate, const SoundTags& tags);
