@@ -2,6 +2,7 @@
 // lines, which must stay linear whatever they hold.
 
 #include "dialogue/BookMode.h"
+#include "dialogue/BookSpeakers.h"
 #include "dialogue/BookSwitches.h"
 #include "dialogue/VoiceTags.h"
 #include "document/CodePage.h"
@@ -72,6 +73,15 @@ void RunOn(benchmark::State& state, const TStringList& document, std::size_t tex
     state.SetComplexityN(static_cast<int64_t>(textBytes));
 }
 
+// The book mode with voices of their own for the speech of men and of women.
+void ProcessBookDialoguesWithSpeakers(TStringList& lines, std::string_view authorVoice, std::string_view speechVoice,
+                                      const sermora::LineReceiver& receiver)
+{
+    const std::vector<std::string> speechVoices{std::string(speechVoice), "Male", "Female"};
+    sermora::TagVoiceSwitches(lines, sermora::ProgramCodePageTags(authorVoice, speechVoices), receiver,
+                              sermora::BookSpeakers(lines, {}, {}).Voiced({true, true, {}}));
+}
+
 void BM_Document(benchmark::State& state, Processing process, Memory memory)
 {
     std::size_t textBytes = 0;
@@ -82,6 +92,8 @@ BENCHMARK_CAPTURE(BM_Document, BookMode, sermora::ProcessBookDialogues, Memory::
     ->RangeMultiplier(8)->Range(1 << 16, 1 << 24)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK_CAPTURE(BM_Document, BookModeFreshMemory, sermora::ProcessBookDialogues, Memory::Fresh)
     ->Arg(1 << 24)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Document, BookModeWithSpeakers, ProcessBookDialoguesWithSpeakers, Memory::Reused)
+    ->RangeMultiplier(8)->Range(1 << 16, 1 << 24)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 // The exact mode on the same documents, for comparison.
 BENCHMARK_CAPTURE(BM_Document, ExactMode, sermora::ProcessDialogues, Memory::Reused)
     ->Arg(1 << 24)->Unit(benchmark::kMillisecond);
@@ -155,6 +167,20 @@ void LongLine(benchmark::State& state, const char* piece)
 // A dialogue line with a voice switch every few bytes.
 void BM_BookModeSwitchEveryFewBytes(benchmark::State& state) { LongLine(state, "— Да, — сказал он. "); }
 BENCHMARK(BM_BookModeSwitchEveryFewBytes)->RangeMultiplier(8)->Range(1 << 12, 1 << 21)->Complexity(benchmark::oN);
+
+// The same line, each of its remarks naming a speaker, and ending with a colon that introduces
+// more: the speakers of a line are read as linearly as its switches.
+void BM_BookSpeakersSwitchEveryFewBytes(benchmark::State& state)
+{
+    const std::string unit = sermora::Utf8ToProgramCodePage("— Да, — сказала Наташа и прибавила: ");
+    std::string line;
+    while (line.size() < static_cast<std::size_t>(state.range(0)))
+        line += unit;
+    TStringList document;
+    document.Add(line);
+    RunOn(state, document, line.size(), ProcessBookDialoguesWithSpeakers);
+}
+BENCHMARK(BM_BookSpeakersSwitchEveryFewBytes)->RangeMultiplier(8)->Range(1 << 12, 1 << 21)->Complexity(benchmark::oN);
 
 // A narration line crowded with quotation marks, most of them never closed.
 void BM_BookModeQuotationMarks(benchmark::State& state) { LongLine(state, "«„“\" , — а "); }

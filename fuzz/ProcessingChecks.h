@@ -3,12 +3,15 @@
 // The rules every run of the dialogue processing keeps, whatever the lines and the voice names:
 // it never adds, removes or reorders lines; the exact mode gives what the plain passes give, and
 // every percent sign left in its lines belongs to a voice tag it put in (a voice name may hold
-// one); the book mode only puts tags in.
+// one); the book mode only puts tags in, and its speakers change the voice of speech only.
 
 #include "FuzzCheck.h"
 #include "ReferencePasses.h"
 
 #include "dialogue/BookMode.h"
+#include "dialogue/BookSpeakers.h"
+#include "dialogue/BookSwitches.h"
+#include "dialogue/NameListFile.h"
 #include "dialogue/VoiceTags.h"
 #include "document/TStringList.h"
 
@@ -159,6 +162,41 @@ inline void CheckBookProcessing(const TStringList& document, std::string_view au
                 named += c;
         }
         FUZZ_CHECK(named == processed[i], "the book mode writes the voice names as the tags write them");
+    }
+}
+
+// Finds the speakers of `document`: the switches stay where the book mode puts them, only a
+// switch to speech has a speaker's voice, one of those given, and the list of the names found
+// reads back as written or fails as a list that cannot be taken does.
+inline void CheckBookSpeakers(const TStringList& document)
+{
+    const BookSpeakers speakers(document, {}, {});
+    const SwitchFinder voiced = speakers.Voiced({true, true, {"\xC0", "\xC0\xE1"}});
+    BookSwitchFinder plain(document);
+    std::vector<VoiceSwitch> found, expected;
+    for (TStringList::Index i = 0; i < document.Count(); ++i) {
+        found.clear();
+        expected.clear();
+        voiced(document[i], found);
+        plain(document[i], expected);
+        FUZZ_CHECK(found.size() == expected.size(), "the speakers keep the number of switches");
+        for (std::size_t k = 0; k < found.size() && k < expected.size(); ++k) {
+            FUZZ_CHECK(found[k].position == expected[k].position && found[k].voice == expected[k].voice,
+                       "the speakers keep the switches where they are");
+            FUZZ_CHECK(found[k].voice == Voice::Speech ? found[k].speaker < kFirstCharacter + 2
+                                                       : found[k].speaker == kAnySpeaker,
+                       "only speech has a speaker's voice, of those given");
+        }
+    }
+    const std::vector<BookCharacter> names = speakers.Cast().Names();
+    try {
+        const std::vector<SettledName> read = ReadNameList(NameListText(names));
+        FUZZ_CHECK(read.size() == names.size(), "the list of names reads back whole");
+        for (std::size_t i = 0; i < read.size() && i < names.size(); ++i)
+            FUZZ_CHECK(read[i].name == names[i].name && read[i].gender == names[i].gender,
+                       "the list of names reads back as written");
+    } catch (const ENameListError&) {
+        // A name longer than a list takes, or given twice as written in two cases.
     }
 }
 

@@ -35,5 +35,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const TStringList document = TakeLines(input);
     sermora::fuzz::CheckExactProcessing(document, author, speech);
     sermora::fuzz::CheckBookProcessing(document, author, speech);
+    sermora::fuzz::CheckBookSpeakers(document);
     return 0;
 }

@@ -352,7 +352,22 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"AutoOutputEncoding", {"--output-encoding=auto"},
                   "invalid output encoding 'auto' (use cp1251, utf-8 or koi8-r)"},
         UsageCase{"SsmlInKoi8r", {"--format=ssml", "--output-encoding=koi8-r", "-o", "out.txt", "book.txt"},
-                  "SSML is always written in UTF-8: --format=ssml takes no other --output-encoding"}),
+                  "SSML is always written in UTF-8: --format=ssml takes no other --output-encoding"},
+        UsageCase{"SpeakerVoicesInTheExactMode", {"--male=Male", "-o", "out.txt", "book.txt"},
+                  "--male, --female and --voice-for go with --mode=book"},
+        UsageCase{"SpeakerVoicesWithListNames", {"--mode=book", "--female=Female", "--list-names", "book.txt"},
+                  "--male, --female and --voice-for go with --mode=book"},
+        UsageCase{"VoiceForWithoutVoice", {"--mode=book", "--voice-for=Наташа"},
+                  "invalid --voice-for 'Наташа' (use NAME=VOICE)"},
+        UsageCase{"VoiceForWithoutName", {"--mode=book", "--voice-for==ru"}, "invalid --voice-for '=ru' (use NAME=VOICE)"},
+        UsageCase{"VoiceForNameOutsideTheCodePage", {"--mode=book", "--voice-for=Zoë=ru"},
+                  "the name 'Zoë' of --voice-for has a letter that Windows-1251 lacks"},
+        UsageCase{"VoiceForTwice", {"--mode=book", "--voice-for=Наташа=ru", "--voice-for=НАТАША=en"},
+                  "--voice-for gives 'НАТАША' a voice twice"},
+        UsageCase{"NamesForNothing", {"--mode=book", "--names=names.txt", "book.txt"},
+                  "--names goes with --list-names, --male, --female or --voice-for"},
+        UsageCase{"NamesAndTextFromStandardInput", {"--list-names", "--names=-"},
+                  "--names cannot read standard input: the text does"}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(CliTest, MissingInputFailsWithFullPathAndWritesNothing)
@@ -416,6 +431,79 @@ TEST_F(CliTest, WritesSsml)
               "<voice name=\"Author\">Он вошёл.</voice><break time=\"600ms\"/>\r\n"
               "<voice name=\"Speech\">— Привет, </voice><voice name=\"Author\">— сказал он.</voice>\r\n"
               "</speak>\r\n");
+}
+
+// ---- The voices of speakers ----------------------------------------------------------------
+
+const std::string kSpeakers = Text("— Пойдём, — сказал Павел.\r\n— Иду, — ответила Наташа.\r\n— Да?\r\n");
+
+// Windows-1251 bytes of `utf8` with the tags of the voices "Male", "Female" and "Own" too.
+std::string SpeakersText(std::string utf8)
+{
+    for (const auto& [placeholder, voice] : {std::pair{"{M}", "Male"}, std::pair{"{F}", "Female"}, std::pair{"{O}", "Own"}})
+        for (std::size_t at; (at = utf8.find(placeholder)) != std::string::npos;)
+            utf8.replace(at, 3, std::string("<voice required=\"name = ") + voice + "\">");
+    return Text(utf8);
+}
+
+TEST_F(CliTest, GivesMenWomenAndCharactersTheirVoices)
+{
+    const CliRun run = Run(WithVoices({"--mode=book", "--male=Male", "--female=Female"}), kSpeakers);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, SpeakersText("{M}— Пойдём, {A}— сказал Павел.{A}\r\n{F}— Иду, {A}— ответила Наташа.{A}\r\n"
+                                    "{M}— Да?{A}\r\n"));
+
+    const CliRun own = Run(WithVoices({"--mode=book", "--female=Female", "--voice-for=павел=Own"}), kSpeakers);
+    EXPECT_EQ(own.status, 0) << own.err;
+    EXPECT_EQ(own.out, SpeakersText("{O}— Пойдём, {A}— сказал Павел.{A}\r\n{F}— Иду, {A}— ответила Наташа.{A}\r\n"
+                                    "{O}— Да?{A}\r\n"));
+}
+
+// SSML names a speaker's voice as it names the speech voice, as espeak-ng selects it.
+TEST_F(CliTest, NamesTheSpeakersVoicesInSsmlAsTheSpeechVoice)
+{
+    const CliRun speech = Run({"--mode=book", "--format=ssml", "--author=Author", "--speech=Russian+female1"},
+                              Text("— Иду, — ответила она.\n"));
+    const CliRun female = Run({"--mode=book", "--format=ssml", "--author=Author", "--speech=Speech",
+                               "--female=Russian+female1"},
+                              Text("— Иду, — ответила она.\n"));
+    EXPECT_EQ(female.status, 0) << female.err;
+    EXPECT_EQ(female.out, speech.out);
+}
+
+TEST_F(CliTest, ListsTheNamesFoundAndReadsThemBackCorrected)
+{
+    WriteFile(dir_ / "book.txt", kSpeakers + Text("— Ну, — сказал Павел.\r\n"));
+    const CliRun listed = Run({"--list-names", "book.txt"});
+    EXPECT_EQ(listed.status, 0) << listed.err;
+    EXPECT_EQ(listed.out, "Павел\tм\t2\nНаташа\tж\t1\n");
+
+    WriteFile(dir_ / "names.txt", "Павел\tм\t2\nНаташа\t?\t1\n");
+    const CliRun corrected = Run({"--list-names", "--names=names.txt", "-o", "list.txt", "book.txt"});
+    EXPECT_EQ(corrected.status, 0) << corrected.err;
+    EXPECT_EQ(corrected.out, "");
+    EXPECT_EQ(ReadFile(dir_ / "list.txt"), "Павел\tм\t2\nНаташа\t?\t1\n");
+
+    // Left unsorted, Наташа speaks with the speech voice.
+    const CliRun run = Run(WithVoices({"--mode=book", "--male=Male", "--female=Female", "--names=names.txt", "book.txt"}));
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, SpeakersText("{M}— Пойдём, {A}— сказал Павел.{A}\r\n{S}— Иду, {A}— ответила Наташа.{A}\r\n"
+                                    "{M}— Да?{A}\r\n{M}— Ну, {A}— сказал Павел.{A}\r\n"));
+}
+
+TEST_F(CliTest, NamesThatCannotBeTakenFailNamingTheLineAndWriteNothing)
+{
+    WriteFile(dir_ / "names.txt", "Павел\tм\nНаташа\tженщина\n");
+    const CliRun run = Run(WithVoices({"--mode=book", "--male=Male", "--names=names.txt", "-o", "out.txt"}), kSpeakers);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "sermora-cli: Cannot read names \"" + (dir_ / "names.txt").string() +
+                           "\": line 2: the gender is to be \"м\", \"ж\" or \"?\"\n");
+    EXPECT_FALSE(fs::exists(dir_ / "out.txt"));
+
+    // A list without end is read no further than a list may be long.
+    const CliRun endless = Run({"--list-names", "--names=/dev/zero"}, kSpeakers);
+    EXPECT_EQ(endless.status, 1);
+    EXPECT_EQ(endless.err, "sermora-cli: Cannot read names \"/dev/zero\": the list is larger than 1048576 bytes.\n");
 }
 
 TEST_F(CliTest, WritesTheSpokenTextWithItsPausesAndLexicon)
@@ -777,6 +865,16 @@ TEST_F(CliTest, SoundWithAVoiceEspeakLacksFailsAndWritesNothing)
         EXPECT_EQ(run.err, "sermora-cli: espeak-ng has no voice \"Anna\" to render the sound with.\n");
         EXPECT_EQ(NamesIn(dir_), std::set<std::string>{"book.txt"});
     }
+}
+
+TEST_F(CliTest, SoundWithASpeakersVoiceEspeakLacksFailsAndWritesNothing)
+{
+    WriteFile(dir_ / "book.txt", kDialogue);
+    const CliRun run = Run({"--mode=book", "--author", "ru", "--speech", "ru", "--female", "Anna", "--format=ogg",
+                            "-o", "out.ogg", "book.txt"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "sermora-cli: espeak-ng has no voice \"Anna\" to render the sound with.\n");
+    EXPECT_EQ(NamesIn(dir_), std::set<std::string>{"book.txt"});
 }
 
 TEST_F(CliTest, RefusesToWriteSoundToATerminal)

@@ -58,9 +58,10 @@ protected:
             GTEST_SKIP() << "espeak-ng or its Russian voice is not installed";
     }
 
-    // Renders the UTF-8 lines with a man's voice for the author and a woman's for the speech.
+    // Renders the UTF-8 lines with a man's voice for the author and a woman's for the speech, or
+    // for the speech of women only when `femaleVoice` is given.
     void Save(const std::vector<std::string>& lines, const SoundOptions& options, const std::string& target,
-              std::string speechVoice = "ru+f5")
+              std::string speechVoice = "ru+f5", std::string femaleVoice = "")
     {
         DecodedText text;
         for (const std::string& line : lines)
@@ -69,6 +70,7 @@ protected:
         speakable.mode = DialogueMode::Book;
         speakable.authorVoice = "ru";
         speakable.speechVoice = std::move(speechVoice);
+        speakable.femaleVoice = std::move(femaleVoice);
         EspeakEngine engine;
         SaveSound(text, speakable, engine, options, target, {});
     }
@@ -119,7 +121,20 @@ TEST_F(SoundBookTest, UnknownVoiceFailsBeforeAnyFile)
 {
     EXPECT_THROW(Save(kDialogue, {SoundFormat::Ogg, false, 1, {}, true}, folder_ / "book.ogg", "Nobody+Such"), ESoundError);
     EXPECT_THROW(Save(kDialogue, {SoundFormat::Ogg, true, 1, {}, true}, folder_ / "out", "Nobody+Such"), ESoundError);
+    EXPECT_THROW(Save(kDialogue, {SoundFormat::Ogg, false, 1, {}, true}, folder_ / "book.ogg", "ru", "Nobody+Such"),
+                 ESoundError);
     EXPECT_TRUE(folder_.Names().empty());
+}
+
+// A man's speech and a woman's, the speech voice a man's: only the woman's is high.
+TEST_F(SoundBookTest, WomenSpeakWithTheVoiceOfWomen)
+{
+    const std::vector<std::string> lines = {
+        "— Пойдём со мной, мой дорогой друг, — сказал он тихо.",
+        "— Я приду к тебе завтра утром, не раньше, — ответила она.",
+    };
+    Save(lines, {SoundFormat::Flac, false, 1, {}, true}, folder_ / "book.flac", "ru", "ru+f5");
+    EXPECT_EQ(test::VoiceOrder(test::PitchTrack(ReadRecording(folder_ / "book.flac"))), "LHL");
 }
 
 struct ListedVoice {

@@ -479,5 +479,84 @@ TEST(BookInput, ThatCannotBeReadNamesTheFileAndTheReason)
     }
 }
 
+// ---- The voices of speakers --------------------------------------------------------------
+
+const std::vector<std::string> kSpeakersBook{"Глава", "— Пойдём, — сказал он.", "— Иду в 1812 году, — ответила она.",
+                                             "— Вздор, — сказал Павел Петрович.", "Вошла Фенечка."};
+
+// `tagged` with the SAPI tags of the speakers' voices in UTF-8.
+std::vector<std::string> SapiVoiced(const std::vector<std::string>& tagged)
+{
+    std::vector<std::string> lines;
+    for (std::string line : tagged) {
+        for (const auto& [mark, voice] : {std::pair{"{A}", "Author"}, {"{S}", "Speech"}, {"{M}", "Male"},
+                                          {"{F}", "Female"}, {"{1}", "Own"}})
+            for (std::size_t at; (at = line.find(mark)) != std::string::npos;)
+                line.replace(at, 3, VoiceTag(voice));
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+SpeakableOptions SpeakerOptions(OutputFormat format)
+{
+    SpeakableOptions options = Options(DialogueMode::Book, format);
+    options.authorVoice = "Author";
+    options.speechVoice = "Speech";
+    options.maleVoice = "Male";
+    options.femaleVoice = "Female";
+    options.characterVoices = {{Utf8ToProgramCodePage("Павел"), "Own"}, {Utf8ToProgramCodePage("Нет такого"), "None"}};
+    return options;
+}
+
+// The program's own run, tagging the lines in place, and the writer of every other encoding give
+// the same voices.
+TEST(SpeakerVoices, AreWrittenIntoTheSapiTagsOfEveryEncoding)
+{
+    const std::vector<std::string> expected = SapiVoiced({"{A}Глава", "{M}— Пойдём, {A}— сказал он.{A}",
+                                                          "{F}— Иду в 1812 году, {A}— ответила она.{A}",
+                                                          "{1}— Вздор, {A}— сказал Павел Петрович.{A}", "Вошла Фенечка."});
+    for (const TextEncoding encoding : {TextEncoding::Windows1251, TextEncoding::Utf8, TextEncoding::Utf16LE})
+        EXPECT_EQ(Speakable(kSpeakersBook, encoding, SpeakerOptions(OutputFormat::Sapi)), expected)
+            << DisplayName(encoding);
+}
+
+TEST(SpeakerVoices, AreTheVoiceElementsOfSsml)
+{
+    EXPECT_EQ(Speakable(kSpeakersBook, TextEncoding::Utf8, SpeakerOptions(OutputFormat::Ssml)),
+              (std::vector<std::string>{
+                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
+                  "<speak version=\"1.1\" xmlns=\"http://www.w3.org/2001/10/synthesis\" xml:lang=\"ru-RU\">",
+                  "<voice name=\"Author\">Глава</voice><break time=\"1200ms\"/>",
+                  "<voice name=\"Male\">— Пойдём, </voice><voice name=\"Author\">— сказал он.</voice>"
+                  "<break time=\"600ms\"/>",
+                  "<voice name=\"Female\">— Иду в <sub alias=\"тысяча восемьсот двенадцатом\">1812</sub> году, "
+                  "</voice><voice name=\"Author\">— ответила она.</voice><break time=\"600ms\"/>",
+                  "<voice name=\"Own\">— Вздор, </voice><voice name=\"Author\">— сказал Павел Петрович.</voice>"
+                  "<break time=\"600ms\"/>",
+                  "<voice name=\"Author\">Вошла Фенечка.</voice>", "</speak>"}));
+}
+
+// The spoken text in SAPI tags keeps the speakers' voices around what it changes.
+TEST(SpeakerVoices, StayAroundTheSpokenTextInSapiTags)
+{
+    SpeakableOptions options = SpeakerOptions(OutputFormat::Sapi);
+    options.spokenSapi = true;
+    EXPECT_EQ(Speakable(kSpeakersBook, TextEncoding::Utf8, options)[2],
+              SapiVoiced({"{F}— Иду в тысяча восемьсот двенадцатом году, {A}— ответила она.{A}"
+                          "<silence msec=\"600\"/>"})[0]);
+}
+
+// A voice of women only: the men speak with the speech voice, as everyone did before.
+TEST(SpeakerVoices, NotGivenAreTheSpeechVoice)
+{
+    SpeakableOptions options = SpeakerOptions(OutputFormat::Sapi);
+    options.maleVoice.clear();
+    options.characterVoices.clear();
+    EXPECT_EQ(Speakable(kSpeakersBook, TextEncoding::Utf8, options),
+              SapiVoiced({"{A}Глава", "{S}— Пойдём, {A}— сказал он.{A}", "{F}— Иду в 1812 году, {A}— ответила она.{A}",
+                          "{S}— Вздор, {A}— сказал Павел Петрович.{A}", "Вошла Фенечка."}));
+}
+
 } // namespace
 } // namespace sermora

@@ -184,7 +184,8 @@ void SaveSound(DecodedText& text, const SpeakableOptions& speakable, SpeechEngin
                const SoundOptions& options, const FileRef& target, const RenderControl& control)
 {
     engine.CheckVoice(speakable.authorVoice);
-    engine.CheckVoice(speakable.speechVoice);
+    for (const std::string& voice : SpeechVoicesOf(speakable))
+        engine.CheckVoice(voice);
     // The chapters are told from the text as it was read, before the passes mark it.
     const std::vector<Chapter> chapters = FindChapters(text, options.book);
     const std::vector<std::string> body = SsmlBodyLines(text, speakable);

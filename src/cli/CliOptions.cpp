@@ -1,5 +1,6 @@
 #include "cli/CliOptions.h"
 
+#include "dialogue/BookCharacters.h"
 #include "document/CodePage.h"
 #include "spoken/PauseList.h"
 
@@ -30,6 +31,11 @@ enum OptionCode : int {
     kSpoken,
     kPause,
     kLexicon,
+    kMale,
+    kFemale,
+    kVoiceFor,
+    kListNames,
+    kNames,
     kNoResume,
 };
 
@@ -50,7 +56,12 @@ constexpr option kLongOptions[] = {
     {"jobs", required_argument, nullptr, kJobs},
     {"quiet", no_argument, nullptr, kQuiet},
     {"no-resume", no_argument, nullptr, kNoResume},
+    {"male", required_argument, nullptr, kMale},
+    {"female", required_argument, nullptr, kFemale},
+    {"voice-for", required_argument, nullptr, kVoiceFor},
+    {"names", required_argument, nullptr, kNames},
     {"list-voices", no_argument, nullptr, kListVoices},
+    {"list-names", no_argument, nullptr, kListNames},
     {"help", no_argument, nullptr, kHelp},
     {"version", no_argument, nullptr, kVersion},
     {nullptr, 0, nullptr, 0},
@@ -70,6 +81,23 @@ std::string VoiceNameArgument(std::string_view option, std::string_view value)
             throw UsageError("the voice name of --" + std::string(option) + " holds a control character");
     }
     return std::string(value);
+}
+
+// "NAME=VOICE": a character's name, which must be written in Windows-1251 as the texts are,
+// and its voice.
+CharacterVoice CharacterVoiceArgument(std::string_view value, const std::vector<CharacterVoice>& given)
+{
+    const std::size_t equals = value.find('=');
+    if (equals == std::string_view::npos || equals == 0 || equals + 1 == value.size())
+        throw UsageError("invalid --voice-for '" + std::string(value) + "' (use NAME=VOICE)");
+    const std::string name = VoiceNameArgument("voice-for", value.substr(0, equals));
+    CharacterVoice character{Utf8ToProgramCodePage(name), VoiceNameArgument("voice-for", value.substr(equals + 1))};
+    if (ProgramCodePageToUtf8(character.name) != name)
+        throw UsageError("the name '" + name + "' of --voice-for has a letter that Windows-1251 lacks");
+    for (const CharacterVoice& earlier : given)
+        if (FoldedName(earlier.name) == FoldedName(character.name))
+            throw UsageError("--voice-for gives '" + name + "' a voice twice");
+    return character;
 }
 
 DialogueMode ModeArgument(std::string_view value)
@@ -125,6 +153,14 @@ void CheckCombinations(const CliOptions& options)
         throw UsageError("--split=chapters goes with a sound --format (wav, flac, ogg, opus or mp3)");
     if (options.splitChapters && options.output == "-")
         throw UsageError("--split=chapters writes into a folder: name it with --output");
+    const bool speakerVoices =
+        !options.maleVoice.empty() || !options.femaleVoice.empty() || !options.characterVoices.empty();
+    if (speakerVoices && (options.mode != DialogueMode::Book || options.action == CliOptions::Action::ListNames))
+        throw UsageError("--male, --female and --voice-for go with --mode=book");
+    if (options.namesFile && options.action != CliOptions::Action::ListNames && !speakerVoices)
+        throw UsageError("--names goes with --list-names, --male, --female or --voice-for");
+    if (options.namesFile == "-" && options.input == "-")
+        throw UsageError("--names cannot read standard input: the text does");
 }
 
 // The format of the input, or "auto" (nothing) to tell it from the content.
@@ -263,8 +299,23 @@ CliOptions ParseCliOptions(int argc, char* argv[])
         case kVerbose:
             options.verbose = true;
             break;
+        case kMale:
+            options.maleVoice = VoiceNameArgument("male", optarg);
+            break;
+        case kFemale:
+            options.femaleVoice = VoiceNameArgument("female", optarg);
+            break;
+        case kVoiceFor:
+            options.characterVoices.push_back(CharacterVoiceArgument(optarg, options.characterVoices));
+            break;
+        case kNames:
+            options.namesFile = optarg;
+            break;
         case kListVoices:
             options.action = CliOptions::Action::ListVoices;
+            break;
+        case kListNames:
+            options.action = CliOptions::Action::ListNames;
             break;
         case kHelp:
             options.action = CliOptions::Action::Help;
@@ -280,9 +331,9 @@ CliOptions ParseCliOptions(int argc, char* argv[])
     }
     if (argc - optind > 1)
         throw UsageError("extra operand '" + std::string(argv[optind + 1]) + "'");
-    CheckCombinations(options);
     if (optind < argc)
         options.input = argv[optind];
+    CheckCombinations(options);
     return options;
 }
 
@@ -304,6 +355,17 @@ std::string CliHelpText()
            "\n"
            "  -a, --author=NAME   voice for the narration (default: the first installed voice)\n"
            "  -s, --speech=NAME   voice for the direct speech (default: the first installed voice)\n"
+           "      --male=NAME     with --mode=book: voice for the speech of men, told by\n"
+           "                      the verbs of their remarks (\"сказал\"), their names and\n"
+           "                      patronymics and the turns of a dialogue; --speech stays\n"
+           "                      the voice of speakers who are not told\n"
+           "      --female=NAME   with --mode=book: voice for the speech of women\n"
+           "      --voice-for=CHARACTER=NAME\n"
+           "                      with --mode=book: voice for the speech of one character,\n"
+           "                      named as --list-names names it (or by its first name);\n"
+           "                      may be given for several\n"
+           "      --names=FILE    the genders of the characters, as --list-names writes\n"
+           "                      them and corrected: \"м\", \"ж\" or \"?\" (either)\n"
            "  -o, --output=FILE   write the result to FILE instead of standard output;\n"
            "                      an existing FILE is replaced\n"
            "      --mode=MODE     how dialogue is found: exact (default) takes one dialogue\n"
@@ -357,6 +419,10 @@ std::string CliHelpText()
            "  -v, --verbose       tell on standard error the encodings read and written\n"
            "      --list-voices   print the names of the installed voices, one a line;\n"
            "                      with -v, each tells whether it renders to sound\n"
+           "      --list-names    print the characters whose speech the book mode finds,\n"
+           "                      one a line in UTF-8: the name, a tab, \"м\", \"ж\" or \"?\"\n"
+           "                      for a man, a woman or either, a tab and how often the\n"
+           "                      author's words name them as the speaker\n"
            "  -h, --help          display this help and exit\n"
            "      --version       output version information and exit\n"
            "\n"

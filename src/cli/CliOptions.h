@@ -8,6 +8,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace sermora::cli {
 
@@ -19,7 +20,7 @@ public:
 
 // What the command line asks for. Voice names are UTF-8.
 struct CliOptions {
-    enum class Action { Process, ListVoices, Help, Version };
+    enum class Action { Process, ListVoices, ListNames, Help, Version };
 
     Action action = Action::Process;
     // How dialogue is found: with one dialogue dash for the whole text, or line by line.
@@ -39,6 +40,11 @@ struct CliOptions {
     bool spoken = false;                // SAPI tags around the text as a narrator says it
     Pauses pauses;                      // between lines of the spoken text
     std::optional<std::string> lexicon; // the file of the user's pronunciations
+    // In book mode, the voices of men, of women and of characters by name (Windows-1251).
+    std::string maleVoice;
+    std::string femaleVoice;
+    std::vector<CharacterVoice> characterVoices;
+    std::optional<std::string> namesFile; // the genders of characters, as --list-names writes them
     std::string input = "-";  // "-" is standard input
     std::string output = "-"; // "-" is standard output
 };

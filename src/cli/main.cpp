@@ -5,7 +5,10 @@
 #include "audio/SoundError.h"
 #include "cli/CliOptions.h"
 #include "cli/ProgressLine.h"
+#include "dialogue/BookSpeakers.h"
+#include "dialogue/NameListFile.h"
 #include "document/ErrorMessage.h"
+#include "document/FileErrors.h"
 #include "document/SaveCopy.h"
 #include "speakable/InputWarnings.h"
 #include "speakable/SpeakableText.h"
@@ -96,16 +99,41 @@ sermora::FileRef FileName(const std::string& name, int stream, const char* strea
     return name;
 }
 
-// The spoken text the command line asks for: its pauses, and the lexicon read with the stress
-// of its words set in espeak-ng's phonemes.
-void SetSpokenOptions(const CliOptions& options, sermora::SpeakableOptions& speakable)
+// The genders of --names: the list read whole, if it is not larger than a list may be.
+std::vector<sermora::SettledName> SettledNames(const CliOptions& options)
 {
+    if (!options.namesFile)
+        return {};
+    try {
+        const sermora::FileContent content =
+            sermora::ReadFileContent(FileName(*options.namesFile, STDIN_FILENO, "/dev/stdin"),
+                                     [](std::string_view) { return sermora::kLongestNameList; });
+        return sermora::ReadNameList(std::string_view(content.data.get(), content.size));
+    } catch (const sermora::EFileTooLarge& error) {
+        throw sermora::ENameListError("Cannot read names \"" + sermora::AbsoluteFileName(*options.namesFile) +
+                                      "\": the list is larger than " + std::to_string(error.limit) + " bytes");
+    } catch (const sermora::ENameListError& error) {
+        throw sermora::ENameListError("Cannot read names \"" + sermora::AbsoluteFileName(*options.namesFile) +
+                                      "\": " + error.what());
+    }
+}
+
+// The options of the run for the voices chosen: the speakers' voices, and the spoken text with
+// its pauses and the lexicon read with the stress of its words set in espeak-ng's phonemes.
+sermora::SpeakableOptions RunOptions(const CliOptions& options, sermora::OutputFormat format,
+                                     std::optional<sermora::TextEncoding> outputEncoding)
+{
+    sermora::SpeakableOptions speakable =
+        sermora::SpeakableOptionsFor(options.mode, format, outputEncoding, *options.authorVoice, *options.speechVoice);
+    sermora::AddSpeakerVoices(speakable, options.maleVoice, options.femaleVoice, options.characterVoices);
+    speakable.settledNames = SettledNames(options);
     speakable.spokenSapi = options.spoken;
     speakable.spoken.pauses = options.pauses;
     if (options.lexicon) {
         speakable.spoken.lexicon = sermora::ReadLexicon(*options.lexicon);
         speakable.spoken.lexicon.MakePhonemes(sermora::EspeakStressedPhonemes);
     }
+    return speakable;
 }
 
 // The sound of the processed text, written as SaveSound writes it, with a progress line on a
@@ -116,9 +144,7 @@ void SaveSoundOf(CliOptions& options, sermora::InputText& input)
     if (target.fd >= 0 && isatty(target.fd))
         throw sermora::ESoundError("Sound is not written to a terminal: name a file with --output");
     ChooseVoices(options);
-    sermora::SpeakableOptions speakable = sermora::SpeakableOptionsFor(
-        options.mode, sermora::OutputFormat::Ssml, std::nullopt, *options.authorVoice, *options.speechVoice);
-    SetSpokenOptions(options, speakable);
+    const sermora::SpeakableOptions speakable = RunOptions(options, sermora::OutputFormat::Ssml, std::nullopt);
     sermora::EspeakEngine engine;
     const std::string fileStem = options.input == "-" ? "" : std::filesystem::path(options.input).stem().string();
     const sermora::SoundOptions sound{*options.sound, options.splitChapters,
@@ -141,20 +167,35 @@ void SaveSoundOf(CliOptions& options, sermora::InputText& input)
     line.Finish();
 }
 
-void Process(CliOptions& options)
+// The text or book of the command line, read, its warnings told.
+sermora::InputText ReadInput(const CliOptions& options)
 {
     sermora::InputText input = sermora::ReadInputText(FileName(options.input, STDIN_FILENO, "/dev/stdin"),
                                                       options.inputEncoding, options.inputFormat);
     for (const std::string& warning : sermora::InputWarnings(input, "'--encoding auto'"))
         std::fprintf(stderr, "%s: warning: %s\n", kProgram, warning.c_str());
+    return input;
+}
+
+// The characters that the book mode finds speaking, with the genders of --names.
+void ListNames(const CliOptions& options)
+{
+    const std::vector<sermora::SettledName> settled = SettledNames(options);
+    const sermora::InputText input = ReadInput(options);
+    const sermora::BookSpeakers speakers(input.text.lines, input.text.kinds, settled);
+    sermora::WriteTextFile(sermora::NameListText(speakers.Cast().Names()),
+                           FileName(options.output, STDOUT_FILENO, "/dev/stdout"));
+}
+
+void Process(CliOptions& options)
+{
+    sermora::InputText input = ReadInput(options);
     if (options.sound) {
         SaveSoundOf(options, input);
         return;
     }
     ChooseVoices(options);
-    sermora::SpeakableOptions speakable = sermora::SpeakableOptionsFor(
-        options.mode, options.format, options.outputEncoding, *options.authorVoice, *options.speechVoice);
-    SetSpokenOptions(options, speakable);
+    const sermora::SpeakableOptions speakable = RunOptions(options, options.format, options.outputEncoding);
     if (options.verbose) {
         std::fprintf(stderr, "%s: input encoding: %s (%s)\n%s: output encoding: %s\n", kProgram,
                      std::string(sermora::DisplayName(input.text.encoding)).c_str(), input.encodingReason.c_str(),
@@ -167,7 +208,8 @@ void Process(CliOptions& options)
 // Whether the run writes to standard output: all but a processing that saves to a file.
 bool WritesStandardOutput(const CliOptions& options)
 {
-    return options.action != CliOptions::Action::Process || options.output == "-";
+    return (options.action != CliOptions::Action::Process && options.action != CliOptions::Action::ListNames) ||
+           options.output == "-";
 }
 
 // Whether the program was started with standard output closed (">&-"): nothing written to it
@@ -206,6 +248,9 @@ int Run(int argc, char* argv[])
         PrintVoiceNames(names, options.verbose);
         return kSuccess;
     }
+    case CliOptions::Action::ListNames:
+        ListNames(options);
+        return kSuccess;
     case CliOptions::Action::Process:
         try {
             Process(options);

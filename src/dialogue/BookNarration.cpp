@@ -54,7 +54,8 @@ RunInReply FindRunInReply(std::string_view line, std::size_t dash, std::size_t l
     return {false, line.size()};
 }
 
-QuotationEnd AppendNarrationFrom(std::string_view line, std::size_t at, std::vector<VoiceSwitch>& switches)
+QuotationEnd AppendNarrationFrom(std::string_view line, std::size_t at, std::vector<VoiceSwitch>& switches,
+                                 RemarkLog* remarks)
 {
     QuotationFinder quotations;
     // Where the last search for a reply stopped: no dash before it opens one.
@@ -72,7 +73,7 @@ QuotationEnd AppendNarrationFrom(std::string_view line, std::size_t at, std::vec
             const RunInReply reply = FindRunInReply(line, at, length);
             if (reply.found) {
                 switches.push_back({at, Voice::Speech});
-                AppendSpeechSwitches(line, at + length, line.size(), switches, &quotations);
+                AppendSpeechSwitches(line, at + length, line.size(), switches, &quotations, remarks);
                 return QuotationEnd::Closed;
             }
             lookedTo = reply.lookedTo;
@@ -84,16 +85,16 @@ QuotationEnd AppendNarrationFrom(std::string_view line, std::size_t at, std::vec
 
 } // namespace
 
-QuotationEnd AppendNarrationSwitches(std::string_view line, std::vector<VoiceSwitch>& switches)
+QuotationEnd AppendNarrationSwitches(std::string_view line, std::vector<VoiceSwitch>& switches, RemarkLog* remarks)
 {
-    return AppendNarrationFrom(line, 0, switches);
+    return AppendNarrationFrom(line, 0, switches, remarks);
 }
 
 QuotationEnd AppendContinuedQuotation(std::string_view line, std::vector<VoiceSwitch>& switches)
 {
     QuotationFinder quotations;
     const QuotationFinder::Next next = quotations.SwitchContinued(line, switches);
-    return next.leftOpen ? QuotationEnd::Open : AppendNarrationFrom(line, next.at, switches);
+    return next.leftOpen ? QuotationEnd::Open : AppendNarrationFrom(line, next.at, switches, nullptr);
 }
 
 } // namespace sermora

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dialogue/BookQuotes.h"
+#include "dialogue/BookRemarks.h"
 #include "dialogue/VoiceSwitch.h"
 
 #include <string_view>
@@ -17,7 +18,9 @@ namespace sermora {
 //   before any other such dash or quotation): "…он сказал это тихо. – И вот и всё, за что
 //   государство заплатило миллионы! – сказал он." From that dash to the line's end the words
 //   are dialogue (AppendSpeechSwitches).
-QuotationEnd AppendNarrationSwitches(std::string_view line, std::vector<VoiceSwitch>& switches);
+// With `remarks`, the remarks of its dialogue are logged there (AppendSpeechSwitches).
+QuotationEnd AppendNarrationSwitches(std::string_view line, std::vector<VoiceSwitch>& switches,
+                                     RemarkLog* remarks = nullptr);
 
 // The switches of a narration line that continues a quotation left open (ContinuesQuotation
 // holds): speech from its opening mark until the quotation closes, then as

@@ -30,15 +30,16 @@ bool WrappedParagraph::Join(const TStringList& lines, TStringList::Index first, 
 
 void WrappedParagraph::Spread(std::span<const VoiceSwitch> found)
 {
-    Voice voice = Voice::Author;
+    // The switch whose voice goes on, and carries its speaker into the next line.
+    VoiceSwitch current{0, Voice::Author};
     for (std::size_t line = 0; line < pieces_.size(); ++line) {
         const Piece& piece = pieces_[line];
         const bool last = line + 1 == pieces_.size();
         // The blank that joins a line to the one before belongs to that line's start.
         const std::size_t owned = last ? std::string_view::npos : pieces_[line + 1].joined - 1;
         const std::size_t lineStart = switches_.size();
-        if (line > 0 && voice == Voice::Speech)
-            switches_.push_back({piece.start, Voice::Speech});
+        if (line > 0 && current.voice == Voice::Speech)
+            switches_.push_back({piece.start, Voice::Speech, false, current.speaker});
         for (; !found.empty() && found.front().position < owned; found = found.subspan(1)) {
             const std::size_t position = found.front().position;
             const std::size_t at = piece.start + (position > piece.joined ? position - piece.joined : 0);
@@ -46,8 +47,9 @@ void WrappedParagraph::Spread(std::span<const VoiceSwitch> found)
             // the later one holds.
             if (switches_.size() > lineStart && switches_.back().position == at)
                 switches_.pop_back();
-            voice = found.front().voice;
-            switches_.push_back({at, voice});
+            current = found.front();
+            current.position = at;
+            switches_.push_back(current);
         }
         if (!last && switches_.size() > lineStart)
             switches_.push_back({piece.lineSize, Voice::Author});

@@ -11,44 +11,19 @@ namespace sermora {
 
 namespace {
 
-constexpr std::size_t kLongestWord = 40;
 // How many words of a remark are read, how many may come before its verb, how far after the
 // verb its subject may stand, and how many words may come before a subject that precedes it.
 constexpr std::size_t kMostWords = 12;
 constexpr std::size_t kMostLeads = 7;
 constexpr std::size_t kFarthestSubject = 4;
 constexpr std::size_t kMostBeforeSubject = 2;
-// How far back, and over how many words, the words before a colon are looked at.
+// How far back the words before a colon are looked at.
 constexpr std::size_t kLongestIntroduction = 240;
-constexpr std::size_t kMostIntroductionWords = 12;
 
-char Lowercase(char c)
-{
-    const auto b = static_cast<unsigned char>(c);
-    if (b == 0xA8)
-        return '\xB8';
-    return IsIn(UppercaseLetters, c) ? static_cast<char>(b + 0x20) : c;
-}
-
-// A word of a remark: where it stands, whether it has a capital and a comma after it, and its
-// lowercase letters (none when it is longer than any word looked up).
-struct Word {
-    std::size_t at = 0;
-    std::size_t size = 0;
-    bool capital = false;
+// A word of a remark, and whether a comma follows it.
+struct Word : LineWord {
     bool commaAfter = false;
-    // Left as it is but for the letters written: a stretch reads many words, most of them short.
-    std::array<char, kLongestWord> lowercase;
-
-    std::string_view Lowercase() const { return {lowercase.data(), size <= kLongestWord ? size : 0}; }
 };
-
-// Whether a word goes on at `at`: a letter, or a hyphen between letters ("по-французски").
-bool WordGoesOn(std::string_view line, std::size_t at)
-{
-    return at < line.size() &&
-           (IsLetter(line[at]) || (line[at] == '-' && at + 1 < line.size() && IsLetter(line[at + 1])));
-}
 
 // The bytes that end the words of a remark: the end of a sentence, a colon or a semicolon,
 // brackets, quotation marks and dashes (a hyphen that is no part of a word).
@@ -77,13 +52,8 @@ StretchWords ReadWords(std::string_view line, std::size_t at)
         const char c = line[at];
         if (IsLetter(c)) {
             Word& word = read.words[read.count++];
-            word.at = at;
-            word.capital = IsIn(UppercaseLetters, c);
-            for (; WordGoesOn(line, at); ++at) {
-                if (word.size < kLongestWord)
-                    word.lowercase[word.size] = sermora::Lowercase(line[at]);
-                ++word.size;
-            }
+            static_cast<LineWord&>(word) = WordAt(line, at);
+            at = word.End();
             continue;
         }
         if (c == ',' && read.count != 0)
@@ -114,11 +84,11 @@ public:
             if (!form || (CommaBefore(verb) && !At(verb - 1).commaAfter) || AsksQuestion(verb))
                 continue;
             if (const std::optional<std::size_t> subject = SubjectAfter(verb, *form))
-                return Found(verb, *subject);
+                return Found(verb, *form, *subject);
             if (const std::optional<std::size_t> subject = SubjectBefore(verb, *form))
-                return Found(verb, *subject);
+                return Found(verb, *form, *subject);
             if (OpensTheWords(verb) && form->tense == Tense::Past && !form->neuter)
-                return Found(verb, std::nullopt);
+                return Found(verb, *form, std::nullopt);
         }
         return std::nullopt;
     }
@@ -211,9 +181,9 @@ private:
     }
 
     // The remark, its subject reaching over the capitalised words of a whole name: "Павел Петрович".
-    Remark Found(std::size_t verb, std::optional<std::size_t> subject) const
+    Remark Found(std::size_t verb, const FiniteVerb& form, std::optional<std::size_t> subject) const
     {
-        Remark remark{At(verb).at, At(verb).size, std::string_view::npos, 0};
+        Remark remark{At(verb).at, At(verb).size, std::string_view::npos, 0, form};
         if (!subject)
             return remark;
         std::size_t first = *subject;
@@ -253,34 +223,36 @@ bool IntroducesSpeech(std::string_view line, std::size_t at)
     return DashLengthAt(line, next) != 0;
 }
 
-bool VerbBeforeColon(std::string_view line, std::size_t colon)
+IntroductionWords WordsBeforeColon(std::string_view line, std::size_t colon)
 {
+    IntroductionWords read;
     // The words back to the sentence's start, a quotation, a bracket or a dash before them.
     std::size_t start = colon > kLongestIntroduction ? colon - kLongestIntroduction : 0;
+    read.opensSentence = start == 0;
     for (std::size_t at = colon; at > start; --at)
         if (EndsSentence(line[at - 1]) || IsIn(IntroductionEnds, line[at - 1])) {
             start = at;
+            read.opensSentence = true;
             break;
         }
-    // The last words before the colon, in a ring.
-    std::array<Word, kMostIntroductionWords> last;
-    std::size_t count = 0;
+    read.start = start;
     for (std::size_t at = start; at < colon;) {
         if (!IsLetter(line[at])) {
             ++at;
             continue;
         }
-        Word& word = last[count++ % last.size()];
-        word.at = at;
-        word.size = 0;
-        for (; at < colon && WordGoesOn(line, at); ++at) {
-            if (word.size < kLongestWord)
-                word.lowercase[word.size] = Lowercase(line[at]);
-            ++word.size;
-        }
+        LineWord& word = read.last[read.count++ % read.last.size()];
+        word = WordAt(line, at);
+        at = word.End();
     }
-    for (std::size_t i = 0; i < count && i < last.size(); ++i) {
-        const std::string_view word = last[i].Lowercase();
+    return read;
+}
+
+bool VerbBeforeColon(std::string_view line, std::size_t colon)
+{
+    const IntroductionWords read = WordsBeforeColon(line, colon);
+    for (std::size_t i = read.First(); i < read.count; ++i) {
+        const std::string_view word = read.At(i).Lowercase();
         if ((FiniteVerbForm(word) && !IsFormOfBe(word)) || IsInfinitiveOrGerund(word))
             return true;
     }

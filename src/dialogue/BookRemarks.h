@@ -1,19 +1,33 @@
 #pragma once
 
+#include "dialogue/BookText.h"
+#include "dialogue/BookVerbForms.h"
+
 #include <cstddef>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace sermora {
 
-// An author remark: where its finite verb and the verb's subject stand in the line.
+// An author remark: where its finite verb and the verb's subject stand in the line, and the
+// verb's form.
 struct Remark {
     std::size_t verb;
     std::size_t verbSize;
     // npos when the remark names no subject: "— Засмеялся и ушёл."
     std::size_t subject;
     std::size_t subjectSize;
+    FiniteVerb form;
 };
+
+// The author remarks that a stretch of speech switched to the author voice at, each with the
+// position of its switch, for a reader that wants more of them than where they are.
+struct FoundRemark {
+    std::size_t at;
+    Remark remark;
+};
+using RemarkLog = std::vector<FoundRemark>;
 
 // Whether the words from `at` on, up to the end of their sentence, a colon or the next dash, are
 // an author remark, told by its shape: a finite verb (FiniteVerbForm) with its subject
@@ -41,6 +55,21 @@ std::optional<Remark> FindRemark(std::string_view line, std::size_t at, bool new
 // Whether the words from `at` on end with a colon and a dash, as the author's words that
 // introduce more speech do: "— Хорош у тебя лазарет! — Потом, подошед к ней: — Скажи мне…".
 bool IntroducesSpeech(std::string_view line, std::size_t at);
+
+// The last words before a colon, back to the start of their sentence, a closing quotation mark
+// or bracket or a dash, at most a few hundred bytes back: those that may introduce someone's
+// words after the colon.
+struct IntroductionWords {
+    std::array<LineWord, 12> last; // a ring: word i of the words read is last[i % 12]
+    std::size_t count = 0;         // of the words read
+    std::size_t start = 0;         // where the words begin in the line
+    bool opensSentence = false;    // whether a sentence opens there
+
+    std::size_t First() const { return count > last.size() ? count - last.size() : 0; }
+    const LineWord& At(std::size_t i) const { return last[i % last.size()]; }
+};
+
+IntroductionWords WordsBeforeColon(std::string_view line, std::size_t colon);
 
 // Whether a verb (a finite form but of "быть", an infinitive or a gerund) stands among the words
 // before the colon at `colon`, back to the start of their sentence, a closing quotation mark or

@@ -69,7 +69,7 @@ private:
 } // namespace
 
 Voice AppendSpeechSwitches(std::string_view line, std::size_t from, std::size_t to,
-                           std::vector<VoiceSwitch>& switches, QuotationFinder* quotations)
+                           std::vector<VoiceSwitch>& switches, QuotationFinder* quotations, RemarkLog* remarks)
 {
     static constexpr CharClass marks = CharClass::Of({{0x28, 0x28}, {0x2D, 0x2D}, {0x96, 0x97}});
     static constexpr CharClass marksAndQuotes =
@@ -103,9 +103,15 @@ Voice AppendSpeechSwitches(std::string_view line, std::size_t from, std::size_t 
         const std::size_t length = DashLengthAt(line, at);
         if (IsSwitchDash(line, at, length, from)) {
             const char punctuation = PunctuationBefore(line, at, from);
-            const bool switched = voice == Voice::Speech
-                                      ? AuthorWordsFollow(line, at + length, EndsSentence(punctuation))
-                                      : !authorSentences.EndedBefore(line, at) || EndsSentence(punctuation);
+            bool switched = false;
+            if (voice == Voice::Speech) {
+                const std::optional<Remark> remark = FindRemark(line, at + length, EndsSentence(punctuation));
+                switched = remark || IntroducesSpeech(line, at + length);
+                if (remark && remarks)
+                    remarks->push_back({at, *remark});
+            } else {
+                switched = !authorSentences.EndedBefore(line, at) || EndsSentence(punctuation);
+            }
             if (switched) {
                 voice = OtherVoice(voice);
                 switches.push_back({at, voice});

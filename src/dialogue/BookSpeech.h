@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dialogue/BookQuotes.h"
+#include "dialogue/BookRemarks.h"
 #include "dialogue/VoiceSwitch.h"
 
 #include <cstddef>
@@ -21,7 +22,9 @@ namespace sermora {
 //   before ")", or a subject and its verb: "(Пьер указал в поле)";
 // - with `quotations`, a quotation in the author's words is speech as in narration
 //   (QuotationFinder): "— Полно! — Аркадий улыбнулся. «В чем извиняется!» — подумал он".
+// With `remarks`, each remark it switches to the author voice at is logged there.
 Voice AppendSpeechSwitches(std::string_view line, std::size_t from, std::size_t to,
-                           std::vector<VoiceSwitch>& switches, QuotationFinder* quotations = nullptr);
+                           std::vector<VoiceSwitch>& switches, QuotationFinder* quotations = nullptr,
+                           RemarkLog* remarks = nullptr);
 
 } // namespace sermora

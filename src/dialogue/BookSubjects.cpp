@@ -12,19 +12,24 @@ constexpr Cp1251Words kSpeakersPronoun("мы");
 constexpr Cp1251Words kOneOtherPronouns("он она оно никто кто-то кто-нибудь некто каждый всякий");
 constexpr Cp1251Words kOthersPronouns("они все оба обе");
 
-// The people of books who speak without a name, in the nominative.
-constexpr Cp1251Words kPersonNouns(
-    "баба бабушка барин батюшка барыня барышня барон баронесса брат вахмистр вожатый генерал генеральша голос гость "
-    "гостья горничная господин госпожа губернатор граф графиня дама девка девочка девушка дед дедушка "
-    "дворецкий дворник дитя доктор дочь друг дьякон дьячок дядя дядька жена женщина извозчик казак "
-    "камердинер капитан капитанша караульный княгиня княжна князь комендант комендантша кондуктор корнет "
-    "кормилица кучер купец лакей лекарь майор малый мальчик мальчишка мать матушка матрос мельник мужик "
-    "мужчина муж незнакомец незнакомка няня нянька отец офицер парень писарь племянник племянница поп "
-    "попадья поручик полковник помещик приказчик приятель проводник ребенок ребёнок ротмистр самозванец "
-    "священник секретарь сестра слуга смотритель собеседник солдат сосед соседка сторож староста старик "
-    "старичок старуха старушка студент сын тетка тётка тетушка тётушка товарищ урядник учитель фельдшер "
-    "хозяин хозяйка часовой чиновник ямщик юноша сановник вельможа предводитель исправник управляющий садовник "
-    "кузнец портной повар кухарка ключница экономка гувернантка профессор судья ученик девица");
+// The people of books who speak without a name, in the nominative: men, women, and those of
+// either ("дитя", "голос").
+constexpr Cp1251Words kMalePersonNouns(
+    "барин батюшка барон брат вахмистр вожатый генерал гость господин губернатор граф дед дедушка "
+    "дворецкий дворник доктор друг дьякон дьячок дядя дядька извозчик казак камердинер капитан "
+    "караульный князь комендант кондуктор корнет кучер купец лакей лекарь майор малый мальчик мальчишка "
+    "матрос мельник мужик мужчина муж незнакомец отец офицер парень писарь племянник поп поручик "
+    "полковник помещик приказчик приятель проводник ротмистр самозванец священник секретарь слуга "
+    "смотритель собеседник солдат сосед сторож староста старик старичок студент сын товарищ урядник "
+    "учитель фельдшер хозяин часовой чиновник ямщик юноша сановник вельможа предводитель исправник "
+    "управляющий садовник кузнец портной повар профессор судья ученик государь император царь король");
+constexpr Cp1251Words kFemalePersonNouns(
+    "баба бабушка барыня барышня баронесса генеральша гостья горничная госпожа графиня дама девка "
+    "девочка девушка дочь жена женщина капитанша княгиня княжна комендантша кормилица мать матушка "
+    "незнакомка няня нянька племянница попадья сестра соседка старуха старушка тетка тётка тетушка "
+    "тётушка хозяйка кухарка ключница экономка гувернантка девица государыня императрица царица королева тетя "
+    "тётя");
+constexpr Cp1251Words kOtherPersonNouns("голос дитя ребенок ребёнок");
 
 constexpr Cp1251Words kPeopleNouns(
     "бабы гости дети девушки дамы мужики солдаты казаки крестьяне господа люди голоса");
@@ -44,13 +49,24 @@ constexpr Cp1251Words kSentenceOpeners(
 
 } // namespace
 
+std::optional<Gender> PersonNounGender(std::string_view lowercase)
+{
+    if (kMalePersonNouns.Contains(lowercase))
+        return Gender::Male;
+    if (kFemalePersonNouns.Contains(lowercase))
+        return Gender::Female;
+    if (kOtherPersonNouns.Contains(lowercase))
+        return Gender::Unknown;
+    return std::nullopt;
+}
+
 std::optional<Subject> SubjectOf(std::string_view lowercase, bool capital, bool sentenceStart)
 {
     if (kSpeakerPronoun.Contains(lowercase))
         return Subject{kSpeaker};
     if (kSpeakersPronoun.Contains(lowercase))
         return Subject{kSpeakers};
-    if (kOneOtherPronouns.Contains(lowercase) || kPersonNouns.Contains(lowercase))
+    if (kOneOtherPronouns.Contains(lowercase) || PersonNounGender(lowercase))
         return Subject{kOneOther};
     if (kOthersPronouns.Contains(lowercase) || kPeopleNouns.Contains(lowercase))
         return Subject{kOthers};

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dialogue/Gender.h"
+
 #include <optional>
 #include <string_view>
 
@@ -20,5 +22,9 @@ struct Subject {
 // at the start of a sentence (`sentenceStart`), where any word has a capital, only when it is
 // none of the pronouns, adverbs, particles, conjunctions and prepositions a sentence opens with.
 std::optional<Subject> SubjectOf(std::string_view lowercase, bool capital, bool sentenceStart);
+
+// Whether a lowercase Windows-1251 word is a noun of the people that speak in books, in the
+// nominative singular, and the gender it gives them: "фельдшер", "старуха"; "дитя" gives none.
+std::optional<Gender> PersonNounGender(std::string_view lowercase);
 
 } // namespace sermora

@@ -50,11 +50,11 @@ std::optional<DialogueOpening> FindDialogueOpening(std::string_view line)
 }
 
 void AppendDialogueSwitches(std::string_view line, DialogueOpening opening,
-                            std::vector<VoiceSwitch>& switches)
+                            std::vector<VoiceSwitch>& switches, RemarkLog* remarks)
 {
     switches.push_back({opening.dash, Voice::Speech});
     QuotationFinder quotations;
-    AppendSpeechSwitches(line, opening.dash + opening.length, line.size(), switches, &quotations);
+    AppendSpeechSwitches(line, opening.dash + opening.length, line.size(), switches, &quotations, remarks);
     switches.push_back({line.size(), Voice::Author});
 }
 
@@ -69,14 +69,14 @@ QuotationEnd EndNarration(std::string_view line, std::size_t lineSwitches, Quota
     return end;
 }
 
-QuotationEnd AppendBookSwitches(std::string_view line, std::vector<VoiceSwitch>& switches)
+QuotationEnd AppendBookSwitches(std::string_view line, std::vector<VoiceSwitch>& switches, RemarkLog* remarks)
 {
     if (const std::optional<DialogueOpening> opening = FindDialogueOpening(line)) {
-        AppendDialogueSwitches(line, *opening, switches);
+        AppendDialogueSwitches(line, *opening, switches, remarks);
         return QuotationEnd::Closed;
     }
     const std::size_t lineSwitches = switches.size();
-    return EndNarration(line, lineSwitches, AppendNarrationSwitches(line, switches), switches);
+    return EndNarration(line, lineSwitches, AppendNarrationSwitches(line, switches, remarks), switches);
 }
 
 BookSwitchFinder::BookSwitchFinder(const TStringList& lines, std::span<const LineKind> kinds)
@@ -106,12 +106,16 @@ void BookSwitchFinder::operator()(std::string_view line, std::vector<VoiceSwitch
 void BookSwitchFinder::AppendParagraphSwitches(std::string_view paragraph, std::vector<VoiceSwitch>& switches)
 {
     const std::size_t lineSwitches = switches.size();
+    RemarkLog* remarks = observer_ ? &remarks_ : nullptr;
+    remarks_.clear();
     // Lines without text between the paragraphs of a long quotation leave it open.
     if (quotation_ == QuotationEnd::Open && ContinuesQuotation(paragraph))
         quotation_ =
             EndNarration(paragraph, lineSwitches, AppendContinuedQuotation(paragraph, switches), switches);
     else if (FirstLetterOrDigit(paragraph) != paragraph.size() || quotation_ == QuotationEnd::Closed)
-        quotation_ = AppendBookSwitches(paragraph, switches);
+        quotation_ = AppendBookSwitches(paragraph, switches, remarks);
+    if (observer_)
+        observer_(paragraph, std::span(switches).subspan(lineSwitches), remarks_);
 }
 
 void BookSwitchFinder::OpenFirstText(std::string_view line, std::size_t lineSwitches,

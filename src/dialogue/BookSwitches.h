@@ -3,10 +3,12 @@
 #include "dialogue/BookLayout.h"
 #include "dialogue/BookParagraph.h"
 #include "dialogue/BookQuotes.h"
+#include "dialogue/BookRemarks.h"
 #include "dialogue/VoiceSwitch.h"
 #include "document/LineKind.h"
 #include "document/TStringList.h"
 
+#include <functional>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -27,8 +29,10 @@ namespace sermora {
 // Any other line is narration (AppendNarrationSwitches): only the quotations of speech and the
 // dialogue run into it are switched, and it then ends with the author voice too. Headings,
 // separators, footnotes and empty lines get nothing.
-// Tells whether the line leaves a quotation open (see QuotationFinder).
-QuotationEnd AppendBookSwitches(std::string_view line, std::vector<VoiceSwitch>& switches);
+// Tells whether the line leaves a quotation open (see QuotationFinder). With `remarks`, the remarks
+// its dialogue switches to the author voice at are logged there (AppendSpeechSwitches).
+QuotationEnd AppendBookSwitches(std::string_view line, std::vector<VoiceSwitch>& switches,
+                                RemarkLog* remarks = nullptr);
 
 // The voice switches of one line, as AppendBookSwitches finds them.
 std::vector<VoiceSwitch> BookSwitches(std::string_view line);
@@ -54,6 +58,15 @@ public:
 
     void operator()(std::string_view line, std::vector<VoiceSwitch>& switches);
 
+    // Told each paragraph with text or without (a line, or the joined lines of a hard-wrapped
+    // paragraph), the switches found in it, before they are handed out line by line, and the
+    // remarks its dialogue lines and replies switch at, in order (not those in quotations). It
+    // may set the switches' `speaker`, which the switches handed out for the paragraph's lines
+    // then carry.
+    using ParagraphObserver = std::function<void(std::string_view paragraph, std::span<VoiceSwitch> switches,
+                                                 std::span<const FoundRemark> remarks)>;
+    void ObserveParagraphs(ParagraphObserver observer) { observer_ = std::move(observer); }
+
 private:
     // The rules for a line, or for the joined lines of a paragraph.
     void AppendParagraphSwitches(std::string_view paragraph, std::vector<VoiceSwitch>& switches);
@@ -69,6 +82,8 @@ private:
     std::vector<VoiceSwitch> found_; // the switches of a joined paragraph
     bool textSeen_ = false;
     QuotationEnd quotation_ = QuotationEnd::Closed;
+    ParagraphObserver observer_;
+    RemarkLog remarks_; // of the paragraph, for the observer
 };
 
 } // namespace sermora

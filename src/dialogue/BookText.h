@@ -4,6 +4,7 @@
 
 #include "dialogue/CharClasses.h"
 
+#include <array>
 #include <cstddef>
 #include <string_view>
 
@@ -109,6 +110,51 @@ inline constexpr CharClass UppercaseLetters = CharClass::Of({{0x41, 0x5A}, {0xA8
 inline bool IsLetter(char c)
 {
     return IsIn(LowercaseLetters, c) || IsIn(UppercaseLetters, c);
+}
+
+// The lowercase of a Windows-1251 letter; any other byte as it is.
+inline char Lowercase(char c)
+{
+    const auto b = static_cast<unsigned char>(c);
+    if (b == 0xA8)
+        return '\xB8';
+    return IsIn(UppercaseLetters, c) ? static_cast<char>(b + 0x20) : c;
+}
+
+// Whether a word goes on at `at`: a letter, or a hyphen between letters ("по-французски").
+inline bool WordGoesOn(std::string_view line, std::size_t at)
+{
+    return at < line.size() &&
+           (IsLetter(line[at]) || (line[at] == '-' && at + 1 < line.size() && IsLetter(line[at + 1])));
+}
+
+// A word of a line as the word lists are looked up with: where it stands, whether it opens with
+// a capital, and its letters in lowercase (none when it is longer than any word looked up).
+struct LineWord {
+    static constexpr std::size_t kLongest = 40;
+
+    std::size_t at = 0;
+    std::size_t size = 0;
+    bool capital = false;
+    // Left as it is but for the letters written: a stretch reads many words, most of them short.
+    std::array<char, kLongest> lowercase;
+
+    std::string_view Lowercase() const { return {lowercase.data(), size <= kLongest ? size : 0}; }
+    std::size_t End() const { return at + size; }
+};
+
+// The word that begins at `at`, which must be a letter.
+inline LineWord WordAt(std::string_view line, std::size_t at)
+{
+    LineWord word;
+    word.at = at;
+    word.capital = IsIn(UppercaseLetters, line[at]);
+    for (; WordGoesOn(line, at); ++at) {
+        if (word.size < LineWord::kLongest)
+            word.lowercase[word.size] = Lowercase(line[at]);
+        ++word.size;
+    }
+    return word;
 }
 
 // Where the first byte of `charClass` stands in the line from `from` on, before `to` (the line's

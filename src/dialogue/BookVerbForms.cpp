@@ -83,10 +83,11 @@ std::optional<FiniteVerb> PastEnding(std::string_view word)
     constexpr unsigned singular = kSpeaker | kOneOther;
     const std::size_t size = word.size();
     const auto ending = [word, size](std::size_t letters) { return word.substr(size - letters); };
+    constexpr FiniteVerb masculine{Tense::Past, singular, false, Gender::Male};
     // The vowels after the л: а о и.
     const auto byVowel = [](char vowel) -> std::optional<FiniteVerb> {
         if (vowel == '\xE0')
-            return FiniteVerb{Tense::Past, singular};
+            return FiniteVerb{Tense::Past, singular, false, Gender::Female};
         if (vowel == '\xEE')
             return FiniteVerb{Tense::Past, kOneOther, true};
         if (vowel == '\xE8')
@@ -94,11 +95,11 @@ std::optional<FiniteVerb> PastEnding(std::string_view word)
         return std::nullopt;
     };
     if (size >= 2 && word.back() == kL)
-        return FiniteVerb{Tense::Past, singular};
+        return masculine;
     if (size >= 3 && word[size - 2] == kL)
         return byVowel(word.back());
     if (size >= 4 && ending(2) == "\xF1\xFF" && word[size - 3] == kL) // -лся
-        return FiniteVerb{Tense::Past, singular};
+        return masculine;
     if (size >= 5 && ending(2) == "\xF1\xFC" && word[size - 4] == kL) // -лась, -лось, -лись
         return byVowel(word[size - 3]);
     return std::nullopt;
@@ -112,7 +113,7 @@ std::optional<FiniteVerb> PastForm(std::string_view word)
         return std::nullopt;
     const bool rootWithoutL = kPastRootsWithoutL.Any([word](std::string_view root) { return word.ends_with(root); });
     if (rootWithoutL && !kNotPastWithoutL.Contains(word))
-        return FiniteVerb{Tense::Past, kSpeaker | kOneOther};
+        return FiniteVerb{Tense::Past, kSpeaker | kOneOther, false, Gender::Male};
     return std::nullopt;
 }
 

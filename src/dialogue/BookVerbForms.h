@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dialogue/Gender.h"
+
 #include <optional>
 #include <string_view>
 
@@ -18,11 +20,13 @@ enum class Tense { Past, Present };
 
 // A finite verb form, as its ending tells it: the tense and the subjects it agrees with. A past
 // form of the neuter singular ("было", "прошло") is told apart: it is the verb of impersonal
-// sentences, which the speaker's own words are full of, and of no named speaker.
+// sentences, which the speaker's own words are full of, and of no named speaker. A past form of
+// the singular tells the subject's gender: "сказал", "произнёс", "засмеялся"; "сказала".
 struct FiniteVerb {
     Tense tense;
     unsigned persons;
     bool neuter = false;
+    Gender gender = Gender::Unknown;
 };
 
 // The finite verb form a lowercase Windows-1251 word may be, from its ending, with the words that

@@ -5,15 +5,18 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace sermora {
 
-// What a SAPI line puts in besides its text, in the bytes of the output: the tags of the two
-// voices and the em dash of a switch on a marker.
+// What a SAPI line puts in besides its text, in the bytes of the output: the tags of the voices,
+// the author's first and then the speech voices' (see VoiceNumber), and the em dash of a switch
+// on a marker.
 struct SapiTags {
-    std::string author;
-    std::string speech;
+    std::vector<std::string> voices;
     std::string dash;
+
+    const std::string& Of(const VoiceSwitch& change) const { return voices[VoiceNumber(change, voices.size() - 1)]; }
 };
 
 // Writes a line with SAPI tags at its switches into `out`, which takes bytes by Append: the
@@ -29,7 +32,7 @@ void WriteSapiLine(std::string_view line, std::span<const VoiceSwitch> switches,
         Output& out;
 
         void Text(std::string_view run) { encodeRun(run, out); }
-        void Switch(Voice voice) { out.Append(voice == Voice::Speech ? tags.speech : tags.author); }
+        void Switch(const VoiceSwitch& change) { out.Append(tags.Of(change)); }
         void Dash() { out.Append(tags.dash); }
     };
     VisitSwitchedLine(line, switches, Writer{tags, encodeRun, out});

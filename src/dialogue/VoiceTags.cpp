@@ -67,10 +67,17 @@ void AppendMarkerSwitches(std::string_view line, std::vector<VoiceSwitch>& switc
         switches.push_back({line.size(), Voice::Author});
 }
 
-void TagVoiceSwitches(TStringList& lines, std::string_view authorVoice, std::string_view speechVoice,
-                      const LineReceiver& receiver, const SwitchFinder& findSwitches)
+SapiTags ProgramCodePageTags(std::string_view authorVoice, std::span<const std::string> speechVoices)
 {
-    const SapiTags tags{VoiceTag(authorVoice), VoiceTag(speechVoice), std::string(1, kEmDash)};
+    SapiTags tags{{VoiceTag(authorVoice)}, std::string(1, kEmDash)};
+    for (const std::string& voice : speechVoices)
+        tags.voices.push_back(VoiceTag(voice));
+    return tags;
+}
+
+void TagVoiceSwitches(TStringList& lines, const SapiTags& tags, const LineReceiver& receiver,
+                      const SwitchFinder& findSwitches)
+{
     std::vector<VoiceSwitch> switches;
     for (TStringList::Index i = 0; i < lines.Count(); ++i) {
         switches.clear();
@@ -97,7 +104,8 @@ void InsertVoiceTags(TStringList& lines, std::string_view authorVoice, std::stri
                      const LineReceiver& receiver)
 {
     // A line with neither marker nor em dash has no switches: shown and kept as it is.
-    TagVoiceSwitches(lines, authorVoice, speechVoice, receiver, AppendMarkerSwitches);
+    const std::string speech(speechVoice);
+    TagVoiceSwitches(lines, ProgramCodePageTags(authorVoice, {&speech, 1}), receiver, AppendMarkerSwitches);
 }
 
 void ProcessDialogues(TStringList& lines, std::string_view authorVoice, std::string_view speechVoice,

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "dialogue/SapiTagWriter.h"
 #include "dialogue/VoiceSwitch.h"
 #include "document/TStringList.h"
 
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,10 +28,14 @@ void AppendMarkerSwitches(std::string_view line, std::vector<VoiceSwitch>& switc
 // document order, so it may carry what one line tells the next.
 using SwitchFinder = std::function<void(std::string_view line, std::vector<VoiceSwitch>& switches)>;
 
+// The SAPI tags of a run in the program's code page: of the author voice, then of each speech
+// voice in the order of SpeakerVoice (the first, the speech voice, at least), and the em dash.
+SapiTags ProgramCodePageTags(std::string_view authorVoice, std::span<const std::string> speechVoices);
+
 // Puts the SAPI tags at each line's switches in place, handing every line to `receiver` before it
 // is stored; a line without switches stays as it is.
-void TagVoiceSwitches(TStringList& lines, std::string_view authorVoice, std::string_view speechVoice,
-                      const LineReceiver& receiver, const SwitchFinder& findSwitches);
+void TagVoiceSwitches(TStringList& lines, const SapiTags& tags, const LineReceiver& receiver,
+                      const SwitchFinder& findSwitches);
 
 // Pass 4: TagVoiceSwitches at the switches of AppendMarkerSwitches.
 void InsertVoiceTags(TStringList& lines, std::string_view authorVoice, std::string_view speechVoice,

@@ -17,4 +17,27 @@ std::unique_ptr<char[]> AllocateLargeBuffer(std::size_t size);
 // to hold one. Only a hint: the memory stays as it is.
 void AdviseHugePages(void* data, std::size_t size) noexcept;
 
+// Memory for `size` bytes of a whole document's data: from a huge page on, it is made of whole
+// huge pages and asks for them, so that no part of it takes a fault for every 4 KiB. Released by
+// ReleaseLargeMemory with the same size.
+void* AllocateLargeMemory(std::size_t size);
+void ReleaseLargeMemory(void* memory, std::size_t size) noexcept;
+
+// An allocator of AllocateLargeMemory, for the vectors that hold something of every line.
+template <typename T>
+struct LargeMemoryAllocator {
+    using value_type = T;
+
+    LargeMemoryAllocator() = default;
+    template <typename U>
+    LargeMemoryAllocator(const LargeMemoryAllocator<U>&) noexcept
+    {
+    }
+
+    T* allocate(std::size_t count) { return static_cast<T*>(AllocateLargeMemory(count * sizeof(T))); }
+    void deallocate(T* memory, std::size_t count) noexcept { ReleaseLargeMemory(memory, count * sizeof(T)); }
+
+    friend bool operator==(const LargeMemoryAllocator&, const LargeMemoryAllocator&) = default;
+};
+
 } // namespace sermora

@@ -24,11 +24,14 @@ std::string EncodedTag(TextEncoder& encoder, std::string_view voiceName, std::st
     return Encoded(encoder, VoiceTag(voiceName), where);
 }
 
-SapiTags EncodedTags(TextEncoder& encoder, std::string_view authorVoice, std::string_view speechVoice)
+SapiTags EncodedTags(TextEncoder& encoder, std::string_view authorVoice, std::span<const std::string> speechVoices)
 {
-    return {EncodedTag(encoder, authorVoice, "in the author voice's name"),
-            EncodedTag(encoder, speechVoice, "in the speech voice's name"),
-            Encoded(encoder, encoder.Has(kEmDashUtf8) ? kEmDashUtf8 : "-", "in the dash")};
+    SapiTags tags{{EncodedTag(encoder, authorVoice, "in the author voice's name")},
+                  Encoded(encoder, encoder.Has(kEmDashUtf8) ? kEmDashUtf8 : "-", "in the dash")};
+    for (SpeakerVoice speaker = 0; speaker < speechVoices.size(); ++speaker)
+        tags.voices.push_back(EncodedTag(encoder, speechVoices[speaker],
+                                         "in the " + std::string(SpeakerVoiceTitle(speaker)) + "'s name"));
+    return tags;
 }
 
 struct StringOutput {
@@ -47,9 +50,9 @@ struct SapiWriter::Spoken {
     std::vector<SpokenChange> changes;
 };
 
-SapiWriter::SapiWriter(TextEncoding target, std::string_view authorVoice, std::string_view speechVoice,
+SapiWriter::SapiWriter(TextEncoding target, std::string_view authorVoice, std::span<const std::string> speechVoices,
                        std::optional<SpokenOptions> spoken)
-    : encoder_(target), tags_(EncodedTags(encoder_, authorVoice, speechVoice))
+    : encoder_(target), tags_(EncodedTags(encoder_, authorVoice, speechVoices))
 {
     if (spoken)
         spoken_ = std::make_unique<Spoken>(std::move(*spoken));
@@ -80,7 +83,7 @@ void SapiWriter::AppendSpokenLine(std::string_view line, const LineContext& cont
         std::string& out;
 
         void Text(std::string_view utf8) { encoder.AppendUtf8(utf8, out, "in the text"); }
-        void Switch(Voice voice) { out.append(voice == Voice::Speech ? tags.speech : tags.author); }
+        void Switch(const VoiceSwitch& change) { out.append(tags.Of(change)); }
         void Dash() { out.append(tags.dash); }
         void Change(const SpokenChange& change, std::string_view printed)
         {

@@ -25,10 +25,11 @@ namespace sermora {
 // of a lexicon's word, which SAPI tags cannot carry here, stay as printed.
 class SapiWriter {
 public:
-    // The voice names are UTF-8. Raises EConvertError for one that is not, or, unless the target is
-    // Windows-1251, whose voice names get a close equivalent for a character it lacks, for one
-    // that the target lacks a character of.
-    SapiWriter(TextEncoding target, std::string_view authorVoice, std::string_view speechVoice,
+    // The voice names are UTF-8: the author voice and the speech voices in the order of
+    // SpeakerVoice, the speech voice at least. Raises EConvertError for one that is not, or,
+    // unless the target is Windows-1251, whose voice names get a close equivalent for a character
+    // it lacks, for one that the target lacks a character of.
+    SapiWriter(TextEncoding target, std::string_view authorVoice, std::span<const std::string> speechVoices,
                std::optional<SpokenOptions> spoken = std::nullopt);
     ~SapiWriter();
 

@@ -3,6 +3,7 @@
 #include "books/BookErrors.h"
 #include "books/ZipArchive.h"
 #include "dialogue/BookMode.h"
+#include "dialogue/BookSpeakers.h"
 #include "dialogue/BookSwitches.h"
 #include "dialogue/VoiceTags.h"
 #include "document/CodePage.h"
@@ -71,12 +72,17 @@ SwitchFinder MarkerSwitchFinder(std::span<const LineKind> kinds)
     };
 }
 
-SwitchFinder SwitchFinderOf(DialogueMode mode, const DecodedText& text)
+SwitchFinder SwitchFinderOf(const SpeakableOptions& options, const DecodedText& text)
 {
     // The book mode carries what it found from line to line: a fresh finder for each run.
-    if (mode == DialogueMode::Exact)
+    if (options.mode == DialogueMode::Exact)
         return MarkerSwitchFinder(text.kinds);
-    return BookSwitchFinder(text.lines, text.kinds);
+    if (!HasSpeakerVoices(options))
+        return BookSwitchFinder(text.lines, text.kinds);
+    SpeakerVoicing voicing{!options.maleVoice.empty(), !options.femaleVoice.empty(), {}};
+    for (const CharacterVoice& character : options.characterVoices)
+        voicing.characters.push_back(character.name);
+    return BookSpeakers(text.lines, text.kinds, options.settledNames).Voiced(voicing);
 }
 
 // Finds no switch: the lines as they were read.
@@ -101,6 +107,14 @@ bool IsProgramsOwnRun(const DecodedText& text, const SpeakableOptions& options)
 // output, which makes the conversion markedly slower.
 void RunProgramsOwnRun(DecodedText& text, const SpeakableOptions& options, const LineReceiver& receiver)
 {
+    if (options.mode == DialogueMode::Book && HasSpeakerVoices(options)) {
+        std::vector<std::string> speechVoices;
+        for (const std::string& voice : SpeechVoicesOf(options))
+            speechVoices.push_back(Utf8ToProgramCodePage(voice));
+        TagVoiceSwitches(text.lines, ProgramCodePageTags(Utf8ToProgramCodePage(options.authorVoice), speechVoices),
+                         receiver, SwitchFinderOf(options, text));
+        return;
+    }
     const auto process = options.mode == DialogueMode::Exact ? ProcessDialogues : ProcessBookDialogues;
     process(text.lines, Utf8ToProgramCodePage(options.authorVoice), Utf8ToProgramCodePage(options.speechVoice),
             receiver);
@@ -143,6 +157,20 @@ void SaveLines(const DecodedText& text, TextEncoding target, const FileRef& file
 
 } // namespace
 
+bool HasSpeakerVoices(const SpeakableOptions& options)
+{
+    return !options.maleVoice.empty() || !options.femaleVoice.empty() || !options.characterVoices.empty();
+}
+
+std::vector<std::string> SpeechVoicesOf(const SpeakableOptions& options)
+{
+    const auto orSpeech = [&](const std::string& voice) { return voice.empty() ? options.speechVoice : voice; };
+    std::vector<std::string> voices{options.speechVoice, orSpeech(options.maleVoice), orSpeech(options.femaleVoice)};
+    for (const CharacterVoice& character : options.characterVoices)
+        voices.push_back(character.voice);
+    return voices;
+}
+
 TextEncoding OutputEncodingOf(const SpeakableOptions& options, TextEncoding input)
 {
     if (options.format == OutputFormat::Sapi)
@@ -157,13 +185,13 @@ void MakeSpeakable(DecodedText& text, const SpeakableOptions& options, const Lin
 {
     const TextEncoding target = OutputEncodingOf(options, text.encoding);
     if (options.format == OutputFormat::Ssml) {
-        SsmlWriter writer(options.authorVoice, options.speechVoice, options.spoken);
+        SsmlWriter writer(options.authorVoice, SpeechVoicesOf(options), options.spoken);
         const std::vector<LineContext> contexts = LineContextsOf(text, true);
         if (options.mode == DialogueMode::Exact)
             MarkDecodedDialogue(text);
         for (std::string_view line : SsmlWriter::Head())
             receiver(line);
-        WriteLines(text, contexts, SwitchFinderOf(options.mode, text), writer, receiver);
+        WriteLines(text, contexts, SwitchFinderOf(options, text), writer, receiver);
         receiver(SsmlWriter::Tail());
         return;
     }
@@ -171,12 +199,12 @@ void MakeSpeakable(DecodedText& text, const SpeakableOptions& options, const Lin
         RunProgramsOwnRun(text, options, receiver);
         return;
     }
-    SapiWriter writer(target, options.authorVoice, options.speechVoice,
+    SapiWriter writer(target, options.authorVoice, SpeechVoicesOf(options),
                       options.spokenSapi ? std::optional(options.spoken) : std::nullopt);
     const std::vector<LineContext> contexts = LineContextsOf(text, options.spokenSapi);
     if (options.mode == DialogueMode::Exact)
         MarkDecodedDialogue(text);
-    WriteLines(text, contexts, SwitchFinderOf(options.mode, text), writer, receiver, KeptByteOrderMark(text, target));
+    WriteLines(text, contexts, SwitchFinderOf(options, text), writer, receiver, KeptByteOrderMark(text, target));
 }
 
 InputText ReadInputText(const FileRef& file, std::optional<TextEncoding> encoding, std::optional<BookFormat> format)
@@ -243,7 +271,7 @@ void SaveAsRead(const DecodedText& text, const FileRef& file)
         return;
     }
     SaveLines(text, text.encoding, file, [&](const LineReceiver& receiver) {
-        SapiWriter writer(text.encoding, "", "");
+        SapiWriter writer(text.encoding, "", std::vector<std::string>{""});
         WriteLines(text, {}, NoSwitches, writer, receiver, KeptByteOrderMark(text, text.encoding));
     });
 }

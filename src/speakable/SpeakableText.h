@@ -1,6 +1,7 @@
 #pragma once
 
 #include "books/BookReader.h"
+#include "dialogue/BookCharacters.h"
 #include "dialogue/VoiceTags.h"
 #include "document/DecodedText.h"
 #include "document/TextFile.h"
@@ -21,6 +22,13 @@ enum class DialogueMode { Exact, Book };
 // SAPI 5 XML voice tags, the program's own output, or an SSML 1.1 document.
 enum class OutputFormat { Sapi, Ssml };
 
+// A character with a voice of its own: its name, in Windows-1251 as the document's, and the
+// voice, named as the other voices.
+struct CharacterVoice {
+    std::string name;
+    std::string voice;
+};
+
 struct SpeakableOptions {
     DialogueMode mode = DialogueMode::Exact;
     OutputFormat format = OutputFormat::Sapi;
@@ -28,10 +36,25 @@ struct SpeakableOptions {
     // UTF-8; in Windows-1251 as the voice lists show them, with close equivalents.
     std::string authorVoice;
     std::string speechVoice;
+    // In book mode, the voices of the speakers the text tells (BookSpeakers): of men and of women
+    // (empty: not given), and of characters of their own. With none of them, the speech voice
+    // speaks all speech, as ever.
+    std::string maleVoice;
+    std::string femaleVoice;
+    std::vector<CharacterVoice> characterVoices;
+    // The genders of characters that the user settled, by name.
+    std::vector<SettledName> settledNames;
     // How the text is said: SSML always says it so, SAPI tags only when `spokenSapi` asks.
     SpokenOptions spoken;
     bool spokenSapi = false;
 };
+
+// Whether any speaker has a voice other than the speech voice.
+bool HasSpeakerVoices(const SpeakableOptions& options);
+
+// The speech voices of a run in the order of SpeakerVoice: the speech voice, the voices of men
+// and of women (the speech voice where not given), and the characters' own.
+std::vector<std::string> SpeechVoicesOf(const SpeakableOptions& options);
 
 // Where a NUL character ended a text before the end of its file.
 struct TextCut {

@@ -11,12 +11,12 @@ void MakeSwitchedLine(std::string_view line, std::span<const VoiceSwitch> switch
         SwitchedLine& out;
 
         void Text(std::string_view run) { utf8.Append(run, cursor, out.text); }
-        void Switch(Voice voice) { out.switches.push_back({out.text.size(), voice, false}); }
-        void Dash()
+        void Switch(const VoiceSwitch& change)
         {
-            out.switches.back().dash = true;
-            out.text.append(kEmDashUtf8);
+            out.switches.push_back(change);
+            out.switches.back().position = out.text.size();
         }
+        void Dash() { out.text.append(kEmDashUtf8); }
     };
     out.text.clear();
     out.switches.clear();

@@ -13,17 +13,12 @@
 
 namespace sermora {
 
-// A line of the document in UTF-8 with its voice switches, as the spoken passes read it: the
-// marker a switch stands on is the em dash it is written as.
+// A line of the document in UTF-8 with its voice switches, as the spoken passes read it: a
+// switch's position is the byte of `text` it goes in front of, and the marker a switch stands
+// on is the em dash it is written as.
 struct SwitchedLine {
-    struct Place {
-        std::size_t at; // the byte of `text` the switch goes in front of
-        Voice voice;
-        bool dash; // the em dash at `at` is the switch's marker
-    };
-
     std::string text;
-    std::vector<Place> switches;
+    std::vector<VoiceSwitch> switches;
 };
 
 // Makes `out` of `line`, in the program's code page, and its switches; each stand-in becomes
@@ -42,13 +37,13 @@ void VisitSpokenLine(const SwitchedLine& line, std::span<const SpokenChange> cha
     std::size_t from = 0;
     std::size_t next = 0; // the next switch
     auto textTo = [&](std::size_t to) {
-        for (; next < line.switches.size() && line.switches[next].at <= to; ++next) {
-            const SwitchedLine::Place& place = line.switches[next];
-            if (place.at > from)
-                visitor.Text(text.substr(from, place.at - from));
-            visitor.Switch(place.voice);
-            from = std::max(from, place.at);
-            if (place.dash) {
+        for (; next < line.switches.size() && line.switches[next].position <= to; ++next) {
+            const VoiceSwitch& place = line.switches[next];
+            if (place.position > from)
+                visitor.Text(text.substr(from, place.position - from));
+            visitor.Switch(place);
+            from = std::max(from, place.position);
+            if (place.onMarker) {
                 visitor.Dash();
                 from += kEmDashUtf8.size();
             }
@@ -66,8 +61,8 @@ void VisitSpokenLine(const SwitchedLine& line, std::span<const SpokenChange> cha
         const std::size_t begin = std::max(from, change.begin);
         visitor.Change(change, text.substr(begin, std::max(change.end, begin) - begin));
         from = std::max(from, change.end);
-        for (; next < line.switches.size() && line.switches[next].at < change.end; ++next)
-            visitor.Switch(line.switches[next].voice);
+        for (; next < line.switches.size() && line.switches[next].position < change.end; ++next)
+            visitor.Switch(line.switches[next]);
     }
     textTo(text.size());
 }

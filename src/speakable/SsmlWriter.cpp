@@ -138,10 +138,10 @@ public:
         AppendEscapedText(utf8, out_);
     }
 
-    void Switch(Voice voice)
+    void Switch(const VoiceSwitch& change)
     {
         Close();
-        writer_.voice_ = voice;
+        writer_.voice_ = VoiceNumber(change, writer_.openings_.size() - 1);
     }
 
     void Dash()
@@ -224,25 +224,27 @@ private:
     bool open_ = false;
 };
 
-SsmlWriter::SsmlWriter(std::string_view authorVoice, std::string_view speechVoice, SpokenOptions spoken)
-    : utf8_(TextEncoding::Utf8), authorName_(CheckedName(utf8_, authorVoice, "in the author voice's name")),
-      speechName_(CheckedName(utf8_, speechVoice, "in the speech voice's name")),
-      authorOpening_(VoiceOpening(authorName_)), speechOpening_(VoiceOpening(speechName_)),
+SsmlWriter::SsmlWriter(std::string_view authorVoice, std::span<const std::string> speechVoices, SpokenOptions spoken)
+    : utf8_(TextEncoding::Utf8), names_{CheckedName(utf8_, authorVoice, "in the author voice's name")},
       phonemeInput_(spoken.phonemeInput), spoken_(std::move(spoken))
 {
+    for (SpeakerVoice speaker = 0; speaker < speechVoices.size(); ++speaker)
+        names_.push_back(CheckedName(utf8_, speechVoices[speaker],
+                                     "in the " + std::string(SpeakerVoiceTitle(speaker)) + "'s name"));
+    for (const std::string& name : names_)
+        openings_.push_back(VoiceOpening(name));
 }
 
-const std::string& SsmlWriter::Opening(Voice voice, std::string_view language)
+const std::string& SsmlWriter::Opening(std::size_t voice, std::string_view language)
 {
     if (language.empty())
-        return voice == Voice::Speech ? speechOpening_ : authorOpening_;
-    std::string key = (voice == Voice::Speech ? "s:" : "a:") + std::string(language);
+        return openings_[voice];
+    std::string key = std::to_string(voice) + ':' + std::string(language);
     for (const auto& [known, opening] : foreignOpenings_) {
         if (known == key)
             return opening;
     }
-    const std::string& name = voice == Voice::Speech ? speechName_ : authorName_;
-    foreignOpenings_.emplace_back(std::move(key), VoiceOpening(ForeignVoiceName(name, language), language));
+    foreignOpenings_.emplace_back(std::move(key), VoiceOpening(ForeignVoiceName(names_[voice], language), language));
     return foreignOpenings_.back().second;
 }
 

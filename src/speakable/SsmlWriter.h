@@ -6,10 +6,10 @@
 #include "spoken/SpokenText.h"
 
 #include <span>
-#include <utility>
-#include <vector>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace sermora {
 
@@ -32,8 +32,9 @@ namespace sermora {
 // preference.
 class SsmlWriter {
 public:
-    // The voice names are UTF-8; raises EConvertError for one that is not.
-    SsmlWriter(std::string_view authorVoice, std::string_view speechVoice, SpokenOptions spoken = {});
+    // The voice names are UTF-8: the author voice and the speech voices in the order of
+    // SpeakerVoice, the speech voice at least. Raises EConvertError for one that is not.
+    SsmlWriter(std::string_view authorVoice, std::span<const std::string> speechVoices, SpokenOptions spoken = {});
 
     // The lines before the body: the XML declaration and the opening speak element.
     static std::span<const std::string_view> Head();
@@ -50,15 +51,13 @@ private:
     class LineWriter;
 
     // The opening of the voice element of `voice` in `language` ("" the text's own).
-    const std::string& Opening(Voice voice, std::string_view language);
+    const std::string& Opening(std::size_t voice, std::string_view language);
 
     TextEncoder utf8_;
-    std::string authorName_;
-    std::string speechName_;
-    std::string authorOpening_;
-    std::string speechOpening_;
-    std::vector<std::pair<std::string, std::string>> foreignOpenings_; // by voice and language: "a:fr"
-    Voice voice_ = Voice::Author; // the voice in which the next line begins
+    std::vector<std::string> names_;    // of the voices, by VoiceNumber
+    std::vector<std::string> openings_; // of their voice elements in the text's own language
+    std::vector<std::pair<std::string, std::string>> foreignOpenings_; // by voice and language: "1:fr"
+    std::size_t voice_ = 0; // the voice in which the next line begins
     bool phonemeInput_;
     SpokenText spoken_;
     SwitchedLine line_;

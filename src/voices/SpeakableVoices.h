@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace sermora {
 
@@ -13,5 +14,10 @@ namespace sermora {
 // and the command line write the same bytes for the same choices.
 SpeakableOptions SpeakableOptionsFor(DialogueMode mode, OutputFormat format, std::optional<TextEncoding> outputEncoding,
                                      std::string_view authorVoice, std::string_view speechVoice);
+
+// Gives the speakers of a book mode run their voices, named as the voice lists name them (UTF-8;
+// empty: not given) and written into `options` as its format names them.
+void AddSpeakerVoices(SpeakableOptions& options, std::string_view maleVoice, std::string_view femaleVoice,
+                      std::vector<CharacterVoice> characterVoices);
 
 } // namespace sermora
