@@ -7,6 +7,7 @@
 #include "app/BusyCursor.h"
 #include "app/ComboBoxVoiceList.h"
 #include "app/ErrorBox.h"
+#include "app/RussianPlural.h"
 #include "app/SaveFileType.h"
 #include "app/SaveQuestion.h"
 #include "app/SoundProgress.h"
@@ -28,10 +29,28 @@
 #include <QLabel>
 #include <QMessageBox>
 
+#include <atomic>
 
 namespace sermora {
 
 namespace {
+
+// "21 глава".
+QString ChaptersText(int count)
+{
+    return QString::number(count) + QLatin1Char(' ')
+           + RussianPlural(count, QStringLiteral("глава"), QStringLiteral("главы"), QStringLiteral("глав"));
+}
+
+// What a cancelled render of one file per chapter leaves in `folder`: chapters 1 to `done`.
+QString CancelledChaptersText(int done, const QString& folder)
+{
+    if (done == 0)
+        return QStringLiteral("Отменено: ни одна глава не готова");
+    if (done == 1)
+        return QStringLiteral("Отменено: готова глава 1 в ") + folder;
+    return QStringLiteral("Отменено: готовы главы 1–%1 в ").arg(done) + folder;
+}
 
 std::string LocalFileName(const QString& fileName)
 {
@@ -89,6 +108,7 @@ TMForm::TMForm(Sermora& program, ISpeechVoice& speechVoice, FileDialogs& fileDia
                   {QStringLiteral("Книги (*.txt *.fb2 *.fb2.zip *.epub)"), QStringLiteral("Все файлы (*)")}),
       SaveDialog1(fileDialogs, FileDialog::Purpose::Save, QString(), SaveFileTypes()),
       SoundDialog1(fileDialogs, FileDialog::Purpose::Save, QStringLiteral("Сохранить аудио"), SoundFileTypes()),
+      SoundFolderDialog1(fileDialogs, FileDialog::Purpose::Folder, QStringLiteral("Папка для глав аудиокниги"), {}),
       program_(program),
       errorBox_(errorBox),
       saveQuestion_(saveQuestion),
@@ -248,29 +268,56 @@ void TMForm::SaveSoundClick()
         // without them nothing is asked.
         const Processing processing = processed_ ? *processed_ : ChosenProcessing();
         SoundSaveDialog layout(this);
-        if (layout.exec() != QDialog::Accepted || !SoundDialog1.Execute(this))
+        layout.SelectFileType(SoundDialog1.SelectedFileType());
+        if (layout.exec() != QDialog::Accepted)
             return;
-        const SoundTarget target =
-            SoundTargetOf(SoundDialog1.FileName(), SoundDialog1.SelectedFileType(), layout.SplitChapters());
-        RememberFolderOf(target.path);
+        const std::optional<SoundTarget> target = AskSoundTarget(layout);
+        if (!target)
+            return;
+        RememberFolderOf(target->path);
         const SpeakableOptions speakable = SpeakableOptionsFor(processing.mode, OutputFormat::Ssml, std::nullopt,
                                                                processing.authorVoice, processing.speechVoice);
-        const SoundOptions sound{target.format, layout.SplitChapters(), 0,
+        const SoundOptions sound{target->format, layout.SplitChapters(), 0,
                                  SoundBookInfo(bookInfo_, QFileInfo(documentFile_).completeBaseName().toStdString()),
-                                 true};
+                                 SoundFormatHasBitrate(target->format) ? layout.Bitrate() : 0, true};
         DecodedText text = *program_.TextLines;
-        const std::string path = LocalFileName(target.path);
+        const std::string path = LocalFileName(target->path);
+        // Chapter files are handed over in order: those counted are chapters 1 to chaptersDone.
+        std::atomic<int> chaptersDone = 0;
         try {
             RunWithSoundProgress(this, [&](const RenderControl& control) {
+                RenderControl counted = control;
+                counted.jobDone = [&](std::size_t) { ++chaptersDone; };
                 EspeakEngine engine;
-                SaveSound(text, speakable, engine, sound, path, control);
+                SaveSound(text, speakable, engine, sound, path, counted);
             });
         } catch (const ESoundCancelled&) {
-            statusBar()->showMessage(QStringLiteral("Запись аудио отменена"));
+            statusBar()->showMessage(layout.SplitChapters() ? CancelledChaptersText(chaptersDone, target->path)
+                                                            : QStringLiteral("Отменено: файл не записан"));
             return;
         }
-        statusBar()->showMessage(QStringLiteral("Сохранено: ") + target.path);
+        statusBar()->showMessage(QStringLiteral("Готово: ")
+                                 + (layout.SplitChapters() ? ChaptersText(chaptersDone) + QStringLiteral(" в ")
+                                                           : QString())
+                                 + target->path);
     });
+}
+
+// One file asks for its name, the book's own offered with the suffix of the format chosen; one
+// file per chapter asks for the folder, the book's name offered.
+std::optional<SoundTarget> TMForm::AskSoundTarget(const SoundSaveDialog& layout)
+{
+    if (layout.SplitChapters()) {
+        SoundFolderDialog1.Offer(documentFile_.isEmpty() ? QString() : BookNameWithoutSuffix(documentFile_));
+        if (!SoundFolderDialog1.Execute(this))
+            return std::nullopt;
+        return SoundTarget{SoundFolderDialog1.FileName(), SoundFormatOfType(layout.FileType())};
+    }
+    SoundDialog1.SelectFileType(layout.FileType());
+    SoundDialog1.Offer(documentFile_.isEmpty() ? QString() : SaveNameOfBook(documentFile_, layout.FileType()));
+    if (!SoundDialog1.Execute(this))
+        return std::nullopt;
+    return SoundTargetOf(SoundDialog1.FileName(), SoundDialog1.SelectedFileType(), false);
 }
 
 bool TMForm::MayDropWork()
@@ -379,6 +426,7 @@ void TMForm::ApplyChoices(const WindowChoices& choices)
     OpenDialog1.SetFolder(choices.folder);
     SaveDialog1.SetFolder(choices.folder);
     SoundDialog1.SetFolder(choices.folder);
+    SoundFolderDialog1.SetFolder(choices.folder);
 }
 
 void TMForm::RememberChoices() const
@@ -393,6 +441,7 @@ void TMForm::RememberFolderOf(const QString& fileName)
     OpenDialog1.SetFolder(folder);
     SaveDialog1.SetFolder(folder);
     SoundDialog1.SetFolder(folder);
+    SoundFolderDialog1.SetFolder(folder);
     RememberChoices();
 }
 

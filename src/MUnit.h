@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/FileDialog.h"
+#include "app/SaveFileType.h"
 #include "app/VoicePreviewRunner.h"
 #include "document/TStringList.h"
 #include "speakable/SpeakableText.h"
@@ -83,6 +84,8 @@ private:
     // The commands that need a document are enabled while there is one.
     void EnableDocumentCommands();
     void ShowDocumentStatus();
+    // Where the sound goes, asked in the file or folder dialog that the layout chosen needs.
+    std::optional<SoundTarget> AskSoundTarget(const class SoundSaveDialog& layout);
 
     std::unique_ptr<Ui::TMForm> ui;
 
@@ -91,6 +94,7 @@ private:
     FileDialog OpenDialog1;
     FileDialog SaveDialog1;
     FileDialog SoundDialog1;
+    FileDialog SoundFolderDialog1;
 
     // The document's name lists, none until the first load; every load gives fresh empty ones.
     std::unique_ptr<TStringList> MaleNames;

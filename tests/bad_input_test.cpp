@@ -737,7 +737,7 @@ std::string CutShortBook(int paragraphs)
 
 // ---- Sound and the targets of a save ------------------------------------------------------
 
-const std::vector<std::string> kSoundFormats{"wav", "flac", "ogg", "opus", "mp3"};
+const std::vector<std::string> kSoundFormats{"wav", "flac", "ogg", "opus", "mp3", "m4b"};
 
 // "Ogg" for "ogg", in the names of the rows.
 std::string Capitalized(std::string name)
@@ -810,11 +810,13 @@ std::string CannotWrite(const std::string& path, const std::string& reason)
     return "Cannot write \"" + path + "\": " + reason + ".";
 }
 
-// A WAV file's header is written last: a stream cannot take it.
-std::string WavRefused(const std::string& path)
+// A WAV file's header is written last, an M4B file's index points back into it: a stream
+// cannot take them.
+std::string StreamRefused(const std::string& format, const std::string& path)
 {
-    return "Cannot write wav sound to \"" + path
-           + "\": it is a stream, and the header of a wav file is completed after its sound.";
+    return "Cannot write " + format + " sound to \"" + path + "\": it is a stream, and "
+           + (format == "m4b" ? "an m4b file is an MP4 file, whose index is written after its sound and points back into it."
+                              : "the header of a " + format + " file is completed after its sound.");
 }
 
 std::string AnotherSave(const std::string& path)
@@ -1360,7 +1362,7 @@ std::vector<BadInput> SoundRows()
     for (const std::string& format : kSoundFormats) {
         const std::string F = Capitalized(format);
         const std::string file = "book." + format;
-        const bool streams = format != "wav";
+        const bool streams = format != "wav" && format != "m4b";
         add("SoundOnAFullDisk" + F,
             [=](const TempFolder& folder) {
                 const auto disk = std::make_shared<test::TmpfsMount>(folder / "disk", "size=128k");
@@ -1387,7 +1389,7 @@ std::vector<BadInput> SoundRows()
             },
             [=](const TempFolder& folder) {
                 const std::string device = folder / ("full." + format);
-                return Failure(streams ? CannotWrite(device, "No space left on device") : WavRefused(device));
+                return Failure(streams ? CannotWrite(device, "No space left on device") : StreamRefused(format, device));
             },
             both);
         add("SoundToANullDevice" + F,
@@ -1396,7 +1398,7 @@ std::vector<BadInput> SoundRows()
                 return SoundOfBook(folder, format, folder / ("null." + format));
             },
             [=](const TempFolder& folder) {
-                return streams ? Saved({}) : Failure(WavRefused(folder / ("null." + format)));
+                return streams ? Saved({}) : Failure(StreamRefused(format, folder / ("null." + format)));
             },
             both);
         add("SoundToAFifo" + F,
@@ -1409,7 +1411,7 @@ std::vector<BadInput> SoundRows()
             },
             [=](const TempFolder& folder) {
                 if (!streams)
-                    return Failure(WavRefused(folder / ("pipe." + format)));
+                    return Failure(StreamRefused(format, folder / ("pipe." + format)));
                 Outcome outcome = Saved({});
                 outcome.streamed = RenderedSound(format, Rendering::ToPipe);
                 return outcome;
@@ -1434,7 +1436,7 @@ std::vector<BadInput> SoundRows()
             },
             [=](const TempFolder&) {
                 return Failure(streams ? CannotWrite("/dev/stdout", "No space left on device")
-                                       : WavRefused("/dev/stdout"));
+                                       : StreamRefused(format, "/dev/stdout"));
             },
             {Way::Cli});
         // One chapter at a time, so that the first chapter is the one that fails.

@@ -124,6 +124,14 @@ struct TitledChaptersCase {
     std::vector<ExpectedChapter> chapters;
 };
 
+BookInfo BookOf(std::string title, std::string author)
+{
+    BookInfo book;
+    book.title = std::move(title);
+    book.author = std::move(author);
+    return book;
+}
+
 class TitledChaptersTest : public ::testing::TestWithParam<TitledChaptersCase> {};
 
 TEST_P(TitledChaptersTest, NamesEachChapterByItsOwnHeading)
@@ -134,21 +142,21 @@ TEST_P(TitledChaptersTest, NamesEachChapterByItsOwnHeading)
 
 const TitledChaptersCase kTitledCases[] = {
     {"BookTitleIsLeftOutOfTheFirstName",
-     {"Записки юного врача", "Михаил Афанасьевич Булгаков"},
+     BookOf("Записки юного врача", "Михаил Афанасьевич Булгаков"),
      {"#Михаил Булгаков", "#Записки юного врача", "#Полотенце с петухом", "Текст.", "#Крещение поворотом",
       "Текст."},
      {{0, 4, "Полотенце с петухом"}, {4, 6, "Крещение поворотом"}}},
     {"TitleAndEpigraphJoinTheFirstChapter",
-     {"Дуэль", "Антон Павлович Чехов"},
+     BookOf("Дуэль", "Антон Павлович Чехов"),
      {"#Антон Чехов", "#ДУЭЛЬ", "Эпиграф в одну строку.", "#I", "Текст.", "#II", "Текст."},
      {{0, 5, "I"}, {5, 7, "II"}}},
-    {"BookTitleNamesAChapterWithoutHeading", {"Дуэль", ""}, {"#Дуэль", "Текст.", "Ещё текст."}, {{0, 3, "Дуэль"}}},
+    {"BookTitleNamesAChapterWithoutHeading", BookOf("Дуэль", ""), {"#Дуэль", "Текст.", "Ещё текст."}, {{0, 3, "Дуэль"}}},
     {"HeadingOfTheTitleWordsLaterIsAChapterName",
-     {"Дуэль", ""},
+     BookOf("Дуэль", ""),
      {"#Дуэль", "#I", "Текст.", "#Дуэль", "Текст."},
      {{0, 3, "I"}, {3, 5, "Дуэль"}}},
     {"OtherHeadingsStayInTheName",
-     {"Война и мир", "Лев Толстой"},
+     BookOf("Война и мир", "Лев Толстой"),
      {"#Война и мир", "#Том первый", "#I", "Текст.", "#II", "Текст."},
      {{0, 4, "Том первый. I"}, {4, 6, "II"}}},
 };

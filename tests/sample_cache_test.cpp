@@ -32,7 +32,7 @@ std::vector<std::int16_t> Samples(std::size_t count)
 void Keep(const std::string& path, const std::string& key, const std::vector<std::int16_t>& samples,
           SoundFormat format = SoundFormat::Flac, int rate = kRate)
 {
-    WriteSoundFile(path, format, rate, WithRenderKey({}, key), [&](const SampleSink& sink) { sink(samples); });
+    WriteSoundFile(path, format, rate, WithRenderKey({}, key), 0, [&](SoundWriter& writer) { writer.Write(samples); });
 }
 
 const std::string kKey = RenderKey().Add("документ").Hex();
@@ -44,7 +44,7 @@ TEST(ReadKeptSamples, GivesTheSamplesKept)
     const std::vector<std::int16_t> samples = Samples(100000);
     Keep(path, kKey, samples);
     EXPECT_EQ(ReadKeptSamples(path, kKey, kRate), samples);
-    EXPECT_TRUE(SoundFileHasKey(path, kKey));
+    EXPECT_TRUE(SoundFileHasKey(path, SoundFormat::Flac, kKey));
 }
 
 // What a kept file may have come to: each is passed over, never read as samples.
@@ -84,7 +84,7 @@ const DamagedCase kDamagedCases[] = {
     {"ByteChangedInTheSound", [](const std::string& path) { FlipByteAt(path, 0.6); }},
     {"NotSound", [](const std::string& path) { test::WriteBytes(path, std::string(5000, 'x')); }},
     {"OtherKey", [](const std::string& path) { Keep(path, RenderKey().Add("другой").Hex(), Samples(100000)); }},
-    {"NoKey", [](const std::string& path) { WriteSoundFile(path, SoundFormat::Flac, kRate, {}, [](auto&) {}); }},
+    {"NoKey", [](const std::string& path) { WriteSoundFile(path, SoundFormat::Flac, kRate, {}, 0, [](auto&) {}); }},
     {"OtherRate", [](const std::string& path) { Keep(path, kKey, Samples(100000), SoundFormat::Flac, 16000); }},
     {"OtherFormat", [](const std::string& path) { Keep(path, kKey, Samples(100000), SoundFormat::Wav); }},
     {"Folder", [](const std::string& path) { fs::remove(path), fs::create_directory(path); }},

@@ -238,6 +238,18 @@ TEST_F(SoundResumeTest, ChangedChapterAloneIsRenderedAgain)
     EXPECT_EQ(Run({"--format=flac", "--split=chapters"}, "out").err, KeptNote(0));
     EXPECT_EQ(Run({"--format=flac", "--split=chapters"}, "out").err, KeptNote(kChapters));
     EXPECT_EQ(Run({"--format=flac", "--split=chapters", "--no-resume"}, "out").err, KeptNote(0));
+    EXPECT_EQ(Run({"--format=flac", "--split=chapters"}, "out").err, KeptNote(kChapters));
+}
+
+// Each format keeps the key where its own reader finds it again; another bitrate is another file.
+TEST_F(SoundResumeTest, EveryFormatKeepsItsKey)
+{
+    for (const std::string format : {"wav", "flac", "ogg", "opus", "mp3", "m4b"}) {
+        const std::vector<std::string> args{"--format=" + format, "--split=chapters"};
+        EXPECT_EQ(Run(args, format).err, KeptNote(0)) << format;
+        EXPECT_EQ(Run(args, format).err, KeptNote(kChapters)) << format;
+    }
+    EXPECT_EQ(Run({"--format=mp3", "--split=chapters", "--bitrate=96"}, "mp3").err, KeptNote(0));
 }
 
 // A one-file render killed once some chapters' samples were kept, and one stopped by a full

@@ -3,6 +3,9 @@
 #include "audio/RenderKey.h"
 #include "document/FileDescriptor.h"
 
+extern "C" {
+#include <libavformat/avformat.h>
+}
 #include <fcntl.h>
 #include <sndfile.h>
 #include <sys/stat.h>
@@ -35,20 +38,70 @@ FileDescriptor OpenRegular(const std::string& path, off_t limit)
     return fd;
 }
 
-bool CommentIs(SNDFILE* file, std::string_view key)
+// Whether a tag's text holds `key`: the key's tag itself, or a comment of the program's own tags,
+// a "name=value" line each, where a format holds no tags of free names.
+bool HoldsKey(std::string_view text, std::string_view key, bool ownTag)
+{
+    if (ownTag)
+        return text == key;
+    const std::string line = std::string(kRenderKeyTag) + "=" + std::string(key);
+    for (std::size_t at = 0; at <= text.size();) {
+        const std::size_t end = std::min(text.find('\n', at), text.size());
+        if (text.substr(at, end - at) == line)
+            return true;
+        at = end + 1;
+    }
+    return false;
+}
+
+bool CommentHoldsKey(SNDFILE* file, std::string_view key)
 {
     const char* comment = sf_get_string(file, SF_STR_COMMENT);
-    return comment != nullptr && comment == RenderKeyComment(key);
+    return comment != nullptr && HoldsKey(comment, key, false);
+}
+
+bool DictionaryHoldsKey(const AVDictionary* tags, std::string_view key)
+{
+    const AVDictionaryEntry* own = av_dict_get(tags, kRenderKeyTag, nullptr, 0);
+    const AVDictionaryEntry* comment = av_dict_get(tags, "comment", nullptr, 0);
+    return (own != nullptr && HoldsKey(own->value, key, true)) || (comment != nullptr && HoldsKey(comment->value, key, false));
+}
+
+struct InputCloser {
+    void operator()(AVFormatContext* input) const noexcept { avformat_close_input(&input); }
+};
+
+// The file's tags as FFmpeg's demuxers read them, the file's own and its streams'.
+bool AvFileHoldsKey(const std::string& path, std::string_view key)
+{
+    if (!OpenRegular(path, std::numeric_limits<off_t>::max()).IsOpen())
+        return false;
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    AVFormatContext* opened = nullptr;
+    const int status = avformat_open_input(&opened, ("file:" + path).c_str(), nullptr, &options);
+    av_dict_free(&options);
+    if (status < 0)
+        return false;
+    const std::unique_ptr<AVFormatContext, InputCloser> input(opened);
+    if (DictionaryHoldsKey(input->metadata, key))
+        return true;
+    for (unsigned i = 0; i < input->nb_streams; ++i)
+        if (DictionaryHoldsKey(input->streams[i]->metadata, key))
+            return true;
+    return false;
 }
 
 } // namespace
 
-bool SoundFileHasKey(const std::string& path, std::string_view key)
+bool SoundFileHasKey(const std::string& path, SoundFormat format, std::string_view key)
 {
+    if (format != SoundFormat::Wav && format != SoundFormat::Flac)
+        return AvFileHoldsKey(path, key);
     const FileDescriptor fd = OpenRegular(path, std::numeric_limits<off_t>::max());
     SF_INFO info{};
     const SndfileHandle file(fd.IsOpen() ? sf_open_fd(fd.Get(), SFM_READ, &info, SF_FALSE) : nullptr);
-    return file && CommentIs(file.get(), key);
+    return file && CommentHoldsKey(file.get(), key);
 }
 
 std::optional<std::vector<std::int16_t>> ReadKeptSamples(const std::string& path, std::string_view key, int rate)
@@ -57,7 +110,7 @@ std::optional<std::vector<std::int16_t>> ReadKeptSamples(const std::string& path
     SF_INFO info{};
     const SndfileHandle file(fd.IsOpen() ? sf_open_fd(fd.Get(), SFM_READ, &info, SF_FALSE) : nullptr);
     if (!file || info.format != (SF_FORMAT_FLAC | SF_FORMAT_PCM_16) || info.channels != 1 || info.samplerate != rate
-        || info.frames < 0 || info.frames > kMaxKeptFrames || !CommentIs(file.get(), key))
+        || info.frames < 0 || info.frames > kMaxKeptFrames || !CommentHoldsKey(file.get(), key))
         return std::nullopt;
     std::vector<std::int16_t> samples(static_cast<std::size_t>(info.frames));
     std::int16_t beyond = 0;

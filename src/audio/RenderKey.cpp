@@ -56,28 +56,24 @@ std::string SamplesKey(const SpeechEngine& engine, const std::vector<std::string
     return key.Hex();
 }
 
-std::string SoundFileKey(std::string_view samplesKey, SoundFormat format, const SoundTags& tags)
+std::string SoundFileKey(std::string_view samplesKey, const JobSoundFile& file)
 {
+    const SoundTags& tags = file.tags;
     RenderKey key;
-    key.Add(samplesKey).Add(SoundFormatName(format)).Add(SoundWriterIdentity(format));
+    key.Add(samplesKey).Add(SoundFormatName(file.format)).Add(SoundWriterIdentity(file.format)).Add(file.bitrate);
     key.Add(tags.title).Add(tags.artist).Add(tags.track).Add(tags.album).Add(tags.year).Add(tags.cover);
     key.Add(static_cast<std::int64_t>(tags.chapters.size()));
     for (const SoundChapter& chapter : tags.chapters)
         key.Add(static_cast<std::int64_t>(chapter.start)).Add(chapter.title);
     for (const auto& [name, value] : tags.extra)
-        if (name != "comment")
+        if (name != kRenderKeyTag)
             key.Add(name).Add(value);
     return key.Hex();
 }
 
-std::string RenderKeyComment(std::string_view key)
-{
-    return "sermora-render " + std::string(key);
-}
-
 SoundTags WithRenderKey(SoundTags tags, std::string_view key)
 {
-    tags.extra["comment"] = RenderKeyComment(key);
+    tags.extra[kRenderKeyTag] = std::string(key);
     return tags;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "audio/SoundWriter.h"
+#include "audio/SoundWorkers.h"
 #include "audio/SpeechEngine.h"
 
 #include <nettle/sha2.h>
@@ -32,14 +32,14 @@ private:
 // The key of the samples `engine` renders from the SSML `documents`, one after another.
 std::string SamplesKey(const SpeechEngine& engine, const std::vector<std::string>& documents);
 
-// The key of a sound file of those samples in `format` with `tags` (the comment, which holds the
-// key, aside).
-std::string SoundFileKey(std::string_view samplesKey, SoundFormat format, const SoundTags& tags);
+// The key of `file` made of those samples: its format, encoder, bitrate and tags (the key's own
+// tag aside).
+std::string SoundFileKey(std::string_view samplesKey, const JobSoundFile& file);
 
-// The comment a sound file made by this program carries: its key, told from other comments.
-std::string RenderKeyComment(std::string_view key);
+// The tag of the program's own (SoundTags::extra) that holds a file's key.
+inline constexpr const char* kRenderKeyTag = "sermora-render";
 
-// `tags` with the comment of `key`, in the free tag that every format writes as its comment.
+// `tags` with `key` in its tag.
 SoundTags WithRenderKey(SoundTags tags, std::string_view key);
 
 } // namespace sermora

@@ -74,6 +74,17 @@ void MakeFolder(const std::string& folder)
         throw CreateError(folder, ENOTDIR);
 }
 
+SoundTags BookTags(const BookInfo& book)
+{
+    SoundTags tags;
+    tags.title = book.title;
+    tags.artist = book.author;
+    tags.album = book.title;
+    tags.year = book.year;
+    tags.cover = book.cover;
+    return tags;
+}
+
 std::string KeptNote(std::size_t chapters, std::size_t kept)
 {
     return std::to_string(chapters) + (chapters == 1 ? " chapter: " : " chapters: ") + std::to_string(kept)
@@ -91,19 +102,17 @@ void SaveChapterFiles(SpeechEngine& engine, const std::vector<std::string>& body
     for (std::size_t i = 0; i < chapters.size(); ++i) {
         const Chapter& chapter = chapters[i];
         const int number = static_cast<int>(i + 1);
-        SoundTags tags;
+        SoundTags tags = BookTags(options.book);
         tags.title = chapter.title;
-        tags.artist = options.book.author;
         tags.track = number;
-        tags.album = options.book.title;
         JobSoundFile file{folder + "/"
                               + ChapterFileName(number, static_cast<int>(chapters.size()), chapter.title,
                                                 SoundFormatName(options.format)),
-                          options.format, std::move(tags)};
+                          options.format, std::move(tags), options.bitrate};
         std::vector<std::string> documents =
             DocumentsOf(body, static_cast<std::size_t>(chapter.first), static_cast<std::size_t>(chapter.end));
-        const std::string key = SoundFileKey(SamplesKey(engine, documents), file.format, file.tags);
-        if (options.resume && SoundFileHasKey(file.path, key))
+        const std::string key = SoundFileKey(SamplesKey(engine, documents), file);
+        if (options.resume && SoundFileHasKey(file.path, file.format, key))
             continue;
         file.tags = WithRenderKey(std::move(file.tags), key);
         jobs.push_back({std::move(documents), std::move(file), std::nullopt});
@@ -113,36 +122,53 @@ void SaveChapterFiles(SpeechEngine& engine, const std::vector<std::string>& body
     RenderInWorkers(engine, jobs, workers, {}, control);
 }
 
-// The jobs of one file: the documents of each chapter, each job kept in `cacheFolder` unless it
-// is empty. `chapterOf` gets each job's chapter.
-std::vector<SoundJob> StreamedJobs(const SpeechEngine& engine, const std::vector<std::string>& body,
-                                   const std::vector<Chapter>& chapters, const SoundOptions& options,
-                                   const std::string& cacheFolder, std::vector<std::size_t>& chapterOf)
-{
+// The jobs of one file of the whole book, a document each, each kept in `cacheFolder` unless it
+// is empty, and the first job of each chapter.
+struct StreamedBook {
     std::vector<SoundJob> jobs;
-    for (std::size_t i = 0; i < chapters.size(); ++i) {
+    std::vector<std::size_t> chapterJobs;
+};
+
+StreamedBook StreamedJobs(const SpeechEngine& engine, const std::vector<std::string>& body,
+                          const std::vector<Chapter>& chapters, const SoundOptions& options,
+                          const std::string& cacheFolder)
+{
+    StreamedBook book;
+    for (const Chapter& chapter : chapters) {
+        book.chapterJobs.push_back(book.jobs.size());
         for (std::string& document :
-             DocumentsOf(body, static_cast<std::size_t>(chapters[i].first), static_cast<std::size_t>(chapters[i].end))) {
+             DocumentsOf(body, static_cast<std::size_t>(chapter.first), static_cast<std::size_t>(chapter.end))) {
             SoundJob job{{std::move(document)}, std::nullopt, std::nullopt};
             if (!cacheFolder.empty()) {
                 const std::string key = SamplesKey(engine, job.documents);
                 job.keep = JobKeep{KeptSamplesPath(cacheFolder, key), key, options.resume, kSampleCacheLimit};
             }
-            jobs.push_back(std::move(job));
-            chapterOf.push_back(i);
+            book.jobs.push_back(std::move(job));
         }
     }
-    return jobs;
+    return book;
+}
+
+// A mark for each chapter of a book that has several; one without a heading is called by its
+// number.
+std::vector<SoundChapter> ChapterMarks(const std::vector<Chapter>& chapters)
+{
+    std::vector<SoundChapter> marks;
+    for (std::size_t i = 0; chapters.size() > 1 && i < chapters.size(); ++i)
+        marks.push_back({0, chapters[i].title.empty() ? std::to_string(i + 1) : chapters[i].title});
+    return marks;
 }
 
 // The chapters all of whose jobs took kept samples.
-std::size_t KeptChapters(const std::vector<bool>& kept, const std::vector<std::size_t>& chapterOf,
-                         std::size_t chapters)
+std::size_t KeptChapters(const std::vector<bool>& kept, const StreamedBook& book)
 {
-    std::vector<bool> whole(chapters, true);
-    for (std::size_t job = 0; job < kept.size(); ++job)
-        whole[chapterOf[job]] = whole[chapterOf[job]] && kept[job];
-    return static_cast<std::size_t>(std::ranges::count(whole, true));
+    std::size_t chapters = 0;
+    for (std::size_t i = 0; i < book.chapterJobs.size(); ++i) {
+        const std::size_t end = i + 1 < book.chapterJobs.size() ? book.chapterJobs[i + 1] : kept.size();
+        chapters += std::all_of(kept.begin() + static_cast<std::ptrdiff_t>(book.chapterJobs[i]),
+                                kept.begin() + static_cast<std::ptrdiff_t>(end), [](bool job) { return job; });
+    }
+    return chapters;
 }
 
 // The one file of the whole book, its documents' samples kept until it is complete.
@@ -154,21 +180,25 @@ void SaveOneFile(SpeechEngine& engine, const std::vector<std::string>& body, con
         TrimSampleCache(cacheFolder, kSampleCacheLimit);
     else
         cacheFolder.clear(); // rendered as ever, only without resuming
-    std::vector<std::size_t> chapterOf;
-    const std::vector<SoundJob> jobs = StreamedJobs(engine, body, chapters, options, cacheFolder, chapterOf);
-    SoundTags tags;
-    tags.title = options.book.title;
-    tags.artist = options.book.author;
-    tags.album = options.book.title;
+    const StreamedBook book = StreamedJobs(engine, body, chapters, options, cacheFolder);
+    SoundTags tags = BookTags(options.book);
+    tags.chapters = ChapterMarks(chapters);
     std::vector<bool> kept;
-    WriteSoundFile(target, options.format, engine.SampleRate(), tags, [&](const SampleSink& sink) {
-        kept = RenderInWorkers(engine, jobs, workers, sink, control);
+    WriteSoundFile(target, options.format, engine.SampleRate(), tags, options.bitrate, [&](SoundWriter& writer) {
+        RenderControl marking = control;
+        marking.jobDone = [&](std::size_t job) {
+            const auto next = std::ranges::find(book.chapterJobs, job + 1);
+            if (next != book.chapterJobs.end())
+                writer.StartChapter(static_cast<std::size_t>(next - book.chapterJobs.begin()));
+        };
+        kept = RenderInWorkers(engine, book.jobs, workers,
+                               [&](std::span<const std::int16_t> samples) { writer.Write(samples); }, marking);
     });
-    for (const SoundJob& job : jobs)
+    for (const SoundJob& job : book.jobs)
         if (job.keep)
             std::remove(job.keep->path.c_str());
     if (control.note)
-        control.note(KeptNote(chapters.size(), KeptChapters(kept, chapterOf, chapters.size())));
+        control.note(KeptNote(chapters.size(), KeptChapters(kept, book)));
 }
 
 } // namespace

@@ -154,14 +154,14 @@ void RenderAndKeep(SpeechEngine& engine, const SoundJob& job, WorkerPipe& pipe)
     bool rendering = false, rendered = false;
     const SoundTags tags = WithRenderKey({}, job.keep->key);
     try {
-        WriteSoundFile(job.keep->path, SoundFormat::Flac, engine.SampleRate(), tags, [&](const SampleSink& kept) {
+        WriteSoundFile(job.keep->path, SoundFormat::Flac, engine.SampleRate(), tags, 0, [&](SoundWriter& kept) {
             rendering = true;
             bool keeping = true;
             RenderDocuments(engine, job, pipe, [&](std::span<const std::int16_t> block) {
                 toParent(block);
                 try {
                     if (keeping)
-                        kept(block);
+                        kept.Write(block);
                 } catch (const std::exception&) {
                     keeping = false;
                 }
@@ -196,8 +196,11 @@ void RenderAndKeep(SpeechEngine& engine, const SoundJob& job, WorkerPipe& pipe)
     int status = 0;
     try {
         if (job.file) {
-            WriteSoundFile(job.file->path, job.file->format, engine.SampleRate(), job.file->tags,
-                           [&](const SampleSink& sink) { RenderDocuments(engine, job, pipe, sink); });
+            WriteSoundFile(job.file->path, job.file->format, engine.SampleRate(), job.file->tags, job.file->bitrate,
+                           [&](SoundWriter& writer) {
+                               RenderDocuments(engine, job, pipe,
+                                               [&](std::span<const std::int16_t> block) { writer.Write(block); });
+                           });
         } else if (job.keep) {
             if (!SendKeptSamples(job, engine.SampleRate(), pipe))
                 RenderAndKeep(engine, job, pipe);
@@ -441,6 +444,8 @@ private:
                 return;
             kept_[next_] = worker->kept;
             running_.erase(worker);
+            if (control_.jobDone)
+                control_.jobDone(next_);
             ++next_;
         }
     }

@@ -17,6 +17,7 @@ struct JobSoundFile {
     std::string path;
     SoundFormat format = SoundFormat::Wav;
     SoundTags tags;
+    int bitrate = 0; // the writer's (SoundWriter)
 };
 
 // Where a streamed job's samples are kept for a later run (see SampleCache and ReadKeptSamples).
@@ -61,6 +62,7 @@ struct RenderControl {
     std::function<void(const RenderProgress&)> progress; // after each rendered document
     std::function<bool()> cancelled;                     // asked a few times a second
     std::function<void(const std::string&)> note;        // how the rendering differs from what was asked
+    std::function<void(std::size_t)> jobDone;            // the samples of this job have all reached the sink
 };
 
 // Renders the jobs in worker processes, up to `workers` at a time, each a fork with its own copy
