@@ -279,7 +279,9 @@ void TMForm::SaveSoundClick()
                                                                processing.authorVoice, processing.speechVoice);
         const SoundOptions sound{target->format, layout.SplitChapters(), 0,
                                  SoundBookInfo(bookInfo_, QFileInfo(documentFile_).completeBaseName().toStdString()),
-                                 SoundFormatHasBitrate(target->format) ? layout.Bitrate() : 0, true};
+                                 // A suffix typed for another format takes that format's own bitrate.
+                                 target->format == SoundFormatOfType(layout.FileType()) ? layout.Bitrate() : 0,
+                                 true};
         DecodedText text = *program_.TextLines;
         const std::string path = LocalFileName(target->path);
         // Chapter files are handed over in order: those counted are chapters 1 to chaptersDone.

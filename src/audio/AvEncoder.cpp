@@ -154,7 +154,13 @@ void AvEncoder::OpenEncoder(int bitrate)
     codec_->flags |= AV_CODEC_FLAG_BITEXACT;
     if (muxer_->oformat->flags & AVFMT_GLOBALHEADER)
         codec_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    int error = avcodec_open2(codec_, codec, nullptr);
+    // FFmpeg's AAC encoder searches its quantisers at length by default; its fast coder takes
+    // some two thirds of the time, and at speech's 64 kb/s mono it is not heard.
+    AVDictionary* options = nullptr;
+    if (format_ == SoundFormat::M4b)
+        av_dict_set(&options, "aac_coder", "fast", 0);
+    int error = avcodec_open2(codec_, codec, &options);
+    av_dict_free(&options);
     if (error < 0)
         Fail("the encoder refuses " + std::to_string(codec_->bit_rate / 1000) + " kb/s mono at "
                  + std::to_string(fileRate) + " Hz",

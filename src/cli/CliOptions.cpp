@@ -31,13 +31,13 @@ enum OptionCode : int {
     kSpoken,
     kPause,
     kLexicon,
+    kBitrate,
     kMale,
     kFemale,
     kVoiceFor,
     kListNames,
     kNames,
     kNoResume,
-    kBitrate,
 };
 
 constexpr option kLongOptions[] = {
