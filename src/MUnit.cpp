@@ -14,6 +14,8 @@
 #include "app/SoundSaveDialog.h"
 #include "app/Sermora.h"
 #include "app/TextBoxLines.h"
+#include "app/VoiceRunOptions.h"
+#include "app/VoicesDialog.h"
 #include "app/WindowSettings.h"
 #include "audio/EspeakEngine.h"
 #include "audio/SoundBook.h"
@@ -112,7 +114,9 @@ TMForm::TMForm(Sermora& program, ISpeechVoice& speechVoice, FileDialogs& fileDia
       program_(program),
       errorBox_(errorBox),
       saveQuestion_(saveQuestion),
-      documentStatus_(new QLabel(this))
+      documentStatus_(new QLabel(this)),
+      voiceChoices_(ReadVoiceChoices()),
+      voicesDialog_(new VoicesDialog(fileDialogs, errorBox, this))
 {
     ui->setupUi(this);
     documentStatus_->setObjectName(QStringLiteral("documentStatus"));
@@ -134,6 +138,7 @@ TMForm::TMForm(Sermora& program, ISpeechVoice& speechVoice, FileDialogs& fileDia
     connect(ui->ProcessAction, &QAction::triggered, this, &TMForm::BTnameClick);
     connect(ui->QuitAction, &QAction::triggered, this, &QWidget::close);
     connect(ui->AboutAction, &QAction::triggered, this, &TMForm::ShowAbout);
+    connect(ui->VoicesAction, &QAction::triggered, this, &TMForm::VoicesClick);
     connect(ui->ListenAction, &QAction::triggered, this, [this] {
         RunGuarded(errorBox_, [this] {
             ChosenVoice(*ui->ComboBox1, kNoAuthorVoice);
@@ -209,8 +214,9 @@ void TMForm::BTnameClick()
         const BusyCursor busy;
         // Each processing starts from the text as loaded, never from tags of an earlier one.
         DecodedText text = *program_.TextLines;
-        const SpeakableOptions shown = SpeakableOptionsFor(processing.mode, OutputFormat::Sapi, TextEncoding::Utf8,
-                                                           processing.authorVoice, processing.speechVoice);
+        // The lines as a save writes them, in UTF-8 for the text box.
+        SpeakableOptions shown = RunOptions(processing, OutputFormat::Sapi);
+        shown.outputEncoding = TextEncoding::Utf8;
         AppendLinesWhile(*ui->Memo1, [&](const LineReceiver& receiver) {
             bool first = true;
             MakeSpeakable(text, shown, [&](std::string_view line) {
@@ -249,10 +255,7 @@ bool TMForm::SaveDocument()
         // SSML of a text not yet processed is the SSML of the choices made now.
         const Processing processing = processed_ ? *processed_ : ChosenProcessing();
         DecodedText text = *program_.TextLines;
-        SaveSpeakable(text,
-                      SpeakableOptionsFor(processing.mode, target.format, std::nullopt, processing.authorVoice,
-                                          processing.speechVoice),
-                      fileName);
+        SaveSpeakable(text, RunOptions(processing, target.format), fileName);
     }
     unsaved_ = false;
     statusBar()->showMessage(QStringLiteral("Сохранено: ") + target.fileName);
@@ -275,8 +278,7 @@ void TMForm::SaveSoundClick()
         if (!target)
             return;
         RememberFolderOf(target->path);
-        const SpeakableOptions speakable = SpeakableOptionsFor(processing.mode, OutputFormat::Ssml, std::nullopt,
-                                                               processing.authorVoice, processing.speechVoice);
+        const SpeakableOptions speakable = RunOptions(processing, OutputFormat::Ssml);
         const SoundOptions sound{target->format, layout.SplitChapters(), 0,
                                  SoundBookInfo(bookInfo_, QFileInfo(documentFile_).completeBaseName().toStdString()),
                                  // A suffix typed for another format takes that format's own bitrate.
@@ -320,6 +322,20 @@ std::optional<SoundTarget> TMForm::AskSoundTarget(const SoundSaveDialog& layout)
     if (!SoundDialog1.Execute(this))
         return std::nullopt;
     return SoundTargetOf(SoundDialog1.FileName(), SoundDialog1.SelectedFileType(), false);
+}
+
+void TMForm::VoicesClick()
+{
+    RunGuarded(errorBox_, [this] {
+        voicesDialog_->SetChoices(voiceChoices_, QString::fromStdString(SelectedVoiceName(*ui->ComboBox1)),
+                                  QString::fromStdString(SelectedVoiceName(*ui->ComboBox2)),
+                                  *ui->ComboBox1);
+        voicesDialog_->SetFolder(OpenDialog1.Folder());
+        if (voicesDialog_->exec() != QDialog::Accepted)
+            return;
+        voiceChoices_ = voicesDialog_->Choices();
+        WriteVoiceChoices(voiceChoices_);
+    });
 }
 
 bool TMForm::MayDropWork()
@@ -466,6 +482,14 @@ DialogueMode TMForm::ChosenMode() const
 TMForm::Processing TMForm::ChosenProcessing() const
 {
     return {ChosenMode(), ChosenVoice(*ui->ComboBox1, kNoAuthorVoice), ChosenVoice(*ui->ComboBox2, kNoSpeechVoice)};
+}
+
+SpeakableOptions TMForm::RunOptions(const Processing& processing, OutputFormat format) const
+{
+    SpeakableOptions options = SpeakableOptionsFor(processing.mode, format, std::nullopt, processing.authorVoice,
+                                                   processing.speechVoice);
+    ApplyVoiceChoices(voiceChoices_, options);
+    return options;
 }
 
 void TMForm::EnableDocumentCommands()

@@ -2,6 +2,7 @@
 
 #include "app/FileDialog.h"
 #include "app/SaveFileType.h"
+#include "app/VoiceSettings.h"
 #include "app/VoicePreviewRunner.h"
 #include "document/TStringList.h"
 #include "speakable/SpeakableText.h"
@@ -22,6 +23,7 @@ class ErrorBox;
 class ISpeechVoice;
 class SaveQuestion;
 class Sermora;
+class VoicesDialog;
 struct WindowChoices;
 
 namespace Ui {
@@ -51,6 +53,8 @@ public slots:
     void Button3Click();
     // "Сохранить аудио…": the book spoken into one sound file or one per chapter.
     void SaveSoundClick();
+    // "Голоса…": the voices' rates and pitches, the pauses and the lexicon of every run.
+    void VoicesClick();
 
 protected:
     // Asks before processed text that was never saved is dropped; a cancel keeps the window.
@@ -81,6 +85,8 @@ private:
     // The mode and the voices selected now; refuses, naming the list, when one has no voice
     // selected.
     Processing ChosenProcessing() const;
+    // The options of a run of `processing` in `format`, with what the "Голоса…" dialog set.
+    SpeakableOptions RunOptions(const Processing& processing, OutputFormat format) const;
     // The commands that need a document are enabled while there is one.
     void EnableDocumentCommands();
     void ShowDocumentStatus();
@@ -126,6 +132,9 @@ private:
     // the lists hold, so that a list that comes up short or empty loses none.
     QString rememberedAuthorVoice_;
     QString rememberedSpeechVoice_;
+    // What "Голоса…" set, as remembered; its dialog is made once and kept.
+    VoiceChoices voiceChoices_;
+    VoicesDialog* voicesDialog_;
 };
 
 } // namespace sermora

@@ -53,7 +53,7 @@ inline std::string Attribute(xmlNode* node, const char* name, const char* ns = n
 
 // Parses `document`, which must be a speak element of the SSML namespace and version 1.1 whose
 // content is voice elements and breaks, with line breaks and blanks between them; a voice element
-// holds text, sub and phoneme elements and breaks. The body's lines are the lines between the one that opens
+// holds text, sub, phoneme and prosody elements and breaks. The body's lines are the lines between the one that opens
 // speak and the one that closes it.
 inline ParsedSsml ParseSsml(const std::string& document)
 {
@@ -90,8 +90,9 @@ inline ParsedSsml ParseSsml(const std::string& document)
             for (xmlNode* child = node->children; child; child = child->next) {
                 if (IsElement(child, "break"))
                     pauses.back().push_back(Attribute(child, "time"));
-                else if (child->type != XML_TEXT_NODE && !IsElement(child, "sub") && !IsElement(child, "phoneme"))
-                    parsed.error = "a voice element holds more than text, sub, phoneme and break elements";
+                else if (child->type != XML_TEXT_NODE && !IsElement(child, "sub") && !IsElement(child, "phoneme")
+                         && !IsElement(child, "prosody"))
+                    parsed.error = "a voice element holds more than text, sub, phoneme, prosody and break elements";
             }
             lines.back().push_back({Attribute(node, "name"), Content(node)});
         } else if (IsElement(node, "break")) {

@@ -2,6 +2,7 @@
 
 #include "BookFixtures.h"
 #include "EncodedText.h"
+#include "PitchTrack.h"
 #include "ScriptedSsipService.h"
 
 #include "document/CodePage.h"
@@ -569,6 +570,60 @@ INSTANTIATE_TEST_SUITE_P(
                          "sermora-cli: Cannot read lexicon \""}),
     [](const auto& info) { return std::string(info.param.name); });
 
+INSTANTIATE_TEST_SUITE_P(
+    Prosody, SpokenOptionError,
+    ::testing::Values(
+        SpokenOptionCase{"RateNotANumber", {"--rate=fast"}, 2,
+                         "sermora-cli: invalid percentage in 'fast' (use 50 to 250) in --rate\n"},
+        SpokenOptionCase{"RateTooHigh", {"--format=ssml", "--rate=author=300"}, 2,
+                         "sermora-cli: invalid percentage in 'author=300' (use 50 to 250) in --rate\n"},
+        SpokenOptionCase{"PitchTooLow", {"--pitch=speech=20"}, 2,
+                         "sermora-cli: invalid percentage in 'speech=20' (use 50 to 200) in --pitch\n"},
+        SpokenOptionCase{"PitchOfAnUnknownVoice", {"--pitch=narrator=90"}, 2,
+                         "sermora-cli: invalid voice 'narrator' (use PERCENT for every voice, or author, "
+                         "speech, male or female=PERCENT) in --pitch\n"},
+        SpokenOptionCase{"RateGivenTwice", {"--rate=110,author=90,author=80"}, 2,
+                         "sermora-cli: the voice 'author' is given twice in --rate\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CliTest, WritesTheVoicesRatesAndPitchesInSsml)
+{
+    WriteFile(dir_ / "book.txt", "Он вошёл.\n— Привет, — сказал он.\n");
+    const CliRun run = Run(WithVoices({"--format=ssml", "--encoding=auto", "--rate", "150", "--pitch", "speech=120",
+                                       "--rate=author=90", "-o", "book.ssml", "book.txt"}));
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(ReadFile(dir_ / "book.ssml"),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+              "<speak version=\"1.1\" xmlns=\"http://www.w3.org/2001/10/synthesis\" xml:lang=\"ru-RU\">\r\n"
+              "<voice name=\"Author\"><prosody rate=\"90%\">Он вошёл.</prosody></voice><break time=\"600ms\"/>\r\n"
+              "<voice name=\"Speech\"><prosody rate=\"150%\" pitch=\"+20%\">— Привет, </prosody></voice>"
+              "<voice name=\"Author\"><prosody rate=\"90%\">— сказал он.</prosody></voice>\r\n"
+              "</speak>\r\n");
+}
+
+// A rate and a pitch at the voices' own, and any in SAPI tags, which carry neither, change no byte.
+TEST_F(CliTest, RatesAndPitchesOfTheirOwnChangeNothing)
+{
+    WriteFile(dir_ / "book.txt", kDialogue);
+    for (const std::vector<std::string>& format : {std::vector<std::string>{"--format=ssml"},
+                                                    std::vector<std::string>{"--format=sapi", "--spoken"},
+                                                    std::vector<std::string>{}}) {
+        std::vector<std::string> plain = format;
+        plain.push_back("book.txt");
+        std::vector<std::string> atTheirOwn = format;
+        atTheirOwn.insert(atTheirOwn.end(), {"--rate=100", "--pitch=author=100,speech=100", "book.txt"});
+        const CliRun without = Run(WithVoices(plain));
+        const CliRun with = Run(WithVoices(atTheirOwn));
+        EXPECT_EQ(with.status, 0) << with.err;
+        EXPECT_EQ(with.out, without.out);
+        if (format.size() != 1) {
+            std::vector<std::string> changed = format;
+            changed.insert(changed.end(), {"--rate=150", "--pitch=70", "book.txt"});
+            EXPECT_EQ(Run(WithVoices(changed)).out, without.out);
+        }
+    }
+}
+
 // A FictionBook in Windows-1251, zipped, whose title opens with a dash.
 const std::string kZippedBook = sermora::test::ZipBuilder()
                                     .Add("book.fb2", sermora::test::Fb2Of("<section><title><p>— Глава —</p></title>"
@@ -850,6 +905,45 @@ TEST_F(CliTest, SpeaksTheBookIntoASoundFile)
         // Some seconds of speech.
         EXPECT_GT(sound->second, sound->first * 2) << name;
     }
+}
+
+// A recording as libsndfile reads it; empty when it cannot.
+sermora::test::Recording RecordingOf(const fs::path& path)
+{
+    SF_INFO info{};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    if (file == nullptr)
+        return {};
+    sermora::test::Recording recording{info.samplerate, std::vector<std::int16_t>(static_cast<std::size_t>(info.frames))};
+    recording.samples.resize(static_cast<std::size_t>(sf_read_short(file, recording.samples.data(), info.frames)));
+    sf_close(file);
+    return recording;
+}
+
+// The same stretch rendered at other rates and pitches, measured: what the SSML says is heard.
+TEST_F(CliTest, RatesAndPitchesAreHeardInTheSound)
+{
+    WriteFile(dir_ / "book.txt", Text("Вечером в доме было тихо. Только часы на стене отсчитывали минуты.\r\n"));
+    const auto render = [&](std::vector<std::string> options) {
+        options.insert(options.end(), {"--format=wav", "-o", "book.wav", "book.txt"});
+        const CliRun run = Run(WithSoundVoices(options));
+        EXPECT_EQ(run.status, 0) << run.err;
+        return RecordingOf(dir_ / "book.wav");
+    };
+    const sermora::test::Recording usual = render({});
+    const sermora::test::Recording fast = render({"--rate=150"});
+    const sermora::test::Recording high = render({"--pitch=author=150"});
+    const sermora::test::Recording low = render({"--pitch=50"});
+    ASSERT_GT(usual.samples.size(), 22050u);
+
+    // espeak-ng keeps some of its pauses as they are: the speech is not quite a third shorter
+    // (some 23 %).
+    EXPECT_LT(double(fast.samples.size()), 0.85 * double(usual.samples.size()));
+    EXPECT_GT(double(fast.samples.size()), 0.5 * double(usual.samples.size()));
+    const double pitch = sermora::test::MedianPitch(usual);
+    // espeak-ng moves the pitch by less than the percentage asked: some +26 % at 150, -17 % at 50.
+    EXPECT_GT(sermora::test::MedianPitch(high), 1.15 * pitch) << pitch;
+    EXPECT_LT(sermora::test::MedianPitch(low), 0.9 * pitch) << pitch;
 }
 
 TEST_F(CliTest, SplitsTheBookIntoChapterFiles)

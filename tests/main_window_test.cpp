@@ -10,6 +10,7 @@
 #include "app/RussianPlural.h"
 #include "app/SaveFileType.h"
 #include "app/SoundSaveDialog.h"
+#include "app/VoiceSettings.h"
 #include "app/Sermora.h"
 #include "app/WindowSettings.h"
 #include "dialogue/VoiceTags.h"
@@ -19,7 +20,9 @@
 #include "document/TextFile.h"
 
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -34,6 +37,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -284,6 +288,41 @@ QStringList MenuEntries(const QMenu& menu)
                                                      : action->text() + " " + action->shortcut().toString());
     }
     return entries;
+}
+
+// Opens "Голоса…" and runs `steps` on its dialog while it is open, then presses `button` in it.
+void EditVoices(ProgramRun& run, const std::function<void(QDialog&)>& steps,
+                QDialogButtonBox::StandardButton button = QDialogButtonBox::Ok)
+{
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog != nullptr && dialog->objectName() == "VoicesDialog");
+        steps(*dialog);
+        dialog->findChild<QDialogButtonBox*>("buttonBox")->button(button)->click();
+    });
+    run.Trigger("VoicesAction");
+}
+
+template <typename Widget>
+Widget& In(QDialog& dialog, const char* name)
+{
+    auto* widget = dialog.findChild<Widget*>(QString::fromLatin1(name));
+    if (widget == nullptr)
+        qFatal("no control %s", name);
+    return *widget;
+}
+
+// The samples of a sound file, as libsndfile reads them; empty when it cannot.
+std::vector<short> SamplesOf(const QString& path)
+{
+    SF_INFO info{};
+    SNDFILE* sound = sf_open(QFile::encodeName(path).constData(), SFM_READ, &info);
+    if (sound == nullptr)
+        return {};
+    std::vector<short> samples(static_cast<std::size_t>(info.frames * info.channels));
+    samples.resize(static_cast<std::size_t>(sf_read_short(sound, samples.data(), static_cast<sf_count_t>(samples.size()))));
+    sf_close(sound);
+    return samples;
 }
 
 } // namespace
@@ -1300,7 +1339,8 @@ private slots:
         QTest::newRow("Текст") << "menuText" << "Текст"
                                << QStringList{"Обработать Ctrl+R", "-", "Определять автоматически", "Windows-1251",
                                               "UTF-8", "KOI8-R", "-", "Точный", "Как в книге"};
-        QTest::newRow("Голоса") << "menuVoices" << "Голоса" << QStringList{"Прослушать F5", "Остановить Esc"};
+        QTest::newRow("Голоса") << "menuVoices" << "Голоса"
+                                << QStringList{"Прослушать F5", "Остановить Esc", "-", "Голоса…"};
         QTest::newRow("Справка") << "menuHelp" << "Справка" << QStringList{"О программе"};
     }
 
@@ -1626,6 +1666,216 @@ private slots:
         QVERIFY(shownModally);
         QVERIFY(!run.program.NSForm->isVisible());
         QVERIFY(run.errorBox.texts.isEmpty());
+    }
+
+    // ---- the voices dialog -----------------------------------------------------------------
+
+    // What "Голоса…" sets is kept over a restart and goes into every run from the window: the
+    // SSML saved and the sound are sermora-cli's for the same options, and the main window
+    // keeps its layout.
+    void voicesDialogChoicesAreRememberedAndReachEveryRun()
+    {
+        QTemporaryDir books;
+        const QString book = books.filePath(QStringLiteral("book.txt"));
+        WriteBytes(book, SavedBytes(QStringList{"Глава XII"} + kNovel + QStringList{"Это было в 1812 году. ЦСКА."}));
+        const QString lexicon = books.filePath(QStringLiteral("words.txt"));
+        WriteBytes(lexicon, "ЦСКА=цэ эс ка\n");
+        {
+            ProgramRun first;
+            first.speech.names = {"Russian", "Russian+female1"};
+            first.Start();
+            const QRect geometry = first.program.MForm->geometry();
+            first.dialogs.answers.push_back(lexicon);
+            EditVoices(first, [](QDialog& dialog) {
+                QCOMPARE(In<QLabel>(dialog, "AuthorVoiceName").text(), QStringLiteral("Russian"));
+                QCOMPARE(In<QSpinBox>(dialog, "AuthorRate").value(), 100);
+                QCOMPARE(In<QDoubleSpinBox>(dialog, "HeadingPause").value(), 1.2);
+                In<QSpinBox>(dialog, "AuthorRate").setValue(150);
+                In<QSpinBox>(dialog, "SpeechPitch").setValue(120);
+                In<QDoubleSpinBox>(dialog, "ParagraphPause").setValue(0.8);
+                QTest::mouseClick(&In<QPushButton>(dialog, "LexiconChooseButton"), Qt::LeftButton);
+            });
+            QCOMPARE(first.errorBox.texts, QStringList());
+            QCOMPARE(first.dialogs.requests.back().title, QStringLiteral("Словарь произношений"));
+            QCOMPARE(first.program.MForm->geometry(), geometry);
+            QCOMPARE(first.program.MForm->centralWidget()->size(), QSize(464, 327));
+        }
+
+        ProgramRun second;
+        second.speech.names = {"Russian", "Russian+female1"};
+        second.dialogs.answers.push_back(book);
+        second.Start();
+        EditVoices(
+            second,
+            [&](QDialog& dialog) {
+                QCOMPARE(In<QSpinBox>(dialog, "AuthorRate").value(), 150);
+                QCOMPARE(In<QSpinBox>(dialog, "SpeechPitch").value(), 120);
+                QCOMPARE(In<QSpinBox>(dialog, "SpeechRate").value(), 100);
+                QCOMPARE(In<QDoubleSpinBox>(dialog, "ParagraphPause").value(), 0.8);
+                QCOMPARE(In<QLineEdit>(dialog, "LexiconFile").text(), lexicon);
+                In<QSpinBox>(dialog, "SpeechPitch").setValue(50); // cancelled: not kept
+            },
+            QDialogButtonBox::Cancel);
+        second.Control<QComboBox>("ComboBox2").setCurrentIndex(1);
+        second.Click("BTname");
+        second.dialogs.fileTypes = {kSsmlFileType};
+        second.Press("Button2", second.Path("window.ssml"));
+        AnswerSoundLayout(false);
+        second.dialogs.fileTypes = {QStringLiteral("WAV (*.wav)")};
+        second.dialogs.answers.push_back(second.Path("window.wav"));
+        second.Trigger("SaveSoundAction");
+
+        QCOMPARE(second.errorBox.texts, QStringList());
+        const QStringList options = {"--author=Russian", "--speech=Russian+female1", "--rate=author=150",
+                                     "--pitch=speech=120", "--pause=paragraph=0.8", "--lexicon=" + lexicon, book};
+        const QByteArray ssml = ReadBytes(second.Path("window.ssml"));
+        QCOMPARE(ssml, CliOutput(QStringList{"--format=ssml"} + options, second.Path("cli.ssml")));
+        QVERIFY2(ssml.contains("<voice name=\"ru\"><prosody rate=\"150%\">")
+                     && ssml.contains("<voice name=\"ru+f1\"><prosody pitch=\"+20%\">")
+                     && ssml.contains("<break time=\"800ms\"/>") && ssml.contains("<sub alias=\"цэ эс ка\">"),
+                 ssml.constData());
+        CliOutput(QStringList{"--format=wav", "--mode=exact"} + options, second.Path("cli.wav"));
+        const std::vector<short> sound = SamplesOf(second.Path("window.wav"));
+        QVERIFY(sound.size() > 22050);
+        QVERIFY(sound == SamplesOf(second.Path("cli.wav")));
+    }
+
+    // A lexicon the dialog cannot read is refused with the box, whether it is chosen or was
+    // remembered and has gone bad since; a save with it writes nothing.
+    void voicesDialogRefusesABadLexicon()
+    {
+        ProgramRun run;
+        run.dialogs.answers.push_back(run.NovelFile("novel.txt"));
+        run.Start();
+        const QString words = run.Path("words.txt");
+        WriteBytes(words, "замок=замо+к\n");
+        const QString bad = run.Path("bad.txt");
+        WriteBytes(bad, "замок=замо+к\nзамок\n");
+        const QString refusal = QStringLiteral("Словарь произношений не подходит: Cannot read lexicon \"%1\": line 2: "
+                                               "no \"=\" between the word and its pronunciation.")
+                                    .arg(bad);
+
+        run.dialogs.answers = {bad, words};
+        EditVoices(run, [&](QDialog& dialog) {
+            QTest::mouseClick(&In<QPushButton>(dialog, "LexiconChooseButton"), Qt::LeftButton);
+            QCOMPARE(run.errorBox.texts, QStringList{refusal});
+            QCOMPARE(In<QLineEdit>(dialog, "LexiconFile").text(), QString());
+            QTest::mouseClick(&In<QPushButton>(dialog, "LexiconChooseButton"), Qt::LeftButton);
+            QCOMPARE(In<QLineEdit>(dialog, "LexiconFile").text(), words);
+        });
+        QCOMPARE(ReadVoiceChoices().lexicon, words);
+
+        // Gone bad since it was chosen.
+        WriteBytes(words, "замок=замо+к\nзамок\n");
+        run.errorBox.texts.clear();
+        run.dialogs.fileTypes = {kSsmlFileType};
+        run.Press("Button2", run.Path("saved.ssml"));
+        QCOMPARE(run.errorBox.texts, QStringList{QString(refusal).replace(bad, words)});
+        QVERIFY(!QFile::exists(run.Path("saved.ssml")));
+
+        run.errorBox.texts.clear();
+        EditVoices(
+            run,
+            [&](QDialog& dialog) {
+                dialog.findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Ok)->click();
+                QVERIFY(dialog.isVisible());
+                QCOMPARE(run.errorBox.texts.size(), 1);
+                QTest::mouseClick(&In<QPushButton>(dialog, "LexiconClearButton"), Qt::LeftButton);
+            });
+        QCOMPARE(ReadVoiceChoices().lexicon, QString());
+    }
+
+    // The lists of men's and women's voices are the main window's, after an entry for none; in
+    // book mode a man's and a woman's speech goes to their voices, as sermora-cli's --male and
+    // --female give it, each at its own rate, and the choice is kept over a restart even when
+    // the service lists the voice no more.
+    void voicesDialogGivesMenAndWomenTheirVoices()
+    {
+        QTemporaryDir books;
+        const QString book = books.filePath(QStringLiteral("book.txt"));
+        WriteBytes(book, SavedBytes({"Он вошёл.", "— Здравствуй, — сказал он.", "— Привет, — сказала она."}));
+        {
+            ProgramRun first;
+            first.speech.names = {"Russian", "Russian+female1", "Russian+male3"};
+            first.dialogs.answers.push_back(book);
+            first.Start();
+            first.Trigger("BookModeAction");
+            EditVoices(first, [](QDialog& dialog) {
+                QComboBox& male = In<QComboBox>(dialog, "MaleVoice");
+                QCOMPARE(Items(male), (QStringList{"", "Russian", "Russian+female1", "Russian+male3"}));
+                QCOMPARE(male.currentIndex(), 0);
+                QCOMPARE(male.itemData(3, Qt::ToolTipRole).toString(), QStringLiteral("Озвучивается в файл"));
+                male.setCurrentIndex(3);
+                In<QComboBox>(dialog, "FemaleVoice").setCurrentIndex(2);
+                In<QSpinBox>(dialog, "MaleRate").setValue(80);
+            });
+            first.dialogs.fileTypes = {kSsmlFileType};
+            first.Press("Button2", first.Path("window.ssml"));
+
+            QCOMPARE(first.errorBox.texts, QStringList());
+            const QByteArray ssml = ReadBytes(first.Path("window.ssml"));
+            QCOMPARE(ssml, CliOutput({"--author=Russian", "--speech=Russian", "--mode=book", "--male=Russian+male3",
+                                      "--female=Russian+female1", "--rate=male=80", "--format=ssml", book},
+                                     first.Path("cli.ssml")));
+            QVERIFY2(ssml.contains("<voice name=\"ru+m3\"><prosody rate=\"80%\">— Здравствуй, </prosody></voice>")
+                         && ssml.contains("<voice name=\"ru+f1\">— Привет, </voice>"),
+                     ssml.constData());
+        }
+
+        ProgramRun second;
+        second.speech.names = {"Russian", "Russian+female1"};
+        second.Start();
+        EditVoices(
+            second,
+            [](QDialog& dialog) {
+                QComboBox& male = In<QComboBox>(dialog, "MaleVoice");
+                QCOMPARE(male.currentText(), QStringLiteral("Russian+male3"));
+                QCOMPARE(male.itemData(male.currentIndex(), Qt::ToolTipRole).toString(),
+                         QStringLiteral("Нет среди установленных голосов"));
+                QCOMPARE(In<QComboBox>(dialog, "FemaleVoice").currentText(), QStringLiteral("Russian+female1"));
+                In<QComboBox>(dialog, "FemaleVoice").setCurrentIndex(0);
+            });
+        QCOMPARE(ReadVoiceChoices().maleVoice, QStringLiteral("Russian+male3"));
+        QCOMPARE(ReadVoiceChoices().femaleVoice, QString());
+    }
+
+    // A settings file edited to values out of bounds or no numbers leaves the defaults.
+    void voicesDialogTakesNoValueOutOfBoundsFromTheSettings()
+    {
+        {
+            const std::unique_ptr<QSettings> settings = ProgramSettings();
+            settings->setValue(QStringLiteral("rate/author"), 999);
+            settings->setValue(QStringLiteral("rate/speech"), 49);
+            settings->setValue(QStringLiteral("pitch/speech"), QStringLiteral("высоко"));
+            settings->setValue(QStringLiteral("pitch/author"), 180);
+            settings->setValue(QStringLiteral("pauses/heading"), -5);
+            settings->setValue(QStringLiteral("pauses/chapter"), 10001);
+            settings->setValue(QStringLiteral("pauses/scene"), 250);
+        }
+
+        const VoiceChoices choices = ReadVoiceChoices();
+
+        QCOMPARE(choices.prosody.author, (Prosody{100, 180}));
+        QCOMPARE(choices.prosody.speech, Prosody{});
+        QCOMPARE(choices.pauses.heading, Pauses{}.heading);
+        QCOMPARE(choices.pauses.chapterEnd, Pauses{}.chapterEnd);
+        QCOMPARE(choices.pauses.sceneBreak, 250);
+    }
+
+    void voicesDialogPicture()
+    {
+        ProgramRun run;
+        run.speech.names = {"Russian", "Russian+female1", "Russian+male3"};
+        run.Start();
+        run.Control<QComboBox>("ComboBox2").setCurrentIndex(1);
+        EditVoices(
+            run,
+            [](QDialog& dialog) {
+                In<QSpinBox>(dialog, "SpeechRate").setValue(110);
+                In<QLineEdit>(dialog, "LexiconFile").setText(QStringLiteral("/home/reader/words.txt"));
+                SavePicture(dialog.grab(), QStringLiteral("voices-dialog"));
+            },
+            QDialogButtonBox::Cancel);
     }
 
     // ---- layout ----------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include "dialogue/BookCharacters.h"
 #include "document/CodePage.h"
+#include "speakable/ProsodyList.h"
 #include "spoken/PauseList.h"
 
 #include <getopt.h>
@@ -32,6 +33,8 @@ enum OptionCode : int {
     kPause,
     kLexicon,
     kBitrate,
+    kRate,
+    kPitch,
     kMale,
     kFemale,
     kVoiceFor,
@@ -54,6 +57,8 @@ constexpr option kLongOptions[] = {
     {"spoken", no_argument, nullptr, kSpoken},
     {"pause", required_argument, nullptr, kPause},
     {"lexicon", required_argument, nullptr, kLexicon},
+    {"rate", required_argument, nullptr, kRate},
+    {"pitch", required_argument, nullptr, kPitch},
     {"jobs", required_argument, nullptr, kJobs},
     {"bitrate", required_argument, nullptr, kBitrate},
     {"quiet", no_argument, nullptr, kQuiet},
@@ -121,6 +126,17 @@ void FormatArgument(std::string_view value, CliOptions& options)
         options.format = OutputFormat::Ssml;
     else
         throw UsageError("invalid format '" + std::string(value) + "' (use sapi, ssml, wav, flac, ogg, opus, mp3 or m4b)");
+}
+
+// The rates or pitches of --rate or --pitch, over those given before.
+VoiceProsodies ProsodyArgument(std::string_view option, std::string_view value, ProsodyValue kind,
+                               const VoiceProsodies& before)
+{
+    try {
+        return ParseProsodyList(value, kind, before);
+    } catch (const ProsodyListError& error) {
+        throw UsageError(std::string(error.what()) + " in --" + std::string(option));
+    }
 }
 
 bool SplitArgument(std::string_view value)
@@ -303,6 +319,12 @@ CliOptions ParseCliOptions(int argc, char* argv[])
         case kLexicon:
             options.lexicon = optarg;
             break;
+        case kRate:
+            options.prosody = ProsodyArgument("rate", optarg, ProsodyValue::Rate, options.prosody);
+            break;
+        case kPitch:
+            options.prosody = ProsodyArgument("pitch", optarg, ProsodyValue::Pitch, options.prosody);
+            break;
         case kQuiet:
             options.quiet = true;
             break;
@@ -419,6 +441,12 @@ std::string CliHelpText()
            "                      word=pronunciation, a text said instead or the word with\n"
            "                      + after its stressed vowel (замок=замо+к); # starts a\n"
            "                      comment\n"
+           "      --rate=LIST     how fast the voices speak in SSML and sound, in percent\n"
+           "                      of their own rate (50 to 250): 110 for every voice, or\n"
+           "                      author=90,speech=110 for some (author, speech, male,\n"
+           "                      female); 110,author=90 sets all, then the author's\n"
+           "      --pitch=LIST    how high they speak, in percent of their own pitch (50 to\n"
+           "                      200), given as --rate is; SAPI tags carry neither\n"
            "  -j, --jobs=N        render sound in N processes at a time (default: one for\n"
            "                      each processor); no more than one for each processor\n"
            "                      nor than the free memory holds, which -v tells\n"

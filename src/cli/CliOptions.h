@@ -3,6 +3,7 @@
 #include "audio/SoundFormat.h"
 #include "document/TextEncoding.h"
 #include "speakable/SpeakableText.h"
+#include "speakable/VoiceProsody.h"
 #include "spoken/SpokenText.h"
 
 #include <optional>
@@ -41,6 +42,7 @@ struct CliOptions {
     bool spoken = false;                // SAPI tags around the text as a narrator says it
     Pauses pauses;                      // between lines of the spoken text
     std::optional<std::string> lexicon; // the file of the user's pronunciations
+    VoiceProsodies prosody;             // the voices' rates and pitches in SSML and sound
     // In book mode, the voices of men, of women and of characters by name (Windows-1251).
     std::string maleVoice;
     std::string femaleVoice;

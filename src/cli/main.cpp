@@ -12,7 +12,6 @@
 #include "document/SaveCopy.h"
 #include "speakable/InputWarnings.h"
 #include "speakable/SpeakableText.h"
-#include "spoken/Lexicon.h"
 #include "voices/EspeakStress.h"
 #include "voices/SpeakableVoices.h"
 #include "voices/SpeechError.h"
@@ -118,8 +117,9 @@ std::vector<sermora::SettledName> SettledNames(const CliOptions& options)
     }
 }
 
-// The options of the run for the voices chosen: the speakers' voices, and the spoken text with
-// its pauses and the lexicon read with the stress of its words set in espeak-ng's phonemes.
+// The options of the run for the voices chosen: the speakers' voices with their rates and pitches,
+// and the spoken text with its pauses and the lexicon read with the stress of its words set in
+// espeak-ng's phonemes.
 sermora::SpeakableOptions RunOptions(const CliOptions& options, sermora::OutputFormat format,
                                      std::optional<sermora::TextEncoding> outputEncoding)
 {
@@ -127,12 +127,11 @@ sermora::SpeakableOptions RunOptions(const CliOptions& options, sermora::OutputF
         sermora::SpeakableOptionsFor(options.mode, format, outputEncoding, *options.authorVoice, *options.speechVoice);
     sermora::AddSpeakerVoices(speakable, options.maleVoice, options.femaleVoice, options.characterVoices);
     speakable.settledNames = SettledNames(options);
+    speakable.prosody = options.prosody;
     speakable.spokenSapi = options.spoken;
     speakable.spoken.pauses = options.pauses;
-    if (options.lexicon) {
-        speakable.spoken.lexicon = sermora::ReadLexicon(*options.lexicon);
-        speakable.spoken.lexicon.MakePhonemes(sermora::EspeakStressedPhonemes);
-    }
+    if (options.lexicon)
+        speakable.spoken.lexicon = sermora::ReadStressedLexicon(*options.lexicon);
     return speakable;
 }
 

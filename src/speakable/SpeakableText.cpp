@@ -171,6 +171,16 @@ std::vector<std::string> SpeechVoicesOf(const SpeakableOptions& options)
     return voices;
 }
 
+std::vector<Prosody> ProsodiesOf(const SpeakableOptions& options)
+{
+    const VoiceProsodies& prosody = options.prosody;
+    const auto orSpeech = [&](const std::string& voice, const Prosody& own) { return voice.empty() ? prosody.speech : own; };
+    std::vector<Prosody> prosodies{prosody.author, prosody.speech, orSpeech(options.maleVoice, prosody.male),
+                                   orSpeech(options.femaleVoice, prosody.female)};
+    prosodies.resize(prosodies.size() + options.characterVoices.size(), prosody.speech);
+    return prosodies;
+}
+
 TextEncoding OutputEncodingOf(const SpeakableOptions& options, TextEncoding input)
 {
     if (options.format == OutputFormat::Sapi)
@@ -185,7 +195,7 @@ void MakeSpeakable(DecodedText& text, const SpeakableOptions& options, const Lin
 {
     const TextEncoding target = OutputEncodingOf(options, text.encoding);
     if (options.format == OutputFormat::Ssml) {
-        SsmlWriter writer(options.authorVoice, SpeechVoicesOf(options), options.spoken);
+        SsmlWriter writer(options.authorVoice, SpeechVoicesOf(options), options.spoken, ProsodiesOf(options));
         const std::vector<LineContext> contexts = LineContextsOf(text, true);
         if (options.mode == DialogueMode::Exact)
             MarkDecodedDialogue(text);

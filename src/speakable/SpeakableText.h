@@ -6,6 +6,7 @@
 #include "document/DecodedText.h"
 #include "document/TextFile.h"
 #include "document/TextEncoding.h"
+#include "speakable/VoiceProsody.h"
 #include "spoken/SpokenText.h"
 
 #include <cstddef>
@@ -47,6 +48,8 @@ struct SpeakableOptions {
     // How the text is said: SSML always says it so, SAPI tags only when `spokenSapi` asks.
     SpokenOptions spoken;
     bool spokenSapi = false;
+    // The rate and pitch of each voice, which SSML carries and SAPI tags do not.
+    VoiceProsodies prosody;
 };
 
 // Whether any speaker has a voice other than the speech voice.
@@ -55,6 +58,11 @@ bool HasSpeakerVoices(const SpeakableOptions& options);
 // The speech voices of a run in the order of SpeakerVoice: the speech voice, the voices of men
 // and of women (the speech voice where not given), and the characters' own.
 std::vector<std::string> SpeechVoicesOf(const SpeakableOptions& options);
+
+// The rates and pitches of the voices of a run by VoiceNumber: the author's, then those of
+// SpeechVoicesOf. A voice of men or of women that is not given, and a character's own, speak at
+// the speech voice's.
+std::vector<Prosody> ProsodiesOf(const SpeakableOptions& options);
 
 // Where a NUL character ended a text before the end of its file.
 struct TextCut {

@@ -213,7 +213,7 @@ private:
     void Close()
     {
         if (open_)
-            out_.append("</voice>");
+            out_.append(writer_.Closing(writer_.voice_)).append("</voice>");
         open_ = false;
     }
 
@@ -224,15 +224,18 @@ private:
     bool open_ = false;
 };
 
-SsmlWriter::SsmlWriter(std::string_view authorVoice, std::span<const std::string> speechVoices, SpokenOptions spoken)
+SsmlWriter::SsmlWriter(std::string_view authorVoice, std::span<const std::string> speechVoices, SpokenOptions spoken,
+                       std::span<const Prosody> prosodies)
     : utf8_(TextEncoding::Utf8), names_{CheckedName(utf8_, authorVoice, "in the author voice's name")},
       phonemeInput_(spoken.phonemeInput), spoken_(std::move(spoken))
 {
     for (SpeakerVoice speaker = 0; speaker < speechVoices.size(); ++speaker)
         names_.push_back(CheckedName(utf8_, speechVoices[speaker],
                                      "in the " + std::string(SpeakerVoiceTitle(speaker)) + "'s name"));
-    for (const std::string& name : names_)
-        openings_.push_back(VoiceOpening(name));
+    prosodies_.assign(prosodies.begin(), prosodies.begin() + std::min(prosodies.size(), names_.size()));
+    prosodies_.resize(names_.size());
+    for (std::size_t voice = 0; voice < names_.size(); ++voice)
+        openings_.push_back(VoiceOpening(names_[voice]) + ProsodyOpening(prosodies_[voice]));
 }
 
 const std::string& SsmlWriter::Opening(std::size_t voice, std::string_view language)
@@ -244,8 +247,14 @@ const std::string& SsmlWriter::Opening(std::size_t voice, std::string_view langu
         if (known == key)
             return opening;
     }
-    foreignOpenings_.emplace_back(std::move(key), VoiceOpening(ForeignVoiceName(names_[voice], language), language));
+    foreignOpenings_.emplace_back(std::move(key), VoiceOpening(ForeignVoiceName(names_[voice], language), language)
+                                                      + ProsodyOpening(prosodies_[voice]));
     return foreignOpenings_.back().second;
+}
+
+std::string_view SsmlWriter::Closing(std::size_t voice) const
+{
+    return ProsodyClosing(prosodies_[voice]);
 }
 
 std::span<const std::string_view> SsmlWriter::Head()

@@ -3,6 +3,7 @@
 #include "dialogue/VoiceSwitch.h"
 #include "document/TextEncoder.h"
 #include "speakable/SpokenLine.h"
+#include "speakable/VoiceProsody.h"
 #include "spoken/SpokenText.h"
 
 #include <span>
@@ -29,12 +30,15 @@ namespace sermora {
 // own rendering the phonemes themselves.
 //
 // A name is written as it is given: SSML reads a name with spaces as a list of names in order of
-// preference.
+// preference. A voice with a rate or pitch of its own has a prosody element inside each of its
+// voice elements, so that espeak-ng, which reads prosody from SSML, speaks the file as saved.
 class SsmlWriter {
 public:
     // The voice names are UTF-8: the author voice and the speech voices in the order of
-    // SpeakerVoice, the speech voice at least. Raises EConvertError for one that is not.
-    SsmlWriter(std::string_view authorVoice, std::span<const std::string> speechVoices, SpokenOptions spoken = {});
+    // SpeakerVoice, the speech voice at least. Raises EConvertError for one that is not. The
+    // prosodies are those of the voices by VoiceNumber; a voice beyond them speaks at its own.
+    SsmlWriter(std::string_view authorVoice, std::span<const std::string> speechVoices, SpokenOptions spoken = {},
+               std::span<const Prosody> prosodies = {});
 
     // The lines before the body: the XML declaration and the opening speak element.
     static std::span<const std::string_view> Head();
@@ -50,11 +54,15 @@ public:
 private:
     class LineWriter;
 
-    // The opening of the voice element of `voice` in `language` ("" the text's own).
+    // The opening of the voice element of `voice` in `language` ("" the text's own), its prosody
+    // element's included.
     const std::string& Opening(std::size_t voice, std::string_view language);
+    // What closes that opening before the voice element's end.
+    std::string_view Closing(std::size_t voice) const;
 
     TextEncoder utf8_;
     std::vector<std::string> names_;    // of the voices, by VoiceNumber
+    std::vector<Prosody> prosodies_;    // of the voices, by VoiceNumber
     std::vector<std::string> openings_; // of their voice elements in the text's own language
     std::vector<std::pair<std::string, std::string>> foreignOpenings_; // by voice and language: "1:fr"
     std::size_t voice_ = 0; // the voice in which the next line begins

@@ -170,4 +170,11 @@ std::string EspeakStressedPhonemes(std::string_view spoken)
     return out;
 }
 
+Lexicon ReadStressedLexicon(const std::string& fileName)
+{
+    Lexicon lexicon = ReadLexicon(fileName);
+    lexicon.MakePhonemes(EspeakStressedPhonemes);
+    return lexicon;
+}
+
 } // namespace sermora

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "spoken/Lexicon.h"
+
 #include <string>
 #include <string_view>
 
@@ -11,5 +13,9 @@ namespace sermora {
 // reduced or made full as a Russian speaker does. Empty when the library cannot start or a word
 // has no phonemes to set the stress in.
 std::string EspeakStressedPhonemes(std::string_view spoken);
+
+// Reads the lexicon file `fileName` as ReadLexicon does, the stress of its words set in espeak-ng's
+// phonemes as both front ends hand it to a run.
+Lexicon ReadStressedLexicon(const std::string& fileName);
 
 } // namespace sermora
