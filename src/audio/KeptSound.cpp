@@ -71,15 +71,29 @@ struct InputCloser {
     void operator()(AVFormatContext* input) const noexcept { avformat_close_input(&input); }
 };
 
-// The file's tags as FFmpeg's demuxers read them, the file's own and its streams'.
-bool AvFileHoldsKey(const std::string& path, std::string_view key)
+// The demuxer of the files of `format`, so that no other is guessed from a file's bytes.
+const AVInputFormat* DemuxerOf(SoundFormat format)
+{
+    switch (format) {
+    case SoundFormat::Ogg:
+    case SoundFormat::Opus: return av_find_input_format("ogg");
+    case SoundFormat::Mp3: return av_find_input_format("mp3");
+    case SoundFormat::M4b: return av_find_input_format("mp4");
+    default: return nullptr;
+    }
+}
+
+// The file's tags as FFmpeg's demuxer of its format reads them, the file's own and its streams'.
+bool AvFileHoldsKey(const std::string& path, SoundFormat format, std::string_view key)
 {
     if (!OpenRegular(path, std::numeric_limits<off_t>::max()).IsOpen())
         return false;
+    // A file that is none of ours is passed over in silence: FFmpeg's messages are not the program's.
+    av_log_set_level(AV_LOG_QUIET);
     AVDictionary* options = nullptr;
     av_dict_set(&options, "protocol_whitelist", "file", 0);
     AVFormatContext* opened = nullptr;
-    const int status = avformat_open_input(&opened, ("file:" + path).c_str(), nullptr, &options);
+    const int status = avformat_open_input(&opened, ("file:" + path).c_str(), DemuxerOf(format), &options);
     av_dict_free(&options);
     if (status < 0)
         return false;
@@ -97,7 +111,7 @@ bool AvFileHoldsKey(const std::string& path, std::string_view key)
 bool SoundFileHasKey(const std::string& path, SoundFormat format, std::string_view key)
 {
     if (format != SoundFormat::Wav && format != SoundFormat::Flac)
-        return AvFileHoldsKey(path, key);
+        return AvFileHoldsKey(path, format, key);
     const FileDescriptor fd = OpenRegular(path, std::numeric_limits<off_t>::max());
     SF_INFO info{};
     const SndfileHandle file(fd.IsOpen() ? sf_open_fd(fd.Get(), SFM_READ, &info, SF_FALSE) : nullptr);
