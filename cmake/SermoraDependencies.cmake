@@ -10,6 +10,8 @@ pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
 pkg_check_modules(ESPEAK_NG REQUIRED IMPORTED_TARGET espeak-ng)
 pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
 pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET GLOBAL libavformat libavcodec libswresample libavutil)
+# SHA-256 of what a sound is made from, for the keys of the sound kept between runs.
+pkg_check_modules(NETTLE REQUIRED IMPORTED_TARGET nettle)
 # The Unicode character classes that chapter file names are cleaned by.
 find_package(ICU REQUIRED COMPONENTS uc)
 

@@ -467,7 +467,8 @@ void TMForm::SaveSoundClick()
         const SoundOptions sound{target->format, layout.SplitChapters(), 0,
                                  SoundBookInfo(bookInfo_, QFileInfo(documentFile_).completeBaseName().toStdString()),
                                  // A suffix typed for another format takes that format's own bitrate.
-                                 target->format == SoundFormatOfType(layout.FileType()) ? layout.Bitrate() : 0};
+                                 target->format == SoundFormatOfType(layout.FileType()) ? layout.Bitrate() : 0,
+                                 true};
         // Taken on this thread: the sound is rendered on another.
         DecodedText text = *program_.TextLines;
         const std::string path = LocalFileName(target->path);

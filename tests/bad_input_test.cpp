@@ -1333,7 +1333,7 @@ const std::vector<BadInput> kBadInputs{
          return Saved(Contents(reference.output),
                       "sermora-cli: rendering in " + processors + (processors == "1" ? " process" : " processes")
                           + ", not 1000: there " + (processors == "1" ? "is 1 processor" : "are " + processors + " processors")
-                          + "\n");
+                          + "\nsermora-cli: 1 chapter: 0 kept from an earlier run, 1 rendered\n");
      },
      {Way::Cli}},
     {"NegativeJobs",
@@ -1569,7 +1569,9 @@ TEST_P(BadInputTest, EndsAsTheRowSaysAndLosesNothing)
             found[fs::relative(scenario.output + "/" + name, folder.Path()).string()] = "";
     }
     EXPECT_EQ(Differences(found, after), "");
-    EXPECT_EQ(TempFolder::NamesIn(kCache.Copies()), std::set<std::string>{}) << "a copy stayed";
+    std::set<std::string> copies = TempFolder::NamesIn(kCache.Copies());
+    copies.erase("renders"); // the samples a one-file render keeps, no copy
+    EXPECT_EQ(copies, std::set<std::string>{}) << "a copy stayed";
 }
 
 std::vector<std::tuple<BadInput, Way>> Runs()

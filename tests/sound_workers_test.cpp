@@ -100,7 +100,7 @@ protected:
     ScriptedEngine engine_{folder_ / "log"};
 };
 
-SoundJob Job(std::vector<std::string> documents) { return {std::move(documents), std::nullopt}; }
+SoundJob Job(std::vector<std::string> documents) { return {std::move(documents), std::nullopt, std::nullopt}; }
 
 TEST_F(SoundWorkersTest, SamplesComeInTheOrderOfTheJobs)
 {

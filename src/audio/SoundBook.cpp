@@ -2,6 +2,9 @@
 
 #include "audio/BookChapters.h"
 #include "audio/ChapterFileName.h"
+#include "audio/KeptSound.h"
+#include "audio/RenderKey.h"
+#include "audio/SampleCache.h"
 #include "audio/SoundFile.h"
 #include "audio/WorkerCount.h"
 #include "document/FileErrors.h"
@@ -11,6 +14,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <utility>
 
 namespace sermora {
@@ -85,9 +89,19 @@ SoundTags BookTags(const BookInfo& book)
     return tags;
 }
 
-std::vector<SoundJob> ChapterJobs(const std::vector<std::string>& body, const std::vector<Chapter>& chapters,
-                                  const SoundOptions& options, const std::string& folder)
+std::string KeptNote(std::size_t chapters, std::size_t kept)
 {
+    return std::to_string(chapters) + (chapters == 1 ? " chapter: " : " chapters: ") + std::to_string(kept)
+           + " kept from an earlier run, " + std::to_string(chapters - kept) + " rendered";
+}
+
+// One file per chapter into `folder`: the jobs of the chapters whose files are not there yet
+// as this render would make them.
+void SaveChapterFiles(SpeechEngine& engine, const std::vector<std::string>& body,
+                      const std::vector<Chapter>& chapters, const SoundOptions& options, const std::string& folder,
+                      int workers, const RenderControl& control)
+{
+    MakeFolder(folder);
     std::vector<SoundJob> jobs;
     for (std::size_t i = 0; i < chapters.size(); ++i) {
         const Chapter& chapter = chapters[i];
@@ -98,27 +112,43 @@ std::vector<SoundJob> ChapterJobs(const std::vector<std::string>& body, const st
         JobSoundFile file{folder + "/"
                               + ChapterFileName(number, static_cast<int>(chapters.size()), chapter.title,
                                                 SoundFormatName(options.format)),
-                           options.format, std::move(tags), options.bitrate};
-        jobs.push_back({DocumentsOf(body, static_cast<std::size_t>(chapter.first), static_cast<std::size_t>(chapter.end)),
-                        std::move(file)});
+                          options.format, std::move(tags), options.bitrate};
+        std::vector<std::string> documents =
+            DocumentsOf(body, static_cast<std::size_t>(chapter.first), static_cast<std::size_t>(chapter.end));
+        const std::string key = SoundFileKey(SamplesKey(engine, documents), file);
+        if (options.resume && SoundFileHasKey(file.path, file.format, key))
+            continue;
+        file.tags = WithRenderKey(std::move(file.tags), key);
+        jobs.push_back({std::move(documents), std::move(file), std::nullopt});
     }
-    return jobs;
+    if (control.note)
+        control.note(KeptNote(chapters.size(), chapters.size() - jobs.size()));
+    RenderInWorkers(engine, jobs, workers, {}, control);
 }
 
-// The jobs of one file of the whole book, a document each, and the first job of each chapter.
+// The jobs of one file of the whole book, a document each, each kept in `cacheFolder` unless it
+// is empty, and the first job of each chapter.
 struct StreamedBook {
     std::vector<SoundJob> jobs;
     std::vector<std::size_t> chapterJobs;
 };
 
-StreamedBook StreamedJobs(const std::vector<std::string>& body, const std::vector<Chapter>& chapters)
+StreamedBook StreamedJobs(const SpeechEngine& engine, const std::vector<std::string>& body,
+                          const std::vector<Chapter>& chapters, const SoundOptions& options,
+                          const std::string& cacheFolder)
 {
     StreamedBook book;
     for (const Chapter& chapter : chapters) {
         book.chapterJobs.push_back(book.jobs.size());
         for (std::string& document :
-             DocumentsOf(body, static_cast<std::size_t>(chapter.first), static_cast<std::size_t>(chapter.end)))
-            book.jobs.push_back({{std::move(document)}, std::nullopt});
+             DocumentsOf(body, static_cast<std::size_t>(chapter.first), static_cast<std::size_t>(chapter.end))) {
+            SoundJob job{{std::move(document)}, std::nullopt, std::nullopt};
+            if (!cacheFolder.empty()) {
+                const std::string key = SamplesKey(engine, job.documents);
+                job.keep = JobKeep{KeptSamplesPath(cacheFolder, key), key, options.resume, kSampleCacheLimit};
+            }
+            book.jobs.push_back(std::move(job));
+        }
     }
     return book;
 }
@@ -131,6 +161,48 @@ std::vector<SoundChapter> ChapterMarks(const std::vector<Chapter>& chapters)
     for (std::size_t i = 0; chapters.size() > 1 && i < chapters.size(); ++i)
         marks.push_back({0, chapters[i].title.empty() ? std::to_string(i + 1) : chapters[i].title});
     return marks;
+}
+
+// The chapters all of whose jobs took kept samples.
+std::size_t KeptChapters(const std::vector<bool>& kept, const StreamedBook& book)
+{
+    std::size_t chapters = 0;
+    for (std::size_t i = 0; i < book.chapterJobs.size(); ++i) {
+        const std::size_t end = i + 1 < book.chapterJobs.size() ? book.chapterJobs[i + 1] : kept.size();
+        chapters += std::all_of(kept.begin() + static_cast<std::ptrdiff_t>(book.chapterJobs[i]),
+                                kept.begin() + static_cast<std::ptrdiff_t>(end), [](bool job) { return job; });
+    }
+    return chapters;
+}
+
+// The one file of the whole book, its documents' samples kept until it is complete.
+void SaveOneFile(SpeechEngine& engine, const std::vector<std::string>& body, const std::vector<Chapter>& chapters,
+                 const SoundOptions& options, const FileRef& target, int workers, const RenderControl& control)
+{
+    std::string cacheFolder = SampleCacheFolder();
+    if (!cacheFolder.empty() && MakeSampleCacheFolder(cacheFolder))
+        TrimSampleCache(cacheFolder, kSampleCacheLimit);
+    else
+        cacheFolder.clear(); // rendered as ever, only without resuming
+    const StreamedBook book = StreamedJobs(engine, body, chapters, options, cacheFolder);
+    SoundTags tags = BookTags(options.book);
+    tags.chapters = ChapterMarks(chapters);
+    std::vector<bool> kept;
+    WriteSoundFile(target, options.format, engine.SampleRate(), tags, options.bitrate, [&](SoundWriter& writer) {
+        RenderControl marking = control;
+        marking.jobDone = [&](std::size_t job) {
+            const auto next = std::ranges::find(book.chapterJobs, job + 1);
+            if (next != book.chapterJobs.end())
+                writer.StartChapter(static_cast<std::size_t>(next - book.chapterJobs.begin()));
+        };
+        kept = RenderInWorkers(engine, book.jobs, workers,
+                               [&](std::span<const std::int16_t> samples) { writer.Write(samples); }, marking);
+    });
+    for (const SoundJob& job : book.jobs)
+        if (job.keep)
+            std::remove(job.keep->path.c_str());
+    if (control.note)
+        control.note(KeptNote(chapters.size(), KeptChapters(kept, book)));
 }
 
 } // namespace
@@ -155,29 +227,15 @@ void SaveSound(DecodedText text, const SpeakableOptions& speakable, SpeechEngine
     for (const std::string& voice : SpeechVoicesOf(speakable))
         engine.CheckVoice(voice);
     // The chapters are told from the text as it was read, before the passes mark it.
-    const std::vector<Chapter> chapters = FindChapters(text);
+    const std::vector<Chapter> chapters = FindChapters(text, options.book);
     const std::vector<std::string> body = SsmlBodyLines(std::move(text), speakable);
     const WorkerCount workers = UsableWorkers(options.workers, ThisMachine());
     if (!workers.note.empty() && control.note)
         control.note(workers.note);
-    if (options.splitChapters) {
-        MakeFolder(target.name);
-        RenderInWorkers(engine, ChapterJobs(body, chapters, options, target.name), workers.count, {}, control);
-        return;
-    }
-    const StreamedBook book = StreamedJobs(body, chapters);
-    SoundTags tags = BookTags(options.book);
-    tags.chapters = ChapterMarks(chapters);
-    WriteSoundFile(target, options.format, engine.SampleRate(), tags, options.bitrate, [&](SoundWriter& writer) {
-        RenderControl marking = control;
-        marking.jobDone = [&](std::size_t job) {
-            const auto next = std::ranges::find(book.chapterJobs, job + 1);
-            if (next != book.chapterJobs.end())
-                writer.StartChapter(static_cast<std::size_t>(next - book.chapterJobs.begin()));
-        };
-        RenderInWorkers(engine, book.jobs, workers.count,
-                        [&](std::span<const std::int16_t> samples) { writer.Write(samples); }, marking);
-    });
+    if (options.splitChapters)
+        SaveChapterFiles(engine, body, chapters, options, target.name, workers.count, control);
+    else
+        SaveOneFile(engine, body, chapters, options, target, workers.count, control);
 }
 
 } // namespace sermora

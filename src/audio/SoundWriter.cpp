@@ -3,7 +3,22 @@
 #include "audio/AvEncoder.h"
 #include "audio/SndfileEncoder.h"
 
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+#include <sndfile.h>
+
+#include <string>
+
 namespace sermora {
+
+std::string SoundWriterIdentity(SoundFormat format)
+{
+    if (format == SoundFormat::Wav || format == SoundFormat::Flac)
+        return sf_version_string();
+    return "libavformat " + std::to_string(avformat_version()) + " libavcodec " + std::to_string(avcodec_version());
+}
 
 SoundWriter::SoundWriter(SaveOutput& output, SoundFormat format, int sampleRate, const SoundTags& tags, int bitrate)
     : chapters_(tags.chapters)

@@ -12,6 +12,9 @@
 
 namespace sermora {
 
+// What the encoders of `format` are: the library and its version, for the keys of sound files.
+std::string SoundWriterIdentity(SoundFormat format);
+
 // Encodes 16-bit mono samples into a sound file of one format on a save's output: WAV and FLAC
 // with libsndfile, Ogg Vorbis, Opus, MP3 and M4B with FFmpeg's libraries; an output that cannot
 // seek only takes the formats SoundFormatStreams names. Samples come at the engine's rate and are

@@ -41,6 +41,7 @@ enum OptionCode : int {
     kListNames,
     kNames,
     kCorrections,
+    kNoResume,
 };
 
 constexpr option kLongOptions[] = {
@@ -62,6 +63,7 @@ constexpr option kLongOptions[] = {
     {"jobs", required_argument, nullptr, kJobs},
     {"bitrate", required_argument, nullptr, kBitrate},
     {"quiet", no_argument, nullptr, kQuiet},
+    {"no-resume", no_argument, nullptr, kNoResume},
     {"male", required_argument, nullptr, kMale},
     {"female", required_argument, nullptr, kFemale},
     {"voice-for", required_argument, nullptr, kVoiceFor},
@@ -332,6 +334,9 @@ CliOptions ParseCliOptions(int argc, char* argv[])
         case kQuiet:
             options.quiet = true;
             break;
+        case kNoResume:
+            options.resume = false;
+            break;
         case kEncoding:
             options.inputEncoding = InputEncodingArgument(optarg);
             break;
@@ -458,6 +463,12 @@ std::string CliHelpText()
            "                      each processor); no more than one for each processor\n"
            "                      nor than the free memory holds, which -v tells\n"
            "  -q, --quiet         no progress line on a terminal while sound is rendered\n"
+           "      --no-resume     render every chapter again: without it, chapter files\n"
+           "                      already made from the same text and settings are kept,\n"
+           "                      and a one-file render goes on from where a stopped one\n"
+           "                      left off (its samples are kept in\n"
+           "                      $XDG_CACHE_HOME/sermora/renders until the file is\n"
+           "                      complete); -v tells how many chapters were kept\n"
            "      --encoding=ENC  the encoding of a text FILE: cp1251 (default), utf-8,\n"
            "                      koi8-r, or auto to tell it from a byte-order mark\n"
            "                      (UTF-8, UTF-16 or UTF-32), from where its NUL bytes fall\n"
