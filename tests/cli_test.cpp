@@ -582,7 +582,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCorrectionsCase{"BadLine", "{HEAD}1 0 male\n0 3 female\n", "line 5: paragraphs are counted from 1"},
         RefusedCorrectionsCase{"PastTheText", "{HEAD}9 0 male\n", "paragraph 9 is past the end of the text, which has 3"},
         RefusedCorrectionsCase{"Endless", "/dev/zero", "the file is larger than 8388608 bytes"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    sermora::test::CaseName());
 
 TEST_F(CliTest, WritesTheSpokenTextWithItsPausesAndLexicon)
 {
