@@ -8,11 +8,15 @@
 #include "RussianText.h"
 #include "ScriptedGui.h"
 #include "app/SaveFileType.h"
+#include "app/ScriptTextEdit.h"
+#include "app/ScriptView.h"
 #include "app/Sermora.h"
 #include "document/CodePage.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QPlainTextEdit>
+#include <QTextBlock>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -95,6 +99,25 @@ struct ShownProgram {
         program.MForm->Button2Click();
     }
 
+    // "Сценарий" after "Обработать": the script built and the view shown and painted.
+    void ShowScript()
+    {
+        program.MForm->ShowScriptClick();
+        auto* view = program.MForm->findChild<ScriptView*>(QStringLiteral("ScriptView"));
+        view->Text().viewport()->repaint();
+        QApplication::processEvents();
+    }
+
+    // A stretch of the middle of the book given the men's voice from the script view.
+    void CorrectStretch()
+    {
+        auto* view = program.MForm->findChild<ScriptView*>(QStringLiteral("ScriptView"));
+        QTextCursor caret(view->Text().document()->findBlockByNumber(view->Text().blockCount() / 2));
+        view->Text().setTextCursor(caret);
+        view->CorrectStretch(CorrectedVoice::Male);
+        QApplication::processEvents();
+    }
+
     void Check(benchmark::State& state) const
     {
         if (!errorBox.texts.isEmpty())
@@ -167,5 +190,33 @@ void BM_SaveAsSsml(benchmark::State& state)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * run.novelBytes));
 }
 BENCHMARK(BM_SaveAsSsml)->Arg(0)->Arg(1)->ArgName("utf8")->Unit(benchmark::kMillisecond);
+
+// The script view opened on the processed novel: arg 0 the exact mode, 1 the book mode.
+void BM_ShowScriptView(benchmark::State& state)
+{
+    ShownProgram run(false);
+    if (state.range(0) == 1)
+        run.program.MForm->findChild<QAction*>(QStringLiteral("BookModeAction"))->trigger();
+    run.Open();
+    run.ProcessAndShow();
+    for (auto _ : state)
+        run.ShowScript();
+    run.Check(state);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * run.novelBytes));
+}
+BENCHMARK(BM_ShowScriptView)->Arg(0)->Arg(1)->ArgName("book")->Unit(benchmark::kMillisecond);
+
+// One correction in the script view: the script built again, the text box refilled.
+void BM_CorrectStretch(benchmark::State& state)
+{
+    ShownProgram run(false);
+    run.Open();
+    run.ProcessAndShow();
+    run.ShowScript();
+    for (auto _ : state)
+        run.CorrectStretch();
+    run.Check(state);
+}
+BENCHMARK(BM_CorrectStretch)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "app/RussianPlural.h"
 #include "app/SaveFileType.h"
 #include "app/SaveQuestion.h"
+#include "app/ScriptView.h"
 #include "app/SoundProgress.h"
 #include "app/SoundSaveDialog.h"
 #include "app/Sermora.h"
@@ -19,6 +20,7 @@
 #include "app/TextBoxLines.h"
 #include "app/VoicePreviewRunner.h"
 #include "app/WindowMessages.h"
+#include "app/TextFind.h"
 #include "app/VoiceRunOptions.h"
 #include "app/VoicesDialog.h"
 #include "app/WindowSettings.h"
@@ -26,8 +28,10 @@
 #include "audio/EspeakEngine.h"
 #include "audio/SoundBook.h"
 #include "audio/SoundError.h"
+#include "corrections/TextHash.h"
 #include "dialogue/SpeakerNameLists.h"
 #include "document/Errors.h"
+#include "script/Script.h"
 #include "speakable/InputText.h"
 #include "voices/SpeakableVoices.h"
 #include "voices/VoiceCatalogue.h"
@@ -40,6 +44,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QScrollBar>
 
 
 namespace sermora {
@@ -113,6 +118,9 @@ TMForm::TMForm(Sermora& program, ISpeechVoice& speechVoice, FileDialogs& fileDia
       saveQuestion_(saveQuestion),
       documentStatus_(new QLabel(this)),
       fileDrops_(new FileDropFilter([this](const QString& file) { OpenFile(file); }, this)),
+      CorrectionsDialog1(fileDialogs, FileDialog::Purpose::Save, QStringLiteral("Сохранить исправления"),
+                         {QStringLiteral("Исправления (*.corrections)"), QStringLiteral("Все файлы (*)")}),
+      textFind_(nullptr),
       voiceChoices_(ReadVoiceChoices()),
       voicesDialog_(new VoicesDialog(fileDialogs, errorBox, this))
 {
@@ -136,6 +144,9 @@ TMForm::TMForm(Sermora& program, ISpeechVoice& speechVoice, FileDialogs& fileDia
     connect(ui->OpenAction, &QAction::triggered, this, &TMForm::Button3Click);
     connect(ui->SaveAction, &QAction::triggered, this, &TMForm::Button2Click);
     connect(ui->SaveSoundAction, &QAction::triggered, this, &TMForm::SaveSoundClick);
+    connect(ui->SaveCorrectionsAction, &QAction::triggered, this, &TMForm::SaveCorrectionsClick);
+    connect(ui->ScriptAction, &QAction::triggered, this, &TMForm::ShowScriptClick);
+    textFind_ = new TextFind(*ui->Memo1);
     connect(ui->ProcessAction, &QAction::triggered, this, &TMForm::BTnameClick);
     connect(ui->NamesAction, &QAction::triggered, this, &TMForm::Button1Click);
     connect(ui->QuitAction, &QAction::triggered, this, &QWidget::close);
@@ -259,32 +270,129 @@ void TMForm::Button3Click()
 
 void TMForm::BTnameClick()
 {
-    RunGuarded(errorBox_, [this] {
-        // With no document there is nothing to process: the text box stays empty.
-        if (!program_.TextLines) {
-            ui->Memo1->clear();
-            return;
-        }
-        // Without both voices nothing is processed, and the text box keeps what it shows.
-        Processing processing = ChosenProcessing();
+    RunGuarded(errorBox_, [this] { ProcessDocument(); });
+}
+
+void TMForm::ProcessDocument()
+{
+    // With no document there is nothing to process: the text box stays empty.
+    if (!program_.TextLines) {
         ui->Memo1->clear();
-        const BusyCursor busy;
-        // The names just found settle their genders as the lists now hold them.
-        if (processing.mode == DialogueMode::Book && FillNameLists())
-            processing = ChosenProcessing();
-        // Each processing starts from the text as loaded, never from tags of an earlier one.
-        // The lines as a save writes them, in UTF-8 for the text box.
-        SpeakableOptions shown = RunOptions(processing, OutputFormat::Sapi);
-        shown.outputEncoding = TextEncoding::Utf8;
-        AppendLinesWhile(*ui->Memo1, [&](const LineReceiver& receiver) {
-            bool first = true;
-            MakeSpeakable(*program_.TextLines, shown, [&](std::string_view line) {
-                receiver(first ? WithoutByteOrderMark(line) : line);
-                first = false;
-            });
+        return;
+    }
+    // Without both voices nothing is processed, and the text box keeps what it shows.
+    Processing processing = ChosenProcessing();
+    const BusyCursor busy;
+    // The names just found settle their genders as the lists now hold them.
+    if (processing.mode == DialogueMode::Book && FillNameLists())
+        processing = ChosenProcessing();
+    ShowProcessedLines(processing);
+    processed_ = processing;
+    unsaved_ = true;
+    ui->Memo1->moveCursor(QTextCursor::Start);
+    if (scriptView_ && scriptView_->isVisible())
+        ShowScript();
+    ShowDocumentStatus();
+}
+
+void TMForm::ShowProcessedLines(const Processing& processing)
+{
+    ui->Memo1->clear();
+    // Each processing starts from the text as loaded, never from tags of an earlier one.
+    const SpeakableOptions shown = OptionsFor(processing, OutputFormat::Sapi, TextEncoding::Utf8);
+    AppendLinesWhile(*ui->Memo1, [&](const LineReceiver& receiver) {
+        bool first = true;
+        MakeSpeakable(*program_.TextLines, shown, [&](std::string_view line) {
+            receiver(first ? WithoutByteOrderMark(line) : line);
+            first = false;
         });
-        processed_ = processing;
+    });
+}
+
+SpeakableOptions TMForm::OptionsFor(const Processing& processing, OutputFormat format,
+                                    std::optional<TextEncoding> outputEncoding) const
+{
+    SpeakableOptions options = RunOptions(processing, format);
+    options.outputEncoding = outputEncoding;
+    // Corrections count in the passes of their mode: another mode's processing leaves them out.
+    if (corrections_.mode == ModeName(processing.mode))
+        options.corrections = corrections_.corrections;
+    return options;
+}
+
+void TMForm::ShowScriptClick()
+{
+    RunGuarded(errorBox_, [this] {
+        if (!program_.TextLines)
+            return;
+        if (!processed_)
+            ProcessDocument();
+        if (!scriptView_) {
+            scriptView_ = new ScriptView(this);
+            connect(scriptView_, &ScriptView::StretchCorrected, this, &TMForm::CorrectStretch);
+        }
+        ShowScript();
+        scriptView_->show();
+        scriptView_->raise();
+        scriptView_->activateWindow();
+    });
+}
+
+std::shared_ptr<const Script> TMForm::ProcessedScript() const
+{
+    return std::make_shared<const Script>(
+        BuildScript(*program_.TextLines, OptionsFor(*processed_, OutputFormat::Sapi, TextEncoding::Utf8)));
+}
+
+void TMForm::ShowScript()
+{
+    const BusyCursor busy;
+    std::vector<std::string> characters;
+    for (const CharacterVoice& character : OptionsFor(*processed_, OutputFormat::Sapi, std::nullopt).characterVoices)
+        characters.push_back(character.name);
+    scriptView_->SetCharacters(std::move(characters));
+    scriptView_->ShowScript(ProcessedScript(), documentFile_);
+}
+
+void TMForm::CorrectStretch(const Correction& correction)
+{
+    RunGuarded(errorBox_, [&] {
+        if (!program_.TextLines || !processed_)
+            return;
+        const BusyCursor busy;
+        const std::string_view mode = ModeName(processed_->mode);
+        if (corrections_.mode != mode)
+            corrections_ = {0, std::string(mode), {}};
+        SetCorrection(corrections_.corrections, correction);
+        scriptView_->ChangeVoices(ProcessedScript(), correction.paragraph);
+        // The text box shows the lines as they are saved now, where it showed them.
+        const int top = ui->Memo1->verticalScrollBar()->value();
+        const int caret = ui->Memo1->textCursor().position();
+        ShowProcessedLines(*processed_);
+        QTextCursor place = ui->Memo1->textCursor();
+        place.setPosition(std::min(caret, ui->Memo1->document()->characterCount() - 1));
+        ui->Memo1->setTextCursor(place);
+        ui->Memo1->verticalScrollBar()->setValue(top);
         unsaved_ = true;
+        EnableDocumentCommands();
+        ShowDocumentStatus();
+    });
+}
+
+void TMForm::SaveCorrectionsClick()
+{
+    RunGuarded(errorBox_, [this] {
+        if (!program_.TextLines || corrections_.corrections.empty())
+            return;
+        const QFileInfo document(documentFile_);
+        if (CorrectionsDialog1.FileName().isEmpty())
+            CorrectionsDialog1.Offer(document.absolutePath() + QLatin1Char('/') + document.completeBaseName()
+                                     + QStringLiteral(".corrections"));
+        if (!CorrectionsDialog1.Execute(this))
+            return;
+        corrections_.textHash = TextHash(*program_.TextLines);
+        WriteTextFile(CorrectionsText(corrections_), LocalFileName(CorrectionsDialog1.FileName()));
+        statusBar()->showMessage(QStringLiteral("Сохранено: ") + CorrectionsDialog1.FileName());
     });
 }
 
@@ -313,7 +421,7 @@ bool TMForm::SaveDocument()
     } else {
         // SSML of a text not yet processed is the SSML of the choices made now.
         const Processing processing = processed_ ? *processed_ : ChosenProcessing();
-        SaveSpeakable(*program_.TextLines, RunOptions(processing, target.format), fileName);
+        SaveSpeakable(*program_.TextLines, OptionsFor(processing, target.format, std::nullopt), fileName);
     }
     unsaved_ = false;
     statusBar()->showMessage(QStringLiteral("Сохранено: ") + target.fileName, kPassingMessage);
@@ -334,7 +442,7 @@ void TMForm::SaveSoundClick()
         const SoundTarget target =
             SoundTargetOf(SoundDialog1.FileName(), SoundDialog1.SelectedFileType(), layout.SplitChapters());
         RememberFolderOf(target.path);
-        const SpeakableOptions speakable = RunOptions(processing, OutputFormat::Ssml);
+        const SpeakableOptions speakable = OptionsFor(processing, OutputFormat::Ssml, std::nullopt);
         const SoundOptions sound{target.format, layout.SplitChapters(), 0,
                                  SoundBookInfo(bookInfo_, QFileInfo(documentFile_).completeBaseName().toStdString())};
         // Taken on this thread: the sound is rendered on another.
@@ -423,6 +531,7 @@ void TMForm::LoadTextFile(const QString& fileName)
     // The old document goes first, so a file that cannot be read leaves none to save.
     program_.TextLines.reset();
     processed_.reset();
+    corrections_ = {};
     unsaved_ = false;
     documentFile_.clear();
     bookInfo_ = {};
@@ -458,6 +567,9 @@ void TMForm::LoadTextFile(const QString& fileName)
     ShowRecentFiles(AddRecentFile(fileName));
     EnableDocumentCommands();
     ShowDocumentStatus();
+    // The script view shows nothing of the old document; processing fills it again.
+    if (scriptView_)
+        scriptView_->ShowScript(std::make_shared<const Script>(), documentFile_);
     // The text is open all the same: what was mended or left unread is told, once for the file.
     if (!warnings.isEmpty())
         errorBox_.ShowWarning(warnings.join(QLatin1Char('\n')));
@@ -560,6 +672,8 @@ void TMForm::EnableDocumentCommands()
     ui->Button2->setEnabled(document);
     ui->SaveAction->setEnabled(document);
     ui->SaveSoundAction->setEnabled(document);
+    ui->ScriptAction->setEnabled(document);
+    ui->SaveCorrectionsAction->setEnabled(document && !corrections_.corrections.empty());
 }
 
 void TMForm::ShowDocumentStatus()
@@ -576,9 +690,12 @@ void TMForm::ShowDocumentStatus()
     if (encodingDetected_ && bookFormat_ == BookFormat::Text)
         encoding += QStringLiteral(" (определена)");
     const QString mode = (ChosenMode() == DialogueMode::Book ? ui->BookModeAction : ui->ExactModeAction)->text();
-    documentStatus_->setText(QStringLiteral("%1 — %2 — %3 — строк: %4")
-                                 .arg(QFileInfo(documentFile_).fileName(), encoding, mode)
-                                 .arg(text.lines.Count()));
+    QString status = QStringLiteral("%1 — %2 — %3 — строк: %4")
+                         .arg(QFileInfo(documentFile_).fileName(), encoding, mode)
+                         .arg(text.lines.Count());
+    if (!corrections_.corrections.empty())
+        status += QStringLiteral(" — исправлено: %1").arg(corrections_.corrections.size());
+    documentStatus_->setText(status);
 }
 
 } // namespace sermora

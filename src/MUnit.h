@@ -4,6 +4,7 @@
 #include "app/VoiceSettings.h"
 #include "books/BookInfo.h"
 #include "books/BookReader.h"
+#include "corrections/CorrectionsFile.h"
 #include "document/TStringList.h"
 #include "speakable/SpeakableText.h"
 
@@ -24,6 +25,9 @@ namespace sermora {
 class ErrorBox;
 class FileDropFilter;
 class ISpeechVoice;
+class ScriptView;
+class TextFind;
+struct Script;
 class SaveQuestion;
 class Sermora;
 class VoicesDialog;
@@ -65,6 +69,10 @@ public slots:
     void SaveSoundClick();
     // "Голоса…": the voices' rates and pitches, the pauses and the lexicon of every run.
     void VoicesClick();
+    // "Сценарий": the processed document in the script view, processed first if it was not.
+    void ShowScriptClick();
+    // "Сохранить исправления…": the corrections of the script view, for sermora-cli --corrections.
+    void SaveCorrectionsClick();
 
 protected:
     // Asks before processed text that was never saved is dropped; a cancel keeps the window.
@@ -83,6 +91,18 @@ private:
     };
 
     void FormCreate(const WindowChoices& choices, const QString& startFile);
+    // "Обработать"'s steps: the text box, and the script view when it is open, show the
+    // processing from the top.
+    void ProcessDocument();
+    // The options of a run with `processing`'s mode and voices and the corrections made in it.
+    SpeakableOptions OptionsFor(const Processing& processing, OutputFormat format,
+                                std::optional<TextEncoding> outputEncoding) const;
+    std::shared_ptr<const Script> ProcessedScript() const;
+    void ShowScript();
+    // A stretch of the script view given another voice: kept, and shown in both windows.
+    void CorrectStretch(const Correction& correction);
+    // The lines of the processing in the text box, UTF-8 SAPI tags.
+    void ShowProcessedLines(const Processing& processing);
     void LoadTextFile(const QString& fileName);
     // Reads the open text file again in the encoding chosen now, once unsaved work may go.
     void ReadAgainInEncoding();
@@ -151,6 +171,11 @@ private:
     QAction* readEncoding_ = nullptr;
     QMenu* recentMenu_;
     FileDropFilter* fileDrops_;
+    // The stretches the user gave other voices, for the document and the mode they were made in.
+    CorrectionsFile corrections_;
+    FileDialog CorrectionsDialog1;
+    ScriptView* scriptView_ = nullptr; // made the first time it is asked for
+    TextFind* textFind_;
     // The voices the settings keep: those read from them until the user chooses others, whatever
     // the lists hold, so that a list that comes up short or empty loses none.
     QString rememberedAuthorVoice_;

@@ -7,7 +7,9 @@
 #include "ScriptedSsipService.h"
 #include "TempFolder.h"
 
+#include "corrections/TextHash.h"
 #include "document/CodePage.h"
+#include "document/DecodedText.h"
 #include "document/TextEncoding.h"
 
 #include <gtest/gtest.h>
@@ -381,7 +383,11 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"NamesForNothing", {"--mode=book", "--names=names.txt", "book.txt"},
                   "--names goes with --list-names, --male, --female or --voice-for"},
         UsageCase{"NamesAndTextFromStandardInput", {"--list-names", "--names=-"},
-                  "--names cannot read standard input: the text does"}),
+                  "--names cannot read standard input: the text does"},
+        UsageCase{"CorrectionsWithListNames", {"--list-names", "--corrections=c.txt", "book.txt"},
+                  "--corrections goes with processing, not with --list-names"},
+        UsageCase{"CorrectionsAndTextFromStandardInput", {"--corrections=-"},
+                  "--corrections cannot read standard input: the text or the names do"}),
     sermora::test::CaseName());
 
 TEST_F(CliTest, MissingInputFailsWithFullPathAndWritesNothing)
@@ -519,6 +525,64 @@ TEST_F(CliTest, NamesThatCannotBeTakenFailNamingTheLineAndWriteNothing)
     EXPECT_EQ(endless.status, 1);
     EXPECT_EQ(endless.err, "sermora-cli: Cannot read names \"/dev/zero\": the list is larger than 1048576 bytes.\n");
 }
+
+// The corrections file of `text`, in `mode`, with the lines of `corrections` after its head.
+std::string CorrectionsOf(const std::string& text, const std::string& mode, const std::string& corrections)
+{
+    const sermora::DecodedText decoded =
+        sermora::DecodeText(sermora::test::ContentOf(text), sermora::TextEncoding::Windows1251);
+    char hash[17];
+    std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(sermora::TextHash(decoded)));
+    return "sermora-corrections 1\ntext " + std::string(hash) + "\nmode " + mode + "\n" + corrections;
+}
+
+TEST_F(CliTest, CorrectionsGiveTheirStretchesTheirVoices)
+{
+    WriteFile(dir_ / "book.txt", kSpeakers);
+    WriteFile(dir_ / "c.txt", CorrectionsOf(kSpeakers, "book", "1 12 female\n2 0 male\n3 3 author\n"));
+    const CliRun run = Run(WithVoices({"--mode=book", "--male=Male", "--female=Female", "--corrections=c.txt", "book.txt"}));
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, SpeakersText("{M}— Пойдём, {F}— сказал Павел.{A}\r\n{M}— Иду, {A}— ответила Наташа.{A}\r\n"
+                                    "{A}— Да?{A}\r\n"));
+}
+
+struct RefusedCorrectionsCase {
+    const char* name;
+    std::string corrections; // the file, {HEAD} for the head of the book's own
+    std::string reason;
+};
+
+class CliRefusedCorrectionsTest : public CliTest, public ::testing::WithParamInterface<RefusedCorrectionsCase> {};
+
+TEST_P(CliRefusedCorrectionsTest, FailWithTheReasonAndWriteNothing)
+{
+    WriteFile(dir_ / "book.txt", kSpeakers);
+    std::string corrections = GetParam().corrections;
+    if (corrections.starts_with("{HEAD}"))
+        corrections = CorrectionsOf(kSpeakers, "book", corrections.substr(6));
+    // A file without end is read no further than corrections may be long.
+    const fs::path file = corrections == "/dev/zero" ? fs::path(corrections) : dir_ / "c.txt";
+    if (file != "/dev/zero")
+        WriteFile(file, corrections);
+    const CliRun run = Run(WithVoices({"--mode=book", "--corrections=" + file.string(), "-o", "out.txt", "book.txt"}));
+    EXPECT_EQ(run.status, 1);
+    const std::string head = "sermora-cli: Cannot take corrections \"" + file.string() + "\": ";
+    EXPECT_TRUE(run.err.starts_with(head)) << run.err;
+    EXPECT_TRUE(run.err.ends_with(GetParam().reason + ".\n")) << run.err;
+    EXPECT_FALSE(fs::exists(dir_ / "out.txt"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, CliRefusedCorrectionsTest,
+    ::testing::Values(
+        RefusedCorrectionsCase{"ChangedText", CorrectionsOf(kSpeakers + Text("— Ну.\r\n"), "book", "1 0 male\n"),
+                               "): the text has changed"},
+        RefusedCorrectionsCase{"OtherMode", CorrectionsOf(kSpeakers, "exact", "1 0 male\n"),
+                               "they were made in the exact mode, not in the book mode"},
+        RefusedCorrectionsCase{"BadLine", "{HEAD}1 0 male\n0 3 female\n", "line 5: paragraphs are counted from 1"},
+        RefusedCorrectionsCase{"PastTheText", "{HEAD}9 0 male\n", "paragraph 9 is past the end of the text, which has 3"},
+        RefusedCorrectionsCase{"Endless", "/dev/zero", "the file is larger than 8388608 bytes"}),
+    sermora::test::CaseName());
 
 TEST_F(CliTest, WritesTheSpokenTextWithItsPausesAndLexicon)
 {

@@ -13,7 +13,10 @@
 #include "app/RussianPlural.h"
 #include "app/SpeechPreview.h"
 #include "app/WindowMessages.h"
+#include "SsmlPieces.h"
 #include "app/SaveFileType.h"
+#include "app/ScriptTextEdit.h"
+#include "app/ScriptView.h"
 #include "app/VoiceSettings.h"
 #include "app/Sermora.h"
 #include "app/WindowSettings.h"
@@ -45,11 +48,14 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QStatusBar>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTimer>
@@ -307,6 +313,69 @@ QStringList MenuEntries(const QMenu& menu)
                                                      : action->text() + " " + action->shortcut().toString());
     }
     return entries;
+}
+
+// ---- the script view ------------------------------------------------------------------------
+
+// A run of a text in one colour.
+struct ColouredRun {
+    QString text;
+    QColor colour;
+};
+
+// Adds `run` to `runs`, joined to the last one when it has the same colour, as a text box draws
+// neighbouring runs of one format as one.
+void AddRun(QList<ColouredRun>& runs, const ColouredRun& run)
+{
+    if (!runs.isEmpty() && runs.back().colour == run.colour)
+        runs.back().text += run.text;
+    else
+        runs << run;
+}
+
+// The runs of each paragraph as text, to compare and print: "#rrggbb text" for each run.
+QStringList Described(const QList<QList<ColouredRun>>& paragraphs)
+{
+    QStringList lines;
+    for (const QList<ColouredRun>& runs : paragraphs) {
+        QStringList described;
+        for (const ColouredRun& run : runs)
+            described << run.colour.name() + " " + run.text;
+        lines << described.join(QStringLiteral(" | "));
+    }
+    return lines;
+}
+
+// What each paragraph of the script view shows: its runs and their colours.
+QList<QList<ColouredRun>> ShownRuns(ScriptTextEdit& box)
+{
+    QList<QList<ColouredRun>> paragraphs;
+    for (QTextBlock block = box.document()->begin(); block.isValid(); block = block.next()) {
+        QList<ColouredRun> runs;
+        for (const QTextLayout::FormatRange& range : block.layout()->formats())
+            AddRun(runs, {block.text().mid(range.start, range.length), range.format.foreground().color()});
+        paragraphs << runs;
+    }
+    return paragraphs;
+}
+
+// What each body line of an SSML document says, in the colours of its voices: the author voice
+// `author`'s, and every other the speech voice's, in order of `voices`.
+QList<QList<ColouredRun>> SsmlRuns(const QByteArray& document, const QStringList& voices)
+{
+    const test::ParsedSsml ssml = test::ParseSsml(document.toStdString());
+    if (!ssml.error.empty())
+        qFatal("%s", ssml.error.c_str());
+    QList<QList<ColouredRun>> paragraphs;
+    for (const std::vector<test::Piece>& line : ssml.lines) {
+        QList<ColouredRun> runs;
+        for (const test::Piece& piece : line) {
+            const int voice = voices.indexOf(QString::fromStdString(piece.voice));
+            AddRun(runs, {QString::fromStdString(piece.text), VoiceColour(static_cast<std::size_t>(voice))});
+        }
+        paragraphs << runs;
+    }
+    return paragraphs;
 }
 
 // Opens "Голоса…" and runs `steps` on its dialog while it is open, then presses `button` in it.
@@ -1671,10 +1740,11 @@ private slots:
         QTest::addColumn<QStringList>("entries");
         QTest::newRow("Файл") << "menuFile" << "Файл"
                               << QStringList{"Открыть… Ctrl+O", "Недавние файлы", "Сохранить… Ctrl+S",
-                                             "Сохранить аудио…", "-", "Выход Ctrl+Q"};
+                                             "Сохранить аудио…", "Сохранить исправления…", "-", "Выход Ctrl+Q"};
         QTest::newRow("Текст") << "menuText" << "Текст"
                                << QStringList{"Обработать Ctrl+R", "Имена…", "-", "Определять автоматически", "Windows-1251",
                                               "UTF-8", "KOI8-R", "-", "Точный", "Как в книге"};
+        QTest::newRow("Вид") << "menuView" << "Вид" << QStringList{"Сценарий F6"};
         QTest::newRow("Голоса") << "menuVoices" << "Голоса"
                                 << QStringList{"Прослушать F5", "Остановить Esc", "-", "Голоса…"};
         QTest::newRow("Справка") << "menuHelp" << "Справка" << QStringList{"О программе"};
@@ -2420,6 +2490,255 @@ private slots:
 
     // Runs the event loop as main() does, so it comes last: closing the main window, with the
     // hidden name window still there, ends the loop once the processed text is let go.
+    // ---- the script view and its corrections ---------------------------------------------------
+
+    // The book of the script tests, processed in book mode with the voices "Russian" and
+    // "Russian+Alicia", the script view open.
+    static void OpenBookScript(ProgramRun& run, bool speakers = false)
+    {
+        run.speech.names = {"Russian", "Russian+Alicia", "Russian+male3", "Russian+female2"};
+        if (speakers) {
+            VoiceChoices voices;
+            voices.maleVoice = QStringLiteral("Russian+male3");
+            voices.femaleVoice = QStringLiteral("Russian+female2");
+            WriteVoiceChoices(voices);
+        }
+        const QString book = run.Path("book.txt");
+        WriteBytes(book, Book().toUtf8());
+        run.dialogs.answers.push_back(book);
+        run.Start();
+        run.Trigger("BookModeAction");
+        run.Control<QComboBox>("ComboBox2").setCurrentIndex(1);
+        run.Click("BTname");
+        run.Trigger("ScriptAction");
+    }
+
+    static ScriptView& View(ProgramRun& run)
+    {
+        auto* view = run.program.MForm->findChild<ScriptView*>(QStringLiteral("ScriptView"));
+        if (view == nullptr)
+            qFatal("no script view");
+        return *view;
+    }
+
+    // Puts the caret of the script view on the character `at` of paragraph `paragraph`.
+    static void PlaceCaret(ScriptView& view, int paragraph, int at)
+    {
+        QTextCursor caret(view.Text().document()->findBlockByNumber(paragraph));
+        caret.setPosition(caret.position() + at);
+        view.Text().setTextCursor(caret);
+    }
+
+    // Every stretch is shown in the colour of the voice the saved SSML reads it with, the voice's
+    // name in the margin where it changes, the chapters beside it; with voices for men and women
+    // too.
+    void scriptViewShowsTheVoicesOfTheSavedSsml_data()
+    {
+        QTest::addColumn<bool>("speakers");
+        QTest::newRow("author and speech") << false;
+        QTest::newRow("men and women") << true;
+    }
+
+    void scriptViewShowsTheVoicesOfTheSavedSsml()
+    {
+        QFETCH(bool, speakers);
+        ProgramRun run;
+        OpenBookScript(run, speakers);
+        ScriptView& view = View(run);
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QCOMPARE(view.windowTitle(), QStringLiteral("Сценарий — book.txt"));
+        QCOMPARE(view.Chapters().count(), 1);
+        QCOMPARE(view.Chapters().item(0)->text(), QStringLiteral("Глава первая"));
+
+        run.dialogs.fileTypes = {kSsmlFileType};
+        run.Press("Button2", run.Path("book.ssml"));
+        QCOMPARE(run.errorBox.texts, QStringList());
+        const QByteArray ssml = ReadBytes(run.Path("book.ssml"));
+        const QList<QList<ColouredRun>> shown = ShownRuns(view.Text());
+        const QStringList voices = speakers ? QStringList{"ru", "ru+Alicia", "ru+m3", "ru+f2"}
+                                            : QStringList{"ru", "ru+Alicia"};
+        QCOMPARE(Described(shown), Described(SsmlRuns(ssml, voices)));
+        if (speakers) {
+            // Маша's question in the women's colour, her brother's reply in the men's.
+            QCOMPARE(shown[3][0].colour, VoiceColour(3));
+            QCOMPARE(shown[4][0].colour, VoiceColour(2));
+            QCOMPARE(view.Text().VoiceChangesOf(4), (QStringList{"Russian+male3", "Russian", "Russian+male3"}));
+            SaveScreenshot(view, QStringLiteral("script-view-speakers"));
+            return;
+        }
+        // Speech and narration both, in two colours.
+        QCOMPARE(shown[3].size(), 2);
+        QCOMPARE(shown[3][0].text, QStringLiteral("— Ты спишь? "));
+        QCOMPARE(shown[3][0].colour, VoiceColour(1));
+        QCOMPARE(shown[3][1].colour, VoiceColour(0));
+        QCOMPARE(view.Text().VoiceChangesOf(0), QStringList{"Russian"});
+        QCOMPARE(view.Text().VoiceChangesOf(3), (QStringList{"Russian+Alicia", "Russian"}));
+        QCOMPARE(view.Text().VoiceChangesOf(2), QStringList());
+        // The text without tags.
+        QVERIFY(!view.Text().toPlainText().contains(QStringLiteral("<voice")));
+
+        SaveScreenshot(view, QStringLiteral("script-view"));
+    }
+
+    // After processing both windows show the top of the book; both move with the keyboard, and
+    // find with Ctrl+F.
+    void scriptViewAndTextBoxTakeTheKeyboard_data()
+    {
+        QTest::addColumn<bool>("scriptView");
+        QTest::newRow("text box") << false;
+        QTest::newRow("script view") << true;
+    }
+
+    void scriptViewAndTextBoxTakeTheKeyboard()
+    {
+        QFETCH(bool, scriptView);
+        ProgramRun run;
+        QStringList lines;
+        for (int i = 0; i < 200; ++i)
+            lines << QStringLiteral("— Реплика %1, — сказал он.").arg(i) << QStringLiteral("Строка автора %1.").arg(i);
+        run.dialogs.answers.push_back(run.NovelFile("long.txt", lines));
+        run.Start();
+        run.Click("BTname");
+        QPlainTextEdit* box = &run.Control<QPlainTextEdit>("Memo1");
+        if (scriptView) {
+            run.Trigger("ScriptAction");
+            box = &View(run).Text();
+            QVERIFY(QTest::qWaitForWindowExposed(box->window()));
+        }
+        box->setFocus();
+        QCOMPARE(box->textCursor().position(), 0);
+        QCOMPARE(box->verticalScrollBar()->value(), 0);
+
+        QTest::keyClick(box, Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(box->textCursor().position(), box->document()->characterCount() - 1);
+        QVERIFY(box->verticalScrollBar()->value() > 0);
+        QTest::keyClick(box, Qt::Key_Home, Qt::ControlModifier);
+        QCOMPARE(box->textCursor().position(), 0);
+        QCOMPARE(box->verticalScrollBar()->value(), 0);
+        QTest::keyClick(box, Qt::Key_PageDown);
+        QVERIFY(box->textCursor().blockNumber() > 3);
+        QTest::keyClick(box, Qt::Key_PageUp);
+        QCOMPARE(box->textCursor().blockNumber(), 0);
+
+        QTest::keyClick(box, Qt::Key_F, Qt::ControlModifier);
+        auto* find = box->findChild<QLineEdit*>();
+        QVERIFY(find != nullptr);
+        QVERIFY(find->isVisible());
+        QCOMPARE(QApplication::focusWidget(), find);
+        find->setText(QStringLiteral("автора 150"));
+        QTest::keyClick(find, Qt::Key_Return);
+        QCOMPARE(box->textCursor().selectedText(), QStringLiteral("автора 150"));
+        QVERIFY(box->textCursor().blockNumber() > 250);
+        QTest::keyClick(find, Qt::Key_Escape);
+        QVERIFY(!find->isVisible());
+        QCOMPARE(QApplication::focusWidget(), box);
+    }
+
+    // The script view is reached before processing too, which it runs first.
+    void scriptViewProcessesTheDocumentFirst()
+    {
+        ProgramRun run;
+        run.dialogs.answers.push_back(run.NovelFile("novel.txt"));
+        run.Start();
+        run.Trigger("ScriptAction");
+        QCOMPARE(run.Memo(), ProcessedNovel("Anna", "Anna").join('\n'));
+        QCOMPARE(View(run).Text().toPlainText(), kNovel.join('\n'));
+    }
+
+    // A stretch given another voice is heard so in every save, the same bytes as sermora-cli's
+    // with the corrections the window saves, until another file is opened.
+    void correctionGoesIntoEverySave()
+    {
+        ProgramRun run;
+        OpenBookScript(run);
+        ScriptView& view = View(run);
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QCOMPARE(view.VoiceActions().size(), 4);
+        QCOMPARE(view.VoiceActions()[0]->text(), QStringLiteral("Автор"));
+        QCOMPARE(view.VoiceActions()[0]->shortcut(), QKeySequence(QStringLiteral("Ctrl+1")));
+        const QString uncorrectedMemo = run.Memo();
+        run.dialogs.answers.push_back(run.Path("before.wav"));
+        AnswerSoundLayout(false);
+        run.Trigger("SaveSoundAction");
+
+        // "— Что читаешь?" to the author, with the shortcut; the narration after it to speech,
+        // from the context menu's command.
+        view.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&view));
+        PlaceCaret(view, 5, 4);
+        QTest::keyClick(&view.Text(), Qt::Key_1, Qt::ControlModifier);
+        PlaceCaret(view, 7, 10);
+        view.VoiceActions()[1]->trigger();
+        QStringList memo = run.Memo().split('\n');
+        QCOMPARE(memo[5], Tag("Russian") + QStringLiteral("— Что читаешь?") + Tag("Russian"));
+        QVERIFY(run.Memo() != uncorrectedMemo);
+        run.dialogs.fileTypes = {kSsmlFileType};
+        run.Press("Button2", run.Path("two.ssml"));
+        QCOMPARE(Described(ShownRuns(view.Text())), Described(SsmlRuns(ReadBytes(run.Path("two.ssml")), {"ru", "ru+Alicia"})));
+
+        // Маша's question to the women's voice, her brother's reply to the men's: shown in their
+        // colours, read in the speech voice while they have none of their own.
+        PlaceCaret(view, 3, 0);
+        view.VoiceActions()[3]->trigger();
+        PlaceCaret(view, 4, 2);
+        view.VoiceActions()[2]->trigger();
+        QVERIFY2(run.Status().endsWith(QStringLiteral(" — исправлено: 4")), qPrintable(run.Status()));
+        QCOMPARE(Described(ShownRuns(view.Text()))[3].left(7), VoiceColour(3).name());
+        QCOMPARE(Described(ShownRuns(view.Text()))[4].left(7), VoiceColour(2).name());
+
+        QVERIFY(run.Control<QAction>("SaveCorrectionsAction").isEnabled());
+        const QString corrections = run.Path("book.corrections");
+        run.dialogs.answers.push_back(corrections);
+        run.Trigger("SaveCorrectionsAction");
+        QCOMPARE(run.dialogs.requests.back().offeredName, corrections);
+        QVERIFY(ReadBytes(corrections).startsWith("sermora-corrections 1\ntext "));
+
+        const QStringList cli = {"--mode=book", "--encoding=auto", "--author=Russian", "--speech=Russian+Alicia",
+                                 "--corrections", corrections, run.Path("book.txt")};
+        run.dialogs.fileTypes = {kSapiFileType};
+        run.Press("Button2", run.Path("book-sapi.txt"));
+        QCOMPARE(ReadBytes(run.Path("book-sapi.txt")), CliOutput(cli, run.Path("cli.txt")));
+        run.dialogs.fileTypes = {kSsmlFileType};
+        run.Press("Button2", run.Path("book.ssml"));
+        QCOMPARE(ReadBytes(run.Path("book.ssml")), CliOutput(cli + QStringList{"--format=ssml"}, run.Path("cli.ssml")));
+        run.dialogs.answers.push_back(run.Path("book.wav"));
+        AnswerSoundLayout(false);
+        run.Trigger("SaveSoundAction");
+        QCOMPARE(run.errorBox.texts, QStringList());
+        const QByteArray sound = ReadBytes(run.Path("book.wav"));
+        QCOMPARE(sound, CliOutput(cli + QStringList{"--format=wav"}, run.Path("cli.wav")));
+        QVERIFY(sound != ReadBytes(run.Path("before.wav")));
+        SaveScreenshot(view, QStringLiteral("script-view-corrected"));
+
+        // Another file: no corrections left.
+        run.question.answers = {Answer::Discard};
+        run.Press("Button3", run.NovelFile("novel.txt"));
+        QVERIFY(!run.Status().contains(QStringLiteral("исправлено")));
+        QVERIFY(!run.Control<QAction>("SaveCorrectionsAction").isEnabled());
+        run.Click("BTname");
+        QCOMPARE(run.Memo(), ProcessedNovel("Russian", "Russian+Alicia").join('\n'));
+    }
+
+    // The view's size and place are kept for the next run.
+    void scriptViewRemembersItsSizeAndPlace()
+    {
+        {
+            ProgramRun run;
+            run.dialogs.answers.push_back(run.NovelFile("novel.txt"));
+            run.Start();
+            run.Trigger("ScriptAction");
+            ScriptView& view = View(run);
+            QVERIFY(QTest::qWaitForWindowExposed(&view));
+            view.resize(700, 500);
+            view.close();
+        }
+        ProgramRun run;
+        run.dialogs.answers.push_back(run.NovelFile("novel.txt"));
+        run.Start();
+        run.Trigger("ScriptAction");
+        QCOMPARE(View(run).size(), QSize(700, 500));
+    }
+
     void closingTheMainWindowEndsTheProgram()
     {
         ProgramRun run;

@@ -39,6 +39,7 @@ enum OptionCode : int {
     kVoiceFor,
     kListNames,
     kNames,
+    kCorrections,
 };
 
 constexpr option kLongOptions[] = {
@@ -63,6 +64,7 @@ constexpr option kLongOptions[] = {
     {"female", required_argument, nullptr, kFemale},
     {"voice-for", required_argument, nullptr, kVoiceFor},
     {"names", required_argument, nullptr, kNames},
+    {"corrections", required_argument, nullptr, kCorrections},
     {"list-voices", no_argument, nullptr, kListVoices},
     {"list-names", no_argument, nullptr, kListNames},
     {"help", no_argument, nullptr, kHelp},
@@ -175,6 +177,10 @@ void CheckCombinations(const CliOptions& options)
         throw UsageError("--names goes with --list-names, --male, --female or --voice-for");
     if (options.namesFile == "-" && options.input == "-")
         throw UsageError("--names cannot read standard input: the text does");
+    if (options.correctionsFile && options.action == CliOptions::Action::ListNames)
+        throw UsageError("--corrections goes with processing, not with --list-names");
+    if (options.correctionsFile == "-" && (options.input == "-" || options.namesFile == "-"))
+        throw UsageError("--corrections cannot read standard input: the text or the names do");
 }
 
 // The format of the input, or "auto" (nothing) to tell it from the content.
@@ -328,6 +334,9 @@ CliOptions ParseCliOptions(int argc, char* argv[])
         case kNames:
             options.namesFile = optarg;
             break;
+        case kCorrections:
+            options.correctionsFile = optarg;
+            break;
         case kListVoices:
             options.action = CliOptions::Action::ListVoices;
             break;
@@ -383,6 +392,9 @@ std::string CliHelpText()
            "                      may be given for several\n"
            "      --names=FILE    the genders of the characters, as --list-names writes\n"
            "                      them and corrected: \"м\", \"ж\" or \"?\" (either)\n"
+           "      --corrections=FILE\n"
+           "                      give the stretches listed in FILE the voices it names, as\n"
+           "                      the window saves them for this text and mode\n"
            "  -o, --output=FILE   write the result to FILE instead of standard output;\n"
            "                      an existing FILE is replaced\n"
            "      --mode=MODE     how dialogue is found: exact (default) takes one dialogue\n"

@@ -47,6 +47,7 @@ struct CliOptions {
     std::string femaleVoice;
     std::vector<CharacterVoice> characterVoices;
     std::optional<std::string> namesFile; // the genders of characters, as --list-names writes them
+    std::optional<std::string> correctionsFile; // stretches given other voices, as the window saves them
     std::string input = "-";  // "-" is standard input
     std::string output = "-"; // "-" is standard output
 };

@@ -5,6 +5,7 @@
 #include "audio/SoundError.h"
 #include "cli/CliOptions.h"
 #include "cli/ProgressLine.h"
+#include "corrections/CorrectionsFile.h"
 #include "dialogue/BookSpeakers.h"
 #include "dialogue/NameListFile.h"
 #include "document/ErrorMessage.h"
@@ -120,11 +121,32 @@ std::vector<sermora::SettledName> SettledNames(const CliOptions& options)
     }
 }
 
+// The stretches of --corrections, read whole if not larger than such a file may be, and checked
+// against the text and the mode they are to correct.
+std::vector<sermora::Correction> Corrections(const CliOptions& options, const sermora::DecodedText& text)
+{
+    if (!options.correctionsFile)
+        return {};
+    const std::string name = "Cannot take corrections \"" + sermora::AbsoluteFileName(*options.correctionsFile) + "\": ";
+    try {
+        const sermora::FileContent content =
+            sermora::ReadFileContent(FileName(*options.correctionsFile, STDIN_FILENO, "/dev/stdin"),
+                                     [](std::string_view) { return sermora::kLongestCorrectionsFile; });
+        sermora::CorrectionsFile file = sermora::ReadCorrections(std::string_view(content.data.get(), content.size));
+        sermora::CheckCorrectionsFor(file, text, sermora::ModeName(options.mode));
+        return std::move(file.corrections);
+    } catch (const sermora::EFileTooLarge& error) {
+        throw sermora::ECorrectionsError(name + "the file is larger than " + std::to_string(error.limit) + " bytes");
+    } catch (const sermora::ECorrectionsError& error) {
+        throw sermora::ECorrectionsError(name + error.what());
+    }
+}
+
 // The options of the run for the voices chosen: the speakers' voices with their rates and pitches,
-// and the spoken text with its pauses and the lexicon read with the stress of its words set in
-// espeak-ng's phonemes.
-sermora::SpeakableOptions RunOptions(const CliOptions& options, sermora::OutputFormat format,
-                                     std::optional<sermora::TextEncoding> outputEncoding)
+// the spoken text with its pauses and the lexicon read with the stress of its words set in
+// espeak-ng's phonemes, and the corrections of the text read.
+sermora::SpeakableOptions RunOptions(const CliOptions& options, const sermora::DecodedText& text,
+                                     sermora::OutputFormat format, std::optional<sermora::TextEncoding> outputEncoding)
 {
     sermora::SpeakableOptions speakable =
         sermora::SpeakableOptionsFor(options.mode, format, outputEncoding, *options.authorVoice, *options.speechVoice);
@@ -135,6 +157,7 @@ sermora::SpeakableOptions RunOptions(const CliOptions& options, sermora::OutputF
     speakable.spoken.pauses = options.pauses;
     if (options.lexicon)
         speakable.spoken.lexicon = sermora::ReadStressedLexicon(*options.lexicon);
+    speakable.corrections = Corrections(options, text);
     return speakable;
 }
 
@@ -146,7 +169,7 @@ void SaveSoundOf(CliOptions& options, sermora::InputText& input)
     if (target.fd >= 0 && isatty(target.fd))
         throw sermora::ESoundError("Sound is not written to a terminal: name a file with --output");
     ChooseVoices(options);
-    const sermora::SpeakableOptions speakable = RunOptions(options, sermora::OutputFormat::Ssml, std::nullopt);
+    const sermora::SpeakableOptions speakable = RunOptions(options, input.text, sermora::OutputFormat::Ssml, std::nullopt);
     sermora::EspeakEngine engine;
     const std::string fileStem = options.input == "-" ? "" : std::filesystem::path(options.input).stem().string();
     const sermora::SoundOptions sound{*options.sound, options.splitChapters,
@@ -197,7 +220,7 @@ void Process(CliOptions& options)
         return;
     }
     ChooseVoices(options);
-    const sermora::SpeakableOptions speakable = RunOptions(options, options.format, options.outputEncoding);
+    const sermora::SpeakableOptions speakable = RunOptions(options, input.text, options.format, options.outputEncoding);
     if (options.verbose) {
         std::fprintf(stderr, "%s: input encoding: %s (%s)\n%s: output encoding: %s\n", kProgram,
                      std::string(sermora::DisplayName(input.text.encoding)).c_str(), input.encodingReason.c_str(),

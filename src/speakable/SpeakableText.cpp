@@ -1,5 +1,6 @@
 #include "speakable/SpeakableText.h"
 
+#include "corrections/CorrectedSwitches.h"
 #include "dialogue/BookMode.h"
 #include "dialogue/BookSpeakers.h"
 #include "dialogue/BookSwitches.h"
@@ -20,6 +21,20 @@
 namespace sermora {
 
 namespace {
+
+// Hands every line of the text with the voice switches `findSwitches` finds in it to `visit`.
+void VisitLines(const DecodedText& text, const SwitchFinder& findSwitches, const SwitchedLineVisitor& visit)
+{
+    ForeignCursor cursor(text.foreign);
+    std::vector<VoiceSwitch> switches;
+    for (TStringList::Index i = 0; i < text.lines.Count(); ++i) {
+        const std::string_view line = text.lines[i];
+        switches.clear();
+        findSwitches(line, switches);
+        cursor.StartLine(i);
+        visit(i, line, switches, cursor);
+    }
+}
 
 // Where each line stands among the others, for the spoken text: told from the text as it was
 // read, before the passes mark it; none for the printed text.
@@ -43,19 +58,15 @@ template <typename Writer>
 void WriteLines(const DecodedText& text, const std::vector<LineContext>& contexts, const SwitchFinder& findSwitches,
                 Writer& writer, const LineReceiver& receiver, std::string_view firstLinePrefix = "")
 {
-    ForeignCursor cursor(text.foreign);
-    std::vector<VoiceSwitch> switches;
     std::string out;
-    for (TStringList::Index i = 0; i < text.lines.Count(); ++i) {
-        const std::string_view line = text.lines[i];
-        switches.clear();
-        findSwitches(line, switches);
-        cursor.StartLine(i);
-        out.assign(i == 0 ? firstLinePrefix : "");
-        const auto at = static_cast<std::size_t>(i);
-        writer.AppendLine(line, at < contexts.size() ? contexts[at] : LineContext{}, switches, cursor, out);
-        receiver(out);
-    }
+    VisitLines(text, findSwitches,
+               [&](TStringList::Index i, std::string_view line, std::span<const VoiceSwitch> switches,
+                   ForeignCursor& cursor) {
+                   out.assign(i == 0 ? firstLinePrefix : "");
+                   const auto at = static_cast<std::size_t>(i);
+                   writer.AppendLine(line, at < contexts.size() ? contexts[at] : LineContext{}, switches, cursor, out);
+                   receiver(out);
+               });
 }
 
 // The switches of the marked lines, none in a book's headings.
@@ -69,7 +80,7 @@ SwitchFinder MarkerSwitchFinder(std::span<const LineKind> kinds)
     };
 }
 
-SwitchFinder SwitchFinderOf(const SpeakableOptions& options, const DecodedText& text)
+SwitchFinder UncorrectedSwitchFinder(const SpeakableOptions& options, const DecodedText& text)
 {
     // The book mode carries what it found from line to line: a fresh finder for each run.
     if (options.mode == DialogueMode::Exact)
@@ -80,6 +91,17 @@ SwitchFinder SwitchFinderOf(const SpeakableOptions& options, const DecodedText& 
     for (const CharacterVoice& character : options.characterVoices)
         voicing.characters.push_back(character.name);
     return BookSpeakers(text.lines, text.kinds, options.settledNames).Voiced(voicing);
+}
+
+SwitchFinder SwitchFinderOf(const SpeakableOptions& options, const DecodedText& text)
+{
+    SwitchFinder finder = UncorrectedSwitchFinder(options, text);
+    if (options.corrections.empty())
+        return finder;
+    std::vector<std::string> characters;
+    for (const CharacterVoice& character : options.characterVoices)
+        characters.push_back(character.name);
+    return CorrectedSwitchFinder(std::move(finder), options.corrections, std::move(characters));
 }
 
 // Finds no switch: the lines as they were read.
@@ -104,7 +126,9 @@ bool IsProgramsOwnRun(const DecodedText& text, const SpeakableOptions& options)
 // output, which makes the conversion markedly slower.
 void RunProgramsOwnRun(DecodedText& text, const SpeakableOptions& options, const LineReceiver& receiver)
 {
-    if (options.mode == DialogueMode::Book && HasSpeakerVoices(options)) {
+    if (!options.corrections.empty() || (options.mode == DialogueMode::Book && HasSpeakerVoices(options))) {
+        if (options.mode == DialogueMode::Exact)
+            MarkDecodedDialogue(text);
         std::vector<std::string> speechVoices;
         for (const std::string& voice : SpeechVoicesOf(options))
             speechVoices.push_back(Utf8ToProgramCodePage(voice));
@@ -153,6 +177,18 @@ void SaveLines(const DecodedText& text, TextEncoding target, const FileRef& file
 }
 
 } // namespace
+
+std::string_view ModeName(DialogueMode mode)
+{
+    return mode == DialogueMode::Book ? "book" : "exact";
+}
+
+void VisitVoiceSwitches(DecodedText text, const SpeakableOptions& options, const SwitchedLineVisitor& visit)
+{
+    if (options.mode == DialogueMode::Exact)
+        MarkDecodedDialogue(text);
+    VisitLines(text, SwitchFinderOf(options, text), visit);
+}
 
 bool HasSpeakerVoices(const SpeakableOptions& options)
 {

@@ -1,14 +1,19 @@
 #pragma once
 
+#include "corrections/Correction.h"
 #include "dialogue/BookCharacters.h"
 #include "dialogue/VoiceTags.h"
 #include "document/DecodedText.h"
+#include "document/TextEncoder.h"
 #include "document/TextFile.h"
 #include "document/TextEncoding.h"
 #include "speakable/VoiceProsody.h"
 #include "spoken/SpokenText.h"
 
+#include <cstddef>
+#include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -49,7 +54,13 @@ struct SpeakableOptions {
     bool spokenSapi = false;
     // The rate and pitch of each voice, which SSML carries and SAPI tags do not.
     VoiceProsodies prosody;
+    // The stretches the user gave another voice, checked against the text (CheckCorrectionsFor),
+    // in order of paragraph and offset.
+    std::vector<Correction> corrections;
 };
+
+// The name of a mode as corrections keep it, and as the command line gives it: "exact", "book".
+std::string_view ModeName(DialogueMode mode);
 
 // Whether any speaker has a voice other than the speech voice.
 bool HasSpeakerVoices(const SpeakableOptions& options);
@@ -79,6 +90,13 @@ void MakeSpeakable(DecodedText text, const SpeakableOptions& options, const Line
 // the document around them (SsmlWriter::WriteDocument frames them), so that the sound can render
 // a long text in documents of its own size.
 void MakeSsmlBody(DecodedText text, const SpeakableOptions& options, const LineReceiver& receiver);
+
+// Hands each line of the text, as the passes of the options' mode leave it, with the voice
+// switches every output format renders it with (the corrections' included) to `visit`, in
+// document order, with `cursor` on that line's foreign characters.
+using SwitchedLineVisitor = std::function<void(TStringList::Index index, std::string_view line,
+                                               std::span<const VoiceSwitch> switches, ForeignCursor& cursor)>;
+void VisitVoiceSwitches(DecodedText text, const SpeakableOptions& options, const SwitchedLineVisitor& visit);
 
 // Saves the output to `file` as WriteTextFile does, with CR LF in the output encoding, which it
 // returns; nothing is written when anything fails before.
