@@ -8,7 +8,6 @@
 #include <QRegularExpression>
 
 #include <cerrno>
-#include <new>
 #include <vector>
 
 namespace sermora {
@@ -211,13 +210,9 @@ QString WindowFailureText(std::exception_ptr failure)
         std::rethrow_exception(failure);
     } catch (const EAbort&) {
         return QString();
-    } catch (const std::bad_alloc&) {
-        return QString::fromStdString(ErrorBoxText(WindowMessage("Out of memory").toStdString()));
-    } catch (const std::exception& error) {
-        return QString::fromStdString(ErrorBoxText(WindowMessage(error.what()).toStdString()));
     } catch (...) {
-        return QString::fromStdString(ErrorBoxText(WindowMessage("Unknown failure").toStdString()));
     }
+    return QString::fromStdString(ErrorBoxText(WindowMessage(FailureMessage(failure)).toStdString()));
 }
 
 QString WindowWarning(std::string_view english)

@@ -17,18 +17,20 @@ std::string ErrorBoxText(std::string_view message)
     return text;
 }
 
-std::string FailureText(std::exception_ptr failure)
+std::string FailureMessage(std::exception_ptr failure)
 {
     try {
         std::rethrow_exception(std::move(failure));
     } catch (const std::bad_alloc&) {
-        return ErrorBoxText("Out of memory");
+        return "Out of memory";
     } catch (const std::exception& caught) {
-        return ErrorBoxText(caught.what());
+        return caught.what();
     } catch (...) {
-        return ErrorBoxText("Unknown failure");
+        return "Unknown failure";
     }
 }
+
+std::string FailureText(std::exception_ptr failure) { return ErrorBoxText(FailureMessage(std::move(failure))); }
 
 namespace {
 

@@ -11,6 +11,10 @@ namespace sermora {
 // of "." (0x2E), so after a letter, a digit, ":" or "?", but not after ")", "!", a quote or a space.
 std::string ErrorBoxText(std::string_view message);
 
+// A caught failure's message as it was raised: its what(), "Out of memory" when memory ran out,
+// "Unknown failure" for an exception that is no std::exception.
+std::string FailureMessage(std::exception_ptr failure);
+
 // The text of a caught failure as the error box and the command line show it: its message with
 // ErrorBoxText's full stop, "Out of memory." when memory ran out, "Unknown failure." for an
 // exception that is no std::exception. The one place a failure becomes a message.
