@@ -7,6 +7,7 @@
 #include <espeak-ng/espeak_ng.h>
 #include <espeak-ng/speak_lib.h>
 
+#include <cstdlib>
 #include <exception>
 #include <string>
 
@@ -20,6 +21,9 @@ struct Rendering {
     std::exception_ptr failure;
 };
 Rendering* current = nullptr;
+
+// rand()'s own seed when none is given.
+constexpr unsigned kNoiseSeed = 1;
 
 int TakeSamples(short* samples, int count, espeak_EVENT*)
 {
@@ -70,6 +74,10 @@ void EspeakEngine::Render(std::string_view ssml, const SampleSink& sink)
         throw ESoundError(lock.Failure());
     Rendering rendering{&sink, nullptr};
     current = &rendering;
+    // The library draws the breath noise of some voices ("ru+f5") from rand(): each document
+    // starts from the same seed, so that its sound owes nothing to what the process drew before,
+    // in the library or out of it.
+    std::srand(kNoiseSeed);
     espeak_SetSynthCallback(TakeSamples);
     // The library reads the text up to its terminating NUL. The SSML writer sets the stress of a
     // lexicon's word in phonemes, "[[...]]", and keeps the text's own "[[" from reading as them.
