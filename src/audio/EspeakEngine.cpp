@@ -22,9 +22,6 @@ struct Rendering {
 };
 Rendering* current = nullptr;
 
-// rand()'s own seed when none is given.
-constexpr unsigned kNoiseSeed = 1;
-
 int TakeSamples(short* samples, int count, espeak_EVENT*)
 {
     // The library calls once more with no samples at the end of the text.
@@ -55,13 +52,6 @@ void EspeakEngine::CheckVoice(std::string_view name) const
         throw ESoundError("espeak-ng has no voice \"" + std::string(name) + "\" to render the sound with");
 }
 
-std::string EspeakEngine::Identity() const
-{
-    const char* data = nullptr;
-    const char* version = espeak_Info(&data);
-    return std::string("espeak-ng ") + (version != nullptr ? version : "") + " " + (data != nullptr ? data : "");
-}
-
 bool EspeakHasVoice(std::string_view name)
 {
     return EspeakVoices::Installed().Find(name).has_value();
@@ -74,14 +64,14 @@ void EspeakEngine::Render(std::string_view ssml, const SampleSink& sink)
         throw ESoundError(lock.Failure());
     Rendering rendering{&sink, nullptr};
     current = &rendering;
-    // The library draws the breath noise of some voices ("ru+f5") from rand(): each document
-    // starts from the same seed, so that its sound owes nothing to what the process drew before,
-    // in the library or out of it.
-    std::srand(kNoiseSeed);
     espeak_SetSynthCallback(TakeSamples);
     // The library reads the text up to its terminating NUL. The SSML writer sets the stress of a
     // lexicon's word in phonemes, "[[...]]", and keeps the text's own "[[" from reading as them.
     const std::string text(ssml);
+    // The library draws the noise of a voice's breath from rand(). Seeded alike before each text,
+    // the same text sounds the same whatever this process drew before (fontconfig and the
+    // PulseAudio client do, in a new home folder). 1 is the C library's own seed.
+    std::srand(1);
     const espeak_ERROR status = espeak_Synth(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0,
                                              espeakSSML | espeakPHONEMES | espeakCHARS_UTF8, nullptr, nullptr);
     current = nullptr;
