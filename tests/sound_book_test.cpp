@@ -182,9 +182,9 @@ TEST_F(SoundBookTest, EveryDocumentSoundsTheSameWhateverWasRenderedBefore)
     std::iota(order.begin(), order.end(), 0);
     const std::vector<std::vector<std::int16_t>> inOrder = DocumentSamples(documents, order, 1);
     EXPECT_EQ(DocumentSamples(documents, order, 3), inOrder);
-    std::ranges::reverse(order);
+    std::reverse(order.begin(), order.end());
     EXPECT_EQ(DocumentSamples(documents, order, 1), inOrder);
-    std::ranges::rotate(order, order.begin() + 1);
+    std::rotate(order.begin(), order.begin() + 1, order.end());
     EXPECT_EQ(DocumentSamples(documents, order, 2), inOrder);
 }
 

@@ -30,9 +30,9 @@ constexpr auto kPollInterval = std::chrono::milliseconds(100);
 // How long a worker told to stop has before it is killed.
 constexpr auto kStopGrace = std::chrono::seconds(2);
 // The samples held for the jobs after the one being handed over, and queued for the sink, take
-// at most about this much: some 25 minutes of sound at 22 050 Hz. A worker whose samples would
+// at most about this much: some 19 minutes of sound at 22 050 Hz. A worker whose samples would
 // go past it waits, and so does a free worker for its next job.
-constexpr std::size_t kLookAheadBytes = 64u << 20;
+constexpr std::size_t kLookAheadBytes = 48u << 20;
 
 // A worker as the parent sees it: its pipes, the job it renders, and the message it is reading.
 struct Worker {
