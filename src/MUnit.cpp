@@ -46,7 +46,8 @@
 #include <QMessageBox>
 #include <QScrollBar>
 
-#include <atomic>
+#include <algorithm>
+#include <vector>
 
 namespace sermora {
 
@@ -59,14 +60,30 @@ QString ChaptersText(int count)
            + RussianPlural(count, QStringLiteral("глава"), QStringLiteral("главы"), QStringLiteral("глав"));
 }
 
-// What a cancelled render of one file per chapter leaves in `folder`: chapters 1 to `done`.
-QString CancelledChaptersText(int done, const QString& folder)
+// Chapter numbers in order as ranges: "1–5, 8, 10–12".
+QString ChapterRanges(const std::vector<int>& chapters)
 {
-    if (done == 0)
+    QStringList ranges;
+    for (std::size_t i = 0; i < chapters.size();) {
+        std::size_t last = i;
+        while (last + 1 < chapters.size() && chapters[last + 1] == chapters[last] + 1)
+            ++last;
+        ranges << (last == i ? QString::number(chapters[i])
+                             : QStringLiteral("%1–%2").arg(chapters[i]).arg(chapters[last]));
+        i = last + 1;
+    }
+    return ranges.join(QStringLiteral(", "));
+}
+
+// What a cancelled render of one file per chapter leaves in `folder`: the chapters complete,
+// kept from an earlier render or rendered before the cancel.
+QString CancelledChaptersText(std::vector<int> ready, const QString& folder)
+{
+    if (ready.empty())
         return QStringLiteral("Отменено: ни одна глава не готова");
-    if (done == 1)
-        return QStringLiteral("Отменено: готова глава 1 в ") + folder;
-    return QStringLiteral("Отменено: готовы главы 1–%1 в ").arg(done) + folder;
+    std::sort(ready.begin(), ready.end());
+    return (ready.size() == 1 ? QStringLiteral("Отменено: готова глава ") : QStringLiteral("Отменено: готовы главы "))
+           + ChapterRanges(ready) + QStringLiteral(" в ") + folder;
 }
 
 std::string LocalFileName(const QString& fileName)
@@ -472,23 +489,23 @@ void TMForm::SaveSoundClick()
         // Taken on this thread: the sound is rendered on another.
         DecodedText text = *program_.TextLines;
         const std::string path = LocalFileName(target->path);
-        // Chapter files are handed over in order: those counted are chapters 1 to chaptersDone.
-        std::atomic<int> chaptersDone = 0;
+        // Told on the rendering's thread, read once it has ended.
+        std::vector<int> chaptersReady;
         try {
             RunWithSoundProgress(this, [&](const RenderControl& control) {
                 RenderControl counted = control;
-                counted.jobDone = [&](std::size_t) { ++chaptersDone; };
+                counted.chapterReady = [&](int chapter) { chaptersReady.push_back(chapter); };
                 EspeakEngine engine;
                 SaveSound(std::move(text), speakable, engine, sound, path, counted);
             });
         } catch (const ESoundCancelled&) {
-            statusBar()->showMessage(layout.SplitChapters() ? CancelledChaptersText(chaptersDone, target->path)
+            statusBar()->showMessage(layout.SplitChapters() ? CancelledChaptersText(chaptersReady, target->path)
                                                             : QStringLiteral("Отменено: файл не записан"),
                                      kPassingMessage);
             return;
         }
         statusBar()->showMessage(QStringLiteral("Готово: ")
-                                 + (layout.SplitChapters() ? ChaptersText(chaptersDone) + QStringLiteral(" в ")
+                                 + (layout.SplitChapters() ? ChaptersText(static_cast<int>(chaptersReady.size())) + QStringLiteral(" в ")
                                                            : QString())
                                  + target->path,
                                  kPassingMessage);

@@ -1255,6 +1255,13 @@ private slots:
         QCOMPARE(asked.offeredName, run.Path(split ? "novel" : "novel." + FileDialog::DefaultSuffixOf(fileType)));
         QCOMPARE(run.program.MForm->statusBar()->currentMessage(),
                  split ? "Готово: 2 главы в " + where : "Готово: " + where + "/" + files.front());
+        if (split) {
+            // Again into the same folder: the chapters kept count as ready.
+            AnswerSoundLayout(split, true, fileType);
+            run.dialogs.answers.push_back(run.Path("out/" + typed));
+            run.Trigger("SaveSoundAction");
+            QCOMPARE(run.program.MForm->statusBar()->currentMessage(), "Готово: 2 главы в " + where);
+        }
     }
 
     // A second book is offered under its own name, not under the name the first was saved as.

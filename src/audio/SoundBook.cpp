@@ -103,6 +103,7 @@ void SaveChapterFiles(SpeechEngine& engine, const std::vector<std::string>& body
 {
     MakeFolder(folder);
     std::vector<SoundJob> jobs;
+    std::vector<int> jobChapters; // the chapter number of each job
     for (std::size_t i = 0; i < chapters.size(); ++i) {
         const Chapter& chapter = chapters[i];
         const int number = static_cast<int>(i + 1);
@@ -116,14 +117,25 @@ void SaveChapterFiles(SpeechEngine& engine, const std::vector<std::string>& body
         std::vector<std::string> documents =
             DocumentsOf(body, static_cast<std::size_t>(chapter.first), static_cast<std::size_t>(chapter.end));
         const std::string key = SoundFileKey(SamplesKey(engine, documents), file);
-        if (options.resume && SoundFileHasKey(file.path, file.format, key))
+        if (options.resume && SoundFileHasKey(file.path, file.format, key)) {
+            if (control.chapterReady)
+                control.chapterReady(number);
             continue;
+        }
         file.tags = WithRenderKey(std::move(file.tags), key);
         jobs.push_back({std::move(documents), std::move(file), std::nullopt});
+        jobChapters.push_back(number);
     }
     if (control.note)
         control.note(KeptNote(chapters.size(), chapters.size() - jobs.size()));
-    RenderInWorkers(engine, jobs, workers, {}, control);
+    RenderControl counting = control;
+    counting.jobDone = [&](std::size_t job) {
+        if (control.chapterReady)
+            control.chapterReady(jobChapters[job]);
+        if (control.jobDone)
+            control.jobDone(job);
+    };
+    RenderInWorkers(engine, jobs, workers, {}, counting);
 }
 
 // The jobs of one file of the whole book, a document each, each kept in `cacheFolder` unless it

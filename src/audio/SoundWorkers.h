@@ -63,6 +63,7 @@ struct RenderControl {
     std::function<bool()> cancelled;                     // asked a few times a second
     std::function<void(const std::string&)> note;        // how the rendering differs from what was asked
     std::function<void(std::size_t)> jobDone;            // the samples of this job have all reached the sink (on its thread)
+    std::function<void(int)> chapterReady; // one file per chapter: this one (from 1) is complete, kept or rendered
 };
 
 // Renders the jobs in worker processes, `workers` of them started once, each job in a fresh fork
