@@ -65,14 +65,14 @@ void SinkThread::Check()
         std::rethrow_exception(failure_);
 }
 
-void SinkThread::Finish()
+bool SinkThread::Finished(std::chrono::milliseconds wait)
 {
     std::unique_lock lock(mutex_);
     finishing_ = true;
-    changed_.notify_all();
-    changed_.wait(lock, [this] { return failure_ || (queue_.empty() && idle_); });
+    const bool finished = changed_.wait_for(lock, wait, [this] { return failure_ || (queue_.empty() && idle_); });
     if (failure_)
         std::rethrow_exception(failure_);
+    return finished;
 }
 
 void SinkThread::Run()

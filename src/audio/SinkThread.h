@@ -4,6 +4,7 @@
 #include "audio/SpeechEngine.h"
 #include "document/FileDescriptor.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -36,8 +37,9 @@ public:
 
     // Raises the sink's failure, if it failed.
     void Check();
-    // Waits until everything pushed is handed over, then raises the sink's failure if it failed.
-    void Finish();
+    // Waits up to `wait` for everything pushed to be handed over: whether it is. Raises the
+    // sink's failure if it failed.
+    bool Finished(std::chrono::milliseconds wait);
 
 private:
     struct Item {

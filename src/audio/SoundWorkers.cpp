@@ -136,7 +136,9 @@ public:
             Assign();
             Wait();
         }
-        sinkThread_->Finish();
+        while (!sinkThread_->Finished(kPollInterval))
+            if (control_.cancelled && control_.cancelled())
+                throw ESoundCancelled();
         // Their commands at an end, the workers end too.
         for (Worker& worker : workers_) {
             worker.commands.Close();
