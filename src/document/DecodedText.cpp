@@ -61,8 +61,16 @@ public:
     std::size_t DecodeUtf8Until(std::string_view bytes, bool restorable)
     {
         for (std::size_t at = 0; at < bytes.size();) {
-            if (static_cast<unsigned char>(bytes[at]) < 0x80) {
+            const auto lead = static_cast<unsigned char>(bytes[at]);
+            if (lead < 0x80) {
                 out_.AppendAscii(bytes[at++]);
+                continue;
+            }
+            // Two bytes, as every Cyrillic letter takes: by far the most of a Russian text.
+            if (lead >= 0xC2 && lead <= 0xDF && at + 1 < bytes.size()
+                && (static_cast<unsigned char>(bytes[at + 1]) & 0xC0) == 0x80) {
+                out_.AppendChar(static_cast<char32_t>((lead & 0x1F) << 6 | (bytes[at + 1] & 0x3F)));
+                at += 2;
                 continue;
             }
             const Utf8Char c = NextUtf8Char(bytes, at);
