@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -103,6 +104,9 @@ TEST_F(SoundBookTest, VoicesSwitchInTheOrderOfTheTags)
 TEST_F(SoundBookTest, SameBookGivesTheSameSound)
 {
     Save(kDialogue, {SoundFormat::Wav, false, 2, {}}, folder_ / "first.wav");
+    // Whatever the process drew from rand() before: the woman's voice breathes with its noise.
+    std::srand(4242);
+    (void)std::rand();
     Save(kDialogue, {SoundFormat::Wav, false, 1, {}}, folder_ / "second.wav");
     EXPECT_EQ(ReadRecording(folder_ / "first.wav").samples, ReadRecording(folder_ / "second.wav").samples);
 }

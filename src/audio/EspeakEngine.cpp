@@ -7,6 +7,7 @@
 #include <espeak-ng/espeak_ng.h>
 #include <espeak-ng/speak_lib.h>
 
+#include <cstdlib>
 #include <exception>
 #include <string>
 
@@ -67,6 +68,10 @@ void EspeakEngine::Render(std::string_view ssml, const SampleSink& sink)
     // The library reads the text up to its terminating NUL. The SSML writer sets the stress of a
     // lexicon's word in phonemes, "[[...]]", and keeps the text's own "[[" from reading as them.
     const std::string text(ssml);
+    // The library draws the noise of a voice's breath from rand(). Seeded alike before each text,
+    // the same text sounds the same whatever this process drew before (fontconfig and the
+    // PulseAudio client do, in a new home folder). 1 is the C library's own seed.
+    std::srand(1);
     const espeak_ERROR status = espeak_Synth(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0,
                                              espeakSSML | espeakPHONEMES | espeakCHARS_UTF8, nullptr, nullptr);
     current = nullptr;
