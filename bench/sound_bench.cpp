@@ -1,6 +1,6 @@
-// Speed of rendering a generated Russian novel to sound with the installed espeak-ng: FLAC and
-// Ogg Vorbis into one file, and Ogg Vorbis split by chapters, on one and on two worker
-// processes. Each run reports its real-time factor, seconds of sound per second of wall time
+// Speed of rendering a generated Russian novel to sound with the installed espeak-ng: FLAC, Ogg
+// Vorbis and M4B (AAC, one encoder over the whole book, with its chapter marks) into one file,
+// and Ogg Vorbis split by chapters, on one and on two worker processes. Each run reports its real-time factor, seconds of sound per second of wall time
 // ("x_real_time"). The novel is a slice of 300 KB, with a chapter heading every 30 KB.
 //
 // BM_WorkerMemory renders the novel into one Ogg Vorbis file on 1, 8 and 1000 workers asked for,
@@ -68,7 +68,7 @@ void RenderNovel(benchmark::State& state, SoundFormat format, bool split)
     speakable.mode = DialogueMode::Book;
     speakable.authorVoice = "ru";
     speakable.speechVoice = "ru+f5";
-    const SoundOptions options{format, split, static_cast<int>(state.range(0)), {"Роман", {}}};
+    const SoundOptions options{format, split, static_cast<int>(state.range(0)), {"Роман", {}, {}, {}}};
     double seconds = 0;
     for (auto _ : state) {
         DecodedText text = novel;
@@ -162,7 +162,7 @@ void BM_WorkerMemory(benchmark::State& state)
     speakable.speechVoice = "ru+f5";
     const int asked = static_cast<int>(state.range(0));
     const int workers = UsableWorkers(asked, ThisMachine()).count;
-    const SoundOptions options{SoundFormat::Ogg, false, asked, {"Роман", {}}};
+    const SoundOptions options{SoundFormat::Ogg, false, asked, {"Роман", {}, {}, {}}};
     for (auto _ : state) {
         DecodedText text = novel;
         MemorySampler sampler;
@@ -179,9 +179,11 @@ void BM_WorkerMemory(benchmark::State& state)
 void BM_Flac(benchmark::State& state) { RenderNovel(state, SoundFormat::Flac, false); }
 void BM_Ogg(benchmark::State& state) { RenderNovel(state, SoundFormat::Ogg, false); }
 void BM_OggByChapters(benchmark::State& state) { RenderNovel(state, SoundFormat::Ogg, true); }
+void BM_M4b(benchmark::State& state) { RenderNovel(state, SoundFormat::M4b, false); }
 
 BENCHMARK(BM_Flac)->Arg(1)->Arg(2)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_Ogg)->Arg(1)->Arg(2)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_M4b)->Arg(1)->Arg(2)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_OggByChapters)->Arg(1)->Arg(2)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_WorkerMemory)->Arg(1)->Arg(8)->Arg(1000)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 

@@ -5,10 +5,13 @@ find_package(PkgConfig REQUIRED)
 # tools it does not install, so pkg-config finds it.
 find_package(LibXml2 REQUIRED)
 pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
-# The speech engine, its voices and the sound files, resampled with libsoxr where a format needs it.
+# The speech engine, its voices and the sound files: libsndfile for WAV and FLAC, FFmpeg's
+# libraries for Ogg Vorbis, Opus, MP3 and M4B (the tests read the files back with its reader).
 pkg_check_modules(ESPEAK_NG REQUIRED IMPORTED_TARGET espeak-ng)
 pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
-pkg_check_modules(SOXR REQUIRED IMPORTED_TARGET soxr)
+pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET GLOBAL libavformat libavcodec libswresample libavutil)
+# SHA-256 of what a sound is made from, for the keys of the sound kept between runs.
+pkg_check_modules(NETTLE REQUIRED IMPORTED_TARGET nettle)
 # The Unicode character classes that chapter file names are cleaned by.
 find_package(ICU REQUIRED COMPONENTS uc)
 

@@ -46,10 +46,45 @@
 #include <QMessageBox>
 #include <QScrollBar>
 
+#include <algorithm>
+#include <vector>
 
 namespace sermora {
 
 namespace {
+
+// "21 глава".
+QString ChaptersText(int count)
+{
+    return QString::number(count) + QLatin1Char(' ')
+           + RussianPlural(count, QStringLiteral("глава"), QStringLiteral("главы"), QStringLiteral("глав"));
+}
+
+// Chapter numbers in order as ranges: "1–5, 8, 10–12".
+QString ChapterRanges(const std::vector<int>& chapters)
+{
+    QStringList ranges;
+    for (std::size_t i = 0; i < chapters.size();) {
+        std::size_t last = i;
+        while (last + 1 < chapters.size() && chapters[last + 1] == chapters[last] + 1)
+            ++last;
+        ranges << (last == i ? QString::number(chapters[i])
+                             : QStringLiteral("%1–%2").arg(chapters[i]).arg(chapters[last]));
+        i = last + 1;
+    }
+    return ranges.join(QStringLiteral(", "));
+}
+
+// What a cancelled render of one file per chapter leaves in `folder`: the chapters complete,
+// kept from an earlier render or rendered before the cancel.
+QString CancelledChaptersText(std::vector<int> ready, const QString& folder)
+{
+    if (ready.empty())
+        return QStringLiteral("Отменено: ни одна глава не готова");
+    std::sort(ready.begin(), ready.end());
+    return (ready.size() == 1 ? QStringLiteral("Отменено: готова глава ") : QStringLiteral("Отменено: готовы главы "))
+           + ChapterRanges(ready) + QStringLiteral(" в ") + folder;
+}
 
 std::string LocalFileName(const QString& fileName)
 {
@@ -113,6 +148,7 @@ TMForm::TMForm(Sermora& program, ISpeechVoice& speechVoice, FileDialogs& fileDia
                   {QStringLiteral("Книги (*.txt *.fb2 *.fb2.zip *.epub)"), QStringLiteral("Все файлы (*)")}),
       SaveDialog1(fileDialogs, FileDialog::Purpose::Save, QString(), SaveFileTypes()),
       SoundDialog1(fileDialogs, FileDialog::Purpose::Save, QStringLiteral("Сохранить аудио"), SoundFileTypes()),
+      SoundFolderDialog1(fileDialogs, FileDialog::Purpose::Folder, QStringLiteral("Папка для глав аудиокниги"), {}),
       program_(program),
       errorBox_(errorBox),
       saveQuestion_(saveQuestion),
@@ -437,37 +473,60 @@ void TMForm::SaveSoundClick()
         // without them nothing is asked.
         const Processing processing = processed_ ? *processed_ : ChosenProcessing();
         SoundSaveDialog layout(this);
-        if (layout.exec() != QDialog::Accepted || !SoundDialog1.Execute(this))
+        layout.SelectFileType(SoundDialog1.SelectedFileType());
+        if (layout.exec() != QDialog::Accepted)
             return;
-        const SoundTarget target =
-            SoundTargetOf(SoundDialog1.FileName(), SoundDialog1.SelectedFileType(), layout.SplitChapters());
-        RememberFolderOf(target.path);
+        const std::optional<SoundTarget> target = AskSoundTarget(layout);
+        if (!target)
+            return;
+        RememberFolderOf(target->path);
         const SpeakableOptions speakable = OptionsFor(processing, OutputFormat::Ssml, std::nullopt);
-        const SoundOptions sound{target.format, layout.SplitChapters(), 0,
-                                 SoundBookInfo(bookInfo_, QFileInfo(documentFile_).completeBaseName().toStdString())};
+        const SoundOptions sound{target->format, layout.SplitChapters(), 0,
+                                 SoundBookInfo(bookInfo_, QFileInfo(documentFile_).completeBaseName().toStdString()),
+                                 // A suffix typed for another format takes that format's own bitrate.
+                                 target->format == SoundFormatOfType(layout.FileType()) ? layout.Bitrate() : 0,
+                                 true};
         // Taken on this thread: the sound is rendered on another.
         DecodedText text = *program_.TextLines;
-        const std::string path = LocalFileName(target.path);
+        const std::string path = LocalFileName(target->path);
+        // Told on the rendering's thread, read once it has ended.
+        std::vector<int> chaptersReady;
         try {
             RunWithSoundProgress(this, [&](const RenderControl& control) {
+                RenderControl counted = control;
+                counted.chapterReady = [&](int chapter) { chaptersReady.push_back(chapter); };
                 EspeakEngine engine;
-                SaveSound(std::move(text), speakable, engine, sound, path, control);
+                SaveSound(std::move(text), speakable, engine, sound, path, counted);
             });
         } catch (const ESoundCancelled&) {
-            statusBar()->showMessage(QStringLiteral("Запись аудио отменена"), kPassingMessage);
+            statusBar()->showMessage(layout.SplitChapters() ? CancelledChaptersText(chaptersReady, target->path)
+                                                            : QStringLiteral("Отменено: файл не записан"),
+                                     kPassingMessage);
             return;
         }
-        QString saved = target.path;
-        if (layout.SplitChapters()) {
-            const qint64 chapters = static_cast<qint64>(FindChapters(*program_.TextLines).size());
-            saved = QStringLiteral("%1 %2 в %3")
-                        .arg(chapters)
-                        .arg(RussianPlural(chapters, QStringLiteral("глава"), QStringLiteral("главы"),
-                                           QStringLiteral("глав")),
-                             target.path);
-        }
-        statusBar()->showMessage(QStringLiteral("Сохранено: ") + saved, kPassingMessage);
+        statusBar()->showMessage(QStringLiteral("Готово: ")
+                                 + (layout.SplitChapters() ? ChaptersText(static_cast<int>(chaptersReady.size())) + QStringLiteral(" в ")
+                                                           : QString())
+                                 + target->path,
+                                 kPassingMessage);
     });
+}
+
+// One file asks for its name, the book's own offered with the suffix of the format chosen; one
+// file per chapter asks for the folder, the book's name offered.
+std::optional<SoundTarget> TMForm::AskSoundTarget(const SoundSaveDialog& layout)
+{
+    if (layout.SplitChapters()) {
+        SoundFolderDialog1.Offer(documentFile_.isEmpty() ? QString() : BookNameWithoutSuffix(documentFile_));
+        if (!SoundFolderDialog1.Execute(this))
+            return std::nullopt;
+        return SoundTarget{SoundFolderDialog1.FileName(), SoundFormatOfType(layout.FileType())};
+    }
+    SoundDialog1.SelectFileType(layout.FileType());
+    SoundDialog1.Offer(documentFile_.isEmpty() ? QString() : SaveNameOfBook(documentFile_, layout.FileType()));
+    if (!SoundDialog1.Execute(this))
+        return std::nullopt;
+    return SoundTargetOf(SoundDialog1.FileName(), SoundDialog1.SelectedFileType(), false);
 }
 
 void TMForm::VoicesClick()
@@ -602,6 +661,7 @@ void TMForm::ApplyChoices(const WindowChoices& choices)
     OpenDialog1.SetFolder(choices.folder);
     SaveDialog1.SetFolder(choices.folder);
     SoundDialog1.SetFolder(choices.folder);
+    SoundFolderDialog1.SetFolder(choices.folder);
 }
 
 void TMForm::RememberChoices() const
@@ -616,6 +676,7 @@ void TMForm::RememberFolderOf(const QString& fileName)
     OpenDialog1.SetFolder(folder);
     SaveDialog1.SetFolder(folder);
     SoundDialog1.SetFolder(folder);
+    SoundFolderDialog1.SetFolder(folder);
     RememberChoices();
 }
 

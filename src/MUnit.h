@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/FileDialog.h"
+#include "app/SaveFileType.h"
 #include "app/VoiceSettings.h"
 #include "books/BookInfo.h"
 #include "books/BookReader.h"
@@ -130,6 +131,8 @@ private:
     // The commands that need a document are enabled while there is one.
     void EnableDocumentCommands();
     void ShowDocumentStatus();
+    // Where the sound goes, asked in the file or folder dialog that the layout chosen needs.
+    std::optional<SoundTarget> AskSoundTarget(const class SoundSaveDialog& layout);
 
     std::unique_ptr<Ui::TMForm> ui;
 
@@ -138,6 +141,7 @@ private:
     FileDialog OpenDialog1;
     FileDialog SaveDialog1;
     FileDialog SoundDialog1;
+    FileDialog SoundFolderDialog1;
 
     // The document's name lists, none until the first load; every load gives fresh empty ones,
     // filled once by the first processing in book mode. Beside them the characters' own voices.

@@ -749,7 +749,7 @@ std::string CutShortBook(int paragraphs)
 
 // ---- Sound and the targets of a save ------------------------------------------------------
 
-const std::vector<std::string> kSoundFormats{"wav", "flac", "ogg", "opus", "mp3"};
+const std::vector<std::string> kSoundFormats{"wav", "flac", "ogg", "opus", "mp3", "m4b"};
 
 // "Ogg" for "ogg", in the names of the rows.
 std::string Capitalized(std::string name)
@@ -822,11 +822,13 @@ std::string CannotWrite(const std::string& path, const std::string& reason)
     return "Cannot write \"" + path + "\": " + reason + ".";
 }
 
-// A WAV file's header is written last: a stream cannot take it.
-std::string WavRefused(const std::string& path)
+// A WAV file's header is written last, an M4B file's index points back into it: a stream
+// cannot take them.
+std::string StreamRefused(const std::string& format, const std::string& path)
 {
-    return "Cannot write wav sound to \"" + path
-           + "\": it is a stream, and the header of a wav file is completed after its sound.";
+    return "Cannot write " + format + " sound to \"" + path + "\": it is a stream, and "
+           + (format == "m4b" ? "an m4b file is an MP4 file, whose index is written after its sound and points back into it."
+                              : "the header of a " + format + " file is completed after its sound.");
 }
 
 std::string AnotherSave(const std::string& path)
@@ -1331,7 +1333,7 @@ const std::vector<BadInput> kBadInputs{
          return Saved(Contents(reference.output),
                       "sermora-cli: rendering in " + processors + (processors == "1" ? " process" : " processes")
                           + ", not 1000: there " + (processors == "1" ? "is 1 processor" : "are " + processors + " processors")
-                          + "\n");
+                          + "\nsermora-cli: 1 chapter: 0 kept from an earlier run, 1 rendered\n");
      },
      {Way::Cli}},
     {"NegativeJobs",
@@ -1372,7 +1374,7 @@ std::vector<BadInput> SoundRows()
     for (const std::string& format : kSoundFormats) {
         const std::string F = Capitalized(format);
         const std::string file = "book." + format;
-        const bool streams = format != "wav";
+        const bool streams = format != "wav" && format != "m4b";
         add("SoundOnAFullDisk" + F,
             [=](const TempFolder& folder) {
                 const auto disk = std::make_shared<test::TmpfsMount>(folder / "disk", "size=128k");
@@ -1399,7 +1401,7 @@ std::vector<BadInput> SoundRows()
             },
             [=](const TempFolder& folder) {
                 const std::string device = folder / ("full." + format);
-                return Failure(streams ? CannotWrite(device, "No space left on device") : WavRefused(device));
+                return Failure(streams ? CannotWrite(device, "No space left on device") : StreamRefused(format, device));
             },
             both);
         add("SoundToANullDevice" + F,
@@ -1408,7 +1410,7 @@ std::vector<BadInput> SoundRows()
                 return SoundOfBook(folder, format, folder / ("null." + format));
             },
             [=](const TempFolder& folder) {
-                return streams ? Saved({}) : Failure(WavRefused(folder / ("null." + format)));
+                return streams ? Saved({}) : Failure(StreamRefused(format, folder / ("null." + format)));
             },
             both);
         add("SoundToAFifo" + F,
@@ -1421,7 +1423,7 @@ std::vector<BadInput> SoundRows()
             },
             [=](const TempFolder& folder) {
                 if (!streams)
-                    return Failure(WavRefused(folder / ("pipe." + format)));
+                    return Failure(StreamRefused(format, folder / ("pipe." + format)));
                 Outcome outcome = Saved({});
                 outcome.streamed = RenderedSound(format, Rendering::ToPipe);
                 return outcome;
@@ -1446,7 +1448,7 @@ std::vector<BadInput> SoundRows()
             },
             [=](const TempFolder&) {
                 return Failure(streams ? CannotWrite("/dev/stdout", "No space left on device")
-                                       : WavRefused("/dev/stdout"));
+                                       : StreamRefused(format, "/dev/stdout"));
             },
             {Way::Cli});
         // One chapter at a time, so that the first chapter is the one that fails.
@@ -1567,7 +1569,9 @@ TEST_P(BadInputTest, EndsAsTheRowSaysAndLosesNothing)
             found[fs::relative(scenario.output + "/" + name, folder.Path()).string()] = "";
     }
     EXPECT_EQ(Differences(found, after), "");
-    EXPECT_EQ(TempFolder::NamesIn(kCache.Copies()), std::set<std::string>{}) << "a copy stayed";
+    std::set<std::string> copies = TempFolder::NamesIn(kCache.Copies());
+    copies.erase("renders"); // the samples a one-file render keeps, no copy
+    EXPECT_EQ(copies, std::set<std::string>{}) << "a copy stayed";
 }
 
 std::vector<std::tuple<BadInput, Way>> Runs()

@@ -4,6 +4,7 @@
 
 #include "audio/BookChapters.h"
 #include "audio/ChapterFileName.h"
+#include "books/BookInfo.h"
 #include "document/CodePage.h"
 
 #include <gtest/gtest.h>
@@ -44,15 +45,20 @@ DecodedText DocumentOf(const std::vector<std::string>& lines)
     return text;
 }
 
+std::vector<Chapter> ChaptersOf(const std::vector<ExpectedChapter>& chapters)
+{
+    std::vector<Chapter> list;
+    for (const ExpectedChapter& chapter : chapters)
+        list.push_back({chapter.first, chapter.end, chapter.title});
+    return list;
+}
+
 class FindChaptersTest : public ::testing::TestWithParam<ChaptersCase> {};
 
 TEST_P(FindChaptersTest, CutsTheBookAtItsHeadings)
 {
     const ChaptersCase& c = GetParam();
-    std::vector<Chapter> expected;
-    for (const ExpectedChapter& chapter : c.chapters)
-        expected.push_back({chapter.first, chapter.end, chapter.title});
-    EXPECT_EQ(FindChapters(DocumentOf(c.lines)), expected);
+    EXPECT_EQ(FindChapters(DocumentOf(c.lines)), ChaptersOf(c.chapters));
 }
 
 const ChaptersCase kChaptersCases[] = {
@@ -70,12 +76,23 @@ const ChaptersCase kChaptersCases[] = {
     {"RomanNumeralsAlone",
      {"I", "Первая.", "", "IV.", "Четвёртая."},
      {{0, 3, "I"}, {3, 5, "IV."}}},
-    {"AsterisksStartAChapterWithoutTitle",
-     {"Глава 1", "Текст.", "* * *", "Ещё текст.", "***", "Конец."},
-     {{0, 2, "Глава 1"}, {2, 4, ""}, {4, 6, ""}}},
+    {"AsterisksAreASceneBreakInsideTheChapter",
+     {"Глава 1", "Текст.", "* * *", "Ещё текст.", "***", "Конец.", "Глава 2", "Текст."},
+     {{0, 6, "Глава 1"}, {6, 8, "Глава 2"}}},
     {"TextBeforeTheFirstHeadingIsAChapter",
-     {"Предисловие автора.", "Глава 1", "Текст."},
+     {"Предисловие автора, в котором он долго объясняет, зачем написал эту книгу и кому она посвящена.",
+      "Глава 1", "Текст."},
      {{0, 1, ""}, {1, 3, "Глава 1"}}},
+    // The title page of a plain text: the author and the title, then the first chapter.
+    {"TitleLinesJoinTheFirstChapter",
+     {"Антон Чехов", "", "Дуэль", "", "I", "", "Было восемь часов утра.", "II", "Текст."},
+     {{0, 7, "I"}, {7, 9, "II"}}},
+    {"EpigraphBeforeTheFirstHeadingJoinsIt",
+     {"Не спрашивай, зачем", "Унылой думой", "А. Пушкин", "Глава 1", "Текст.", "Глава 2", "Текст."},
+     {{0, 5, "Глава 1"}, {5, 7, "Глава 2"}}},
+    {"OneChapterUnderATitlePageIsOneChapter",
+     {"Антон Чехов", "Дуэль", "", "Глава 1", "Текст."},
+     {{0, 5, "Глава 1"}}},
     {"BlankLinesBeforeTheFirstHeadingJoinIt",
      {"", "  ", "Пролог", "Текст."},
      {{0, 4, "Пролог"}}},
@@ -92,9 +109,61 @@ const ChaptersCase kChaptersCases[] = {
     {"MarkupBookIgnoresPlainHeadingLooks",
      {"#Начало", "Глава 5", "* * *", "Текст."},
      {{0, 4, "Начало"}}},
+    {"MarkupAsterisksAreASceneBreak",
+     {"#Глава 1", "Текст.", "#* * *", "Текст.", "#Глава 2", "Текст."},
+     {{0, 4, "Глава 1"}, {4, 6, "Глава 2"}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Books, FindChaptersTest, ::testing::ValuesIn(kChaptersCases),
+                         sermora::test::CaseName());
+
+// A book that names itself: the headings that only repeat its title and author are no part of
+// its first chapter's name.
+struct TitledChaptersCase {
+    const char* name;
+    BookInfo book;
+    std::vector<std::string> lines;
+    std::vector<ExpectedChapter> chapters;
+};
+
+BookInfo BookOf(std::string title, std::string author)
+{
+    BookInfo book;
+    book.title = std::move(title);
+    book.author = std::move(author);
+    return book;
+}
+
+class TitledChaptersTest : public ::testing::TestWithParam<TitledChaptersCase> {};
+
+TEST_P(TitledChaptersTest, NamesEachChapterByItsOwnHeading)
+{
+    const TitledChaptersCase& c = GetParam();
+    EXPECT_EQ(FindChapters(DocumentOf(c.lines), c.book), ChaptersOf(c.chapters));
+}
+
+const TitledChaptersCase kTitledCases[] = {
+    {"BookTitleIsLeftOutOfTheFirstName",
+     BookOf("Записки юного врача", "Михаил Афанасьевич Булгаков"),
+     {"#Михаил Булгаков", "#Записки юного врача", "#Полотенце с петухом", "Текст.", "#Крещение поворотом",
+      "Текст."},
+     {{0, 4, "Полотенце с петухом"}, {4, 6, "Крещение поворотом"}}},
+    {"TitleAndEpigraphJoinTheFirstChapter",
+     BookOf("Дуэль", "Антон Павлович Чехов"),
+     {"#Антон Чехов", "#ДУЭЛЬ", "Эпиграф в одну строку.", "#I", "Текст.", "#II", "Текст."},
+     {{0, 5, "I"}, {5, 7, "II"}}},
+    {"BookTitleNamesAChapterWithoutHeading", BookOf("Дуэль", ""), {"#Дуэль", "Текст.", "Ещё текст."}, {{0, 3, "Дуэль"}}},
+    {"HeadingOfTheTitleWordsLaterIsAChapterName",
+     BookOf("Дуэль", ""),
+     {"#Дуэль", "#I", "Текст.", "#Дуэль", "Текст."},
+     {{0, 3, "I"}, {3, 5, "Дуэль"}}},
+    {"OtherHeadingsStayInTheName",
+     BookOf("Война и мир", "Лев Толстой"),
+     {"#Война и мир", "#Том первый", "#I", "Текст.", "#II", "Текст."},
+     {{0, 4, "Том первый. I"}, {4, 6, "II"}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Books, TitledChaptersTest, ::testing::ValuesIn(kTitledCases),
                          sermora::test::CaseName());
 
 TEST(FindChapters, TitleKeepsCharactersTheCodePageLacks)

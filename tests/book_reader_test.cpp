@@ -484,14 +484,39 @@ std::string EpubDescribed(std::string_view metadata)
     return EpubOf({{"ch.xhtml", XhtmlOf("<p>Текст</p>")}}, true, metadata);
 }
 
+// A JPEG's and a PNG's first bytes, as a cover is told by, and their base64.
+const std::string kJpeg = "\xFF\xD8\xFF\xE0" + std::string("\0\x10", 2) + "JFIF cover";
+const std::string kPng = "\x89PNG\r\n\x1A\n cover";
+const std::string kJpegBase64 = "/9j/4AAQSkZJRiBjb3Zlcg==";
+const std::string kPngBase64 = "iVBORw0KGgogY292ZXI=";
+const std::string kTextBase64 = "anVzdCB0ZXh0";
+
+// A FictionBook whose <coverpage> holds `coverpage`, with `binaries` after its body.
+std::string Fb2WithBinaries(std::string_view coverpage, std::string_view binaries)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<FictionBook xmlns=\"http://www.gribuser.ru/xml/fictionbook/2.0\" xmlns:l=\"http://www.w3.org/1999/xlink\">"
+           "<description><title-info><coverpage>" + std::string(coverpage) + "</coverpage></title-info></description>"
+           "<body><p>Текст</p></body>" + std::string(binaries) + "</FictionBook>\n";
+}
+
+// An EPUB book with `metadata`, the manifest item `item` and the archive's entry `entry` of `bytes`.
+std::string EpubWithCover(std::string_view metadata, std::string_view item, const std::string& entry,
+                          const std::string& bytes)
+{
+    return EpubOf({{"ch.xhtml", XhtmlOf("<p>Текст</p>")}}, true, metadata, item, {{entry, bytes}});
+}
+
 class BookInfoOf : public ::testing::TestWithParam<InfoCase> {};
 
-TEST_P(BookInfoOf, IsTheTitleAndTheAuthorsTheBookGives)
+TEST_P(BookInfoOf, IsTheTitleAuthorsYearAndCoverTheBookGives)
 {
     const InfoCase& c = GetParam();
     const BookInfo info = ReadBook(c.book, c.format).info;
     EXPECT_EQ(info.title, c.info.title);
     EXPECT_EQ(info.author, c.info.author);
+    EXPECT_EQ(info.year, c.info.year);
+    EXPECT_TRUE(info.cover == c.info.cover) << info.cover.size() << " bytes of cover";
 }
 
 // One byte, then characters of two: the bound falls inside one of them.
@@ -510,37 +535,74 @@ INSTANTIATE_TEST_SUITE_P(
                               "<middle-name>Николаевич</middle-name><last-name>Толстой</last-name>"
                               "<nickname>Граф</nickname></author><book-title>Война и мир</book-title>"
                               "</title-info>"),
-                 BookFormat::Fb2, {"Война и мир", "Лев Николаевич Толстой"}},
+                 BookFormat::Fb2, {"Война и мир", "Лев Николаевич Толстой", "", ""}},
         InfoCase{"Fb2AuthorsByNicknameOrSomePartsInTheirOrder",
                  Fb2Described("<title-info><author><nickname>Аноним</nickname></author>"
                               "<author><last-name>Петров</last-name><first-name>Евгений</first-name></author>"
                               "<author><nickname/></author><book-title>Сборник</book-title></title-info>"),
-                 BookFormat::Fb2, {"Сборник", "Аноним, Евгений Петров"}},
+                 BookFormat::Fb2, {"Сборник", "Аноним, Евгений Петров", "", ""}},
         InfoCase{"Fb2OnlyTheTitleInfoCounts",
                  Fb2Described("<title-info><annotation><p>Аннотация</p></annotation></title-info>"
                               "<src-title-info><author><last-name>Оригинал</last-name></author>"
                               "<book-title>Original</book-title></src-title-info>"
                               "<document-info><author><nickname>Верстальщик</nickname></author></document-info>"),
-                 BookFormat::Fb2, {"", ""}},
+                 BookFormat::Fb2, {"", "", "", ""}},
         InfoCase{"Fb2WithoutADescription",
-                 "<FictionBook><body><p>Текст</p></body></FictionBook>", BookFormat::Fb2, {"", ""}},
+                 "<FictionBook><body><p>Текст</p></body></FictionBook>", BookFormat::Fb2, {"", "", "", ""}},
         // Line breaks, tabs and C1 controls are blanks; the ends are trimmed.
         InfoCase{"Fb2ControlsAndRunsOfBlanksAreOneSpace",
                  Fb2Described("<title-info><book-title>\n  Война&#x9;\n и&#x85;мир  </book-title></title-info>"),
-                 BookFormat::Fb2, {"Война и мир", ""}},
+                 BookFormat::Fb2, {"Война и мир", "", "", ""}},
         // Cut after the last whole character within the bound.
         InfoCase{"Fb2LongTitleCutWithinItsBound",
                  Fb2Described("<title-info><book-title>" + kLongTitle + "</book-title></title-info>"),
-                 BookFormat::Fb2, {kLongTitle.substr(0, kBookInfoBytes - 1), ""}},
+                 BookFormat::Fb2, {kLongTitle.substr(0, kBookInfoBytes - 1), "", "", ""}},
         InfoCase{"EpubFirstTitleAndTheAuthorsAmongTheCreators",
                  EpubDescribed("<dc:title>Двенадцать стульев</dc:title><dc:title>Подзаголовок</dc:title>"
                                "<dc:creator opf:role=\"aut\">Илья Ильф</dc:creator>"
                                "<dc:creator opf:role=\"ill\">Художник</dc:creator>"
                                "<dc:creator id=\"c2\"> Евгений\n Петров </dc:creator>"
                                "<meta refines=\"#c2\" property=\"role\">aut</meta>"),
-                 BookFormat::Epub, {"Двенадцать стульев", "Илья Ильф, Евгений Петров"}},
+                 BookFormat::Epub, {"Двенадцать стульев", "Илья Ильф, Евгений Петров", "", ""}},
         InfoCase{"EpubWithoutTitleOrCreator", EpubDescribed("<dc:language>ru</dc:language>"), BookFormat::Epub,
-                 {"", ""}}),
+                 {"", "", "", ""}},
+        // The year of the title-info's date, its value before its text; of the publish-info
+        // where the title-info gives none.
+        InfoCase{"Fb2YearOfTheDate",
+                 Fb2Described("<title-info><date value=\"1836-10-19\">19 октября 1836</date></title-info>"
+                              "<publish-info><year>1999</year></publish-info>"),
+                 BookFormat::Fb2, {"", "", "1836", ""}},
+        InfoCase{"Fb2YearOfThePublishInfo",
+                 Fb2Described("<title-info><date>не указана</date></title-info><publish-info><year>1999</year>"
+                              "</publish-info>"),
+                 BookFormat::Fb2, {"", "", "1999", ""}},
+        InfoCase{"Fb2CoverIsTheBinaryTheCoverpageNames",
+                 Fb2WithBinaries("<image l:href=\"#cover.jpg\"/>",
+                                 "<binary id=\"other.jpg\" content-type=\"image/jpeg\">" + kPngBase64 + "</binary>"
+                                 "<binary id=\"cover.jpg\" content-type=\"image/jpeg\">\n" + kJpegBase64 + "\n</binary>"),
+                 BookFormat::Fb2, {"", "", "", kJpeg}},
+        // Bytes that are no image, or no base64, make no cover.
+        InfoCase{"Fb2CoverThatIsNoImageIsLeftOut",
+                 Fb2WithBinaries("<image l:href=\"#c\"/>", "<binary id=\"c\">" + kTextBase64 + "</binary>"),
+                 BookFormat::Fb2, {"", "", "", ""}},
+        InfoCase{"Fb2CoverThatIsNoBase64IsLeftOut",
+                 Fb2WithBinaries("<image l:href=\"#c\"/>", "<binary id=\"c\">*" + kJpegBase64 + "</binary>"),
+                 BookFormat::Fb2, {"", "", "", ""}},
+        InfoCase{"EpubCoverImageOfEpub3AndTheYearOfTheDate",
+                 EpubWithCover("<dc:date>2004-05-01</dc:date>",
+                               "<item id=\"c\" href=\"images/c.png\" media-type=\"image/png\" "
+                               "properties=\"cover-image\"/>",
+                               "OEBPS/images/c.png", kPng),
+                 BookFormat::Epub, {"", "", "2004", kPng}},
+        InfoCase{"EpubCoverOfEpub2Metadata",
+                 EpubWithCover("<meta name=\"cover\" content=\"pic\"/>",
+                               "<item id=\"pic\" href=\"c.jpg\" media-type=\"image/jpeg\"/>", "OEBPS/c.jpg", kJpeg),
+                 BookFormat::Epub, {"", "", "", kJpeg}},
+        InfoCase{"EpubCoverThatIsNoImageIsLeftOut",
+                 EpubWithCover("<meta name=\"cover\" content=\"pic\"/>",
+                               "<item id=\"pic\" href=\"c.jpg\" media-type=\"image/jpeg\"/>", "OEBPS/c.jpg",
+                               "<html/>"),
+                 BookFormat::Epub, {"", "", "", ""}}),
     sermora::test::CaseName());
 
 struct DetectionCase {

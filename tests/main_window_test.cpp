@@ -17,6 +17,7 @@
 #include "app/SaveFileType.h"
 #include "app/ScriptTextEdit.h"
 #include "app/ScriptView.h"
+#include "app/SoundSaveDialog.h"
 #include "app/VoiceSettings.h"
 #include "app/Sermora.h"
 #include "app/WindowSettings.h"
@@ -1178,19 +1179,22 @@ private slots:
 
     // ---- sound ---------------------------------------------------------------------------
 
-    // Answers the layout question of "Сохранить аудио…" as soon as it is open.
-    static void AnswerSoundLayout(bool splitChapters, bool accept = true)
+    // Answers the layout question of "Сохранить аудио…" as soon as it is open, in the format of
+    // `fileType` when one is given.
+    static void AnswerSoundLayout(bool splitChapters, bool accept = true, const QString& fileType = {})
     {
         QTimer::singleShot(0, [=] {
             auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
             QVERIFY(dialog != nullptr && dialog->objectName() == "SoundSaveDialog");
             dialog->findChild<QRadioButton*>(splitChapters ? "ChaptersButton" : "OneFileButton")->setChecked(true);
+            if (!fileType.isEmpty())
+                dialog->findChild<QComboBox*>("FormatBox")->setCurrentText(fileType);
             accept ? dialog->accept() : dialog->reject();
         });
     }
 
     // The sound of the book: one file in the format of the type selected or of the suffix typed,
-    // or one file per chapter in the folder named as the file.
+    // or one file per chapter, in the format chosen with the layout, in the folder chosen.
     void saveSoundWritesTheChosenFiles_data()
     {
         QTest::addColumn<bool>("split");
@@ -1201,10 +1205,12 @@ private slots:
         QTest::addColumn<int>("sampleRate");
         QTest::newRow("one Ogg file") << false << "book.ogg" << "Ogg Vorbis (*.ogg)" << "" << QStringList{"book.ogg"}
                                       << 22050;
+        QTest::newRow("one M4B file") << false << "book.m4b" << "Аудиокнига M4B (*.m4b)" << ""
+                                      << QStringList{"book.m4b"} << 0;
         QTest::newRow("suffix before type") << false << "book.opus" << "WAV (*.wav)" << ""
                                             << QStringList{"book.opus"} << 24000;
         QTest::newRow("chapters into a folder")
-            << true << "book.flac" << "FLAC (*.flac)" << "book"
+            << true << "book" << "FLAC (*.flac)" << "book"
             << QStringList{"001 - Глава первая.flac", "002 - Глава вторая.flac"} << 22050;
     }
 
@@ -1223,23 +1229,81 @@ private slots:
         run.Start();
         QDir(run.folder.path()).mkdir("out");
 
-        AnswerSoundLayout(split);
-        run.dialogs.fileTypes = {fileType};
+        AnswerSoundLayout(split, true, fileType);
+        if (!split)
+            run.dialogs.fileTypes = {fileType};
         run.dialogs.answers.push_back(run.Path("out/" + typed));
         run.Trigger("SaveSoundAction");
 
         QCOMPARE(run.errorBox.texts, QStringList());
         const QString where = run.Path(folder.isEmpty() ? "out" : "out/" + folder);
         QCOMPARE(QDir(where).entryList(QDir::Files), files);
-        SF_INFO info{};
-        SNDFILE* sound = sf_open(QFile::encodeName(where + "/" + files.front()).constData(), SFM_READ, &info);
-        QVERIFY(sound != nullptr);
-        sf_close(sound);
-        QCOMPARE(info.samplerate, sampleRate);
-        QVERIFY(info.frames > sampleRate);
-        QCOMPARE(run.dialogs.requests.back().title, QStringLiteral("Сохранить аудио"));
+        if (sampleRate != 0) {
+            SF_INFO info{};
+            SNDFILE* sound = sf_open(QFile::encodeName(where + "/" + files.front()).constData(), SFM_READ, &info);
+            QVERIFY(sound != nullptr);
+            sf_close(sound);
+            QCOMPARE(info.samplerate, sampleRate);
+            QVERIFY(info.frames > sampleRate);
+        } else {
+            QVERIFY(QFileInfo(where + "/" + files.front()).size() > 1000);
+        }
+        const FileDialogRequest& asked = run.dialogs.requests.back();
+        QCOMPARE(asked.purpose, split ? FileDialog::Purpose::Folder : FileDialog::Purpose::Save);
+        QCOMPARE(asked.title, split ? QStringLiteral("Папка для глав аудиокниги") : QStringLiteral("Сохранить аудио"));
+        // The book's own name, in the book's folder.
+        QCOMPARE(asked.offeredName, run.Path(split ? "novel" : "novel." + FileDialog::DefaultSuffixOf(fileType)));
         QCOMPARE(run.program.MForm->statusBar()->currentMessage(),
-                 "Сохранено: " + (split ? "2 главы в " + where : where + "/" + files.front()));
+                 split ? "Готово: 2 главы в " + where : "Готово: " + where + "/" + files.front());
+        if (split) {
+            // Again into the same folder: the chapters kept count as ready.
+            AnswerSoundLayout(split, true, fileType);
+            run.dialogs.answers.push_back(run.Path("out/" + typed));
+            run.Trigger("SaveSoundAction");
+            QCOMPARE(run.program.MForm->statusBar()->currentMessage(), "Готово: 2 главы в " + where);
+        }
+    }
+
+    // A second book is offered under its own name, not under the name the first was saved as.
+    void saveSoundOffersEachBookItsOwnName()
+    {
+        ProgramRun run;
+        run.speech.names = {"Russian"};
+        run.dialogs.answers.push_back(run.NovelFile("first.txt"));
+        run.Start();
+        AnswerSoundLayout(false, true, "Аудиокнига M4B (*.m4b)");
+        run.dialogs.answers = {kCancel};
+        run.Trigger("SaveSoundAction");
+        QCOMPARE(run.dialogs.requests.back().offeredName, run.Path("first.m4b"));
+        QCOMPARE(run.dialogs.requests.back().offeredFileType, QStringLiteral("Аудиокнига M4B (*.m4b)"));
+        run.Press("Button3", run.NovelFile("second.fb2.txt"));
+        AnswerSoundLayout(false);
+        run.dialogs.answers = {kCancel};
+        run.Trigger("SaveSoundAction");
+        QCOMPARE(run.dialogs.requests.back().offeredName, run.Path("second.fb2.m4b"));
+    }
+
+    // The bitrate goes with the lossy formats, at each format's default.
+    void soundLayoutOffersTheBitrateOfLossyFormats_data()
+    {
+        QTest::addColumn<QString>("fileType");
+        QTest::addColumn<int>("bitrate");
+        QTest::newRow("M4B") << "Аудиокнига M4B (*.m4b)" << 64000;
+        QTest::newRow("Opus") << "Opus (*.opus)" << 32000;
+        QTest::newRow("MP3") << "MP3 (*.mp3)" << 64000;
+        QTest::newRow("FLAC") << "FLAC (*.flac)" << 0;
+        QTest::newRow("WAV") << "WAV (*.wav)" << 0;
+    }
+
+    void soundLayoutOffersTheBitrateOfLossyFormats()
+    {
+        QFETCH(QString, fileType);
+        QFETCH(int, bitrate);
+        SoundSaveDialog layout;
+        layout.SelectFileType(fileType);
+        QCOMPARE(layout.FileType(), fileType);
+        QCOMPARE(layout.Bitrate(), bitrate);
+        QCOMPARE(layout.findChild<QSpinBox*>("BitrateBox")->isEnabled(), bitrate != 0);
     }
 
     void saveSoundCancelledAtEitherQuestionWritesNothing()
@@ -1293,7 +1357,7 @@ private slots:
         QCOMPARE(widths.size(), looks);
         QCOMPARE(widths.count(widths.front()), widths.size());
         QCOMPARE(run.errorBox.texts, QStringList());
-        QCOMPARE(run.program.MForm->statusBar()->currentMessage(), QStringLiteral("Запись аудио отменена"));
+        QCOMPARE(run.program.MForm->statusBar()->currentMessage(), QStringLiteral("Отменено: файл не записан"));
         QCOMPARE(QDir(run.folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"novel.txt"});
     }
 

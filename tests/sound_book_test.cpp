@@ -50,7 +50,26 @@ std::string TagsOf(const std::string& path)
     return tags;
 }
 
-const BookInfo kBook{"Книга", "Лев Толстой"};
+BookInfo BookOf(std::string title, std::string author)
+{
+    BookInfo book;
+    book.title = std::move(title);
+    book.author = std::move(author);
+    return book;
+}
+
+const BookInfo kBook = BookOf("Книга", "Лев Толстой");
+
+// What a test asks of the render; the rest as SoundOptions has it.
+SoundOptions Options(SoundFormat format, int workers, bool splitChapters = false, const BookInfo& book = {})
+{
+    SoundOptions options;
+    options.format = format;
+    options.workers = workers;
+    options.splitChapters = splitChapters;
+    options.book = book;
+    return options;
+}
 
 class SoundBookTest : public ::testing::Test {
 protected:
@@ -91,7 +110,7 @@ TEST_F(SoundBookTest, VoicesSwitchInTheOrderOfTheTags)
     // Two workers: the switches survive the cut into documents and the hand-over between them.
     for (const int workers : {1, 2}) {
         const std::string path = folder_ / ("book" + std::to_string(workers) + ".flac");
-        Save(kDialogue, {SoundFormat::Flac, false, workers, kBook}, path);
+        Save(kDialogue, Options(SoundFormat::Flac, workers, false, kBook), path);
         const test::Recording recording = ReadRecording(path);
         ASSERT_EQ(recording.sampleRate, 22050);
         // Narration, speech, the author's remark, speech again, narration.
@@ -103,11 +122,11 @@ TEST_F(SoundBookTest, VoicesSwitchInTheOrderOfTheTags)
 
 TEST_F(SoundBookTest, SameBookGivesTheSameSound)
 {
-    Save(kDialogue, {SoundFormat::Wav, false, 2, {}}, folder_ / "first.wav");
+    Save(kDialogue, Options(SoundFormat::Wav, 2), folder_ / "first.wav");
     // Whatever the process drew from rand() before: the woman's voice breathes with its noise.
     std::srand(4242);
     (void)std::rand();
-    Save(kDialogue, {SoundFormat::Wav, false, 1, {}}, folder_ / "second.wav");
+    Save(kDialogue, Options(SoundFormat::Wav, 1), folder_ / "second.wav");
     EXPECT_EQ(ReadRecording(folder_ / "first.wav").samples, ReadRecording(folder_ / "second.wav").samples);
 }
 
@@ -115,19 +134,18 @@ TEST_F(SoundBookTest, ChaptersGoToNumberedFilesWithTheirTitles)
 {
     const std::string out = folder_ / "out";
     Save({"Вступление.", "Глава 1", "Он молчал.", "* * *", "— Да, конечно, я приду к тебе завтра утром, — сказала она тихо.", "Глава 2/3", "Конец."},
-         {SoundFormat::Ogg, true, 2, kBook}, out);
-    EXPECT_EQ(test::TempFolder::NamesIn(out),
-              (std::set<std::string>{"001.ogg", "002 - Глава 1.ogg", "003.ogg", "004 - Глава 2 3.ogg"}));
-    EXPECT_EQ(TagsOf(out + "/002 - Глава 1.ogg"), "Глава 1\nЛев Толстой\nКнига\n2\n");
-    // The scene break is a pause, never read: the chapter opens with her words.
-    EXPECT_EQ(test::VoiceOrder(test::PitchTrack(ReadRecording(out + "/003.ogg"))), "HL");
+         Options(SoundFormat::Ogg, 2, true, kBook), out);
+    // The short line before the first heading and the scene break are the first chapter's.
+    EXPECT_EQ(test::TempFolder::NamesIn(out), (std::set<std::string>{"001 - Глава 1.ogg", "002 - Глава 2 3.ogg"}));
+    EXPECT_EQ(TagsOf(out + "/001 - Глава 1.ogg"), "Глава 1\nЛев Толстой\nКнига\n1\n");
+    EXPECT_EQ(test::VoiceOrder(test::PitchTrack(ReadRecording(out + "/001 - Глава 1.ogg"))), "LHL");
 }
 
 TEST_F(SoundBookTest, UnknownVoiceFailsBeforeAnyFile)
 {
-    EXPECT_THROW(Save(kDialogue, {SoundFormat::Ogg, false, 1, {}}, folder_ / "book.ogg", "Nobody+Such"), ESoundError);
-    EXPECT_THROW(Save(kDialogue, {SoundFormat::Ogg, true, 1, {}}, folder_ / "out", "Nobody+Such"), ESoundError);
-    EXPECT_THROW(Save(kDialogue, {SoundFormat::Ogg, false, 1, {}}, folder_ / "book.ogg", "ru", "Nobody+Such"),
+    EXPECT_THROW(Save(kDialogue, Options(SoundFormat::Ogg, 1), folder_ / "book.ogg", "Nobody+Such"), ESoundError);
+    EXPECT_THROW(Save(kDialogue, Options(SoundFormat::Ogg, 1, true), folder_ / "out", "Nobody+Such"), ESoundError);
+    EXPECT_THROW(Save(kDialogue, Options(SoundFormat::Ogg, 1), folder_ / "book.ogg", "ru", "Nobody+Such"),
                  ESoundError);
     EXPECT_TRUE(folder_.Names().empty());
 }
@@ -139,7 +157,7 @@ TEST_F(SoundBookTest, WomenSpeakWithTheVoiceOfWomen)
         "— Пойдём со мной, мой дорогой друг, — сказал он тихо.",
         "— Я приду к тебе завтра утром, не раньше, — ответила она.",
     };
-    Save(lines, {SoundFormat::Flac, false, 1, {}}, folder_ / "book.flac", "ru", "ru+f5");
+    Save(lines, Options(SoundFormat::Flac, 1), folder_ / "book.flac", "ru", "ru+f5");
     EXPECT_EQ(test::VoiceOrder(test::PitchTrack(ReadRecording(folder_ / "book.flac"))), "LHL");
 }
 

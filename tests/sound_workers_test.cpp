@@ -100,7 +100,7 @@ protected:
     ScriptedEngine engine_{folder_ / "log"};
 };
 
-SoundJob Job(std::vector<std::string> documents) { return {std::move(documents), std::nullopt}; }
+SoundJob Job(std::vector<std::string> documents) { return {std::move(documents), std::nullopt, std::nullopt}; }
 
 TEST_F(SoundWorkersTest, SamplesComeInTheOrderOfTheJobs)
 {
@@ -134,7 +134,9 @@ TEST_F(SoundWorkersTest, ProgressCountsEveryDocument)
 {
     const std::vector<SoundJob> jobs = {Job({"1 500", "2 250"}), Job({"3 1000"})};
     std::vector<RenderProgress> seen;
-    Render(jobs, 2, {[&](const RenderProgress& progress) { seen.push_back(progress); }, {}, {}});
+    RenderControl control;
+    control.progress = [&](const RenderProgress& progress) { seen.push_back(progress); };
+    Render(jobs, 2, control);
     ASSERT_EQ(seen.size(), 3u);
     EXPECT_EQ(seen.back().doneBytes, seen.back().totalBytes);
     EXPECT_EQ(seen.back().totalBytes, std::string("1 5002 2503 1000").size());
@@ -175,8 +177,10 @@ TEST_F(SoundWorkersTest, CancellingStopsEveryWorker)
     const std::vector<SoundJob> jobs = {Job({"1 100 0"}), Job({"2 100 60000"}), Job({"3 100 60000"})};
     bool started = false;
     const auto begun = std::chrono::steady_clock::now();
-    EXPECT_THROW(Render(jobs, 3, {[&](const RenderProgress&) { started = true; }, [&] { return started; }, {}}),
-                 ESoundCancelled);
+    RenderControl control;
+    control.progress = [&](const RenderProgress&) { started = true; };
+    control.cancelled = [&] { return started; };
+    EXPECT_THROW(Render(jobs, 3, control), ESoundCancelled);
     // The workers that sleep are killed once their grace has passed, long before they wake.
     EXPECT_LT(std::chrono::steady_clock::now() - begun, std::chrono::seconds(30));
 }
@@ -185,7 +189,10 @@ TEST_F(SoundWorkersTest, AJobWithAFileOfItsOwnWritesItThere)
 {
     const std::string path = folder_ / "001.flac";
     SoundJob chapter = Job({"7 1500", "8 500"});
-    chapter.file = JobSoundFile{path, SoundFormat::Flac, {"Глава", {}, 1, {}}};
+    SoundTags tags;
+    tags.title = "Глава";
+    tags.track = 1;
+    chapter.file = JobSoundFile{path, SoundFormat::Flac, tags};
     const std::vector<SampleRun> expected = {{1, 100}, {2, 100}};
     EXPECT_EQ(Render({Job({"1 100"}), chapter, Job({"2 100"})}, 2), expected);
     SF_INFO info{};

@@ -46,6 +46,16 @@ std::vector<std::int16_t> Noise(double seconds)
     return samples;
 }
 
+SoundTags ChapterTags()
+{
+    SoundTags tags;
+    tags.title = "Глава 1";
+    tags.artist = "Автор";
+    tags.track = 3;
+    tags.album = "Книга";
+    return tags;
+}
+
 struct ReadBack {
     SF_INFO info{};
     std::vector<std::int16_t> samples;
@@ -90,7 +100,8 @@ double Frequency(const std::vector<std::int16_t>& samples, int rate)
 enum class AsAStream {
     Refused,            // the header is completed after the sound
     TheSameSamples,     // the file's sound, in pages of their own
-    TheFileButItsStart, // the file's bytes, but for totals the file gets at its start
+    TheFileButItsStart, // the file's bytes, but for totals the file gets at its start (FLAC) or a
+                        // frame of them there (MP3)
 };
 
 struct FormatCase {
@@ -112,12 +123,12 @@ TEST_P(SoundWriterTest, WritesTheToneAtTheFormatsRateWithItsTags)
     const FormatCase& c = GetParam();
     const std::string path = folder_ / (std::string("tone.") + c.name);
     const std::vector<std::int16_t> tone = Tone(220, 2.0);
-    WriteSoundFile(path, c.format, kRate, {"Глава 1", "Автор", 3, "Книга"}, [&](const SampleSink& sink) {
+    WriteSoundFile(path, c.format, kRate, ChapterTags(), 0, [&](SoundWriter& writer) {
         // Blocks of every size, as an engine hands them over.
         std::span<const std::int16_t> rest(tone);
         for (std::size_t size = 1; !rest.empty(); size = size * 7 + 3) {
             const std::size_t taken = std::min(size, rest.size());
-            sink(rest.first(taken));
+            writer.Write(rest.first(taken));
             rest = rest.subspan(taken);
         }
     });
@@ -148,7 +159,7 @@ TEST_P(SoundWriterTest, FullDiskFailsNamingTheFileAndKeepsTheOldOne)
             std::filesystem::create_hard_link(path, folder_ / "link");
         try {
             const test::FileSizeLimit limit(16 * 1024);
-            WriteSoundFile(path, GetParam().format, kRate, {}, [&](const SampleSink& sink) { sink(noise); });
+            WriteSoundFile(path, GetParam().format, kRate, {}, 0, [&](SoundWriter& writer) { writer.Write(noise); });
             ADD_FAILURE() << "no failure";
         } catch (const EWriteError& error) {
             EXPECT_EQ(std::string(error.what()), "Cannot write \"" + path + "\": File too large");
@@ -190,13 +201,13 @@ TEST_P(SoundWriterTest, StreamGetsTheSoundOrARefusal)
 {
     const FormatCase& c = GetParam();
     const std::vector<std::int16_t> tone = Tone(220, 2.0);
-    const auto produce = [&](const SampleSink& sink) { sink(tone); };
+    const auto produce = [&](SoundWriter& writer) { writer.Write(tone); };
     const std::string file = folder_ / (std::string("tone.") + c.name);
-    WriteSoundFile(file, c.format, kRate, {"Глава 1", "Автор", 3, "Книга"}, produce);
+    WriteSoundFile(file, c.format, kRate, ChapterTags(), 0, produce);
     std::string streamed;
     try {
         streamed = WrittenToAPipe([&](const FileRef& pipe) {
-            WriteSoundFile(pipe, c.format, kRate, {"Глава 1", "Автор", 3, "Книга"}, produce);
+            WriteSoundFile(pipe, c.format, kRate, ChapterTags(), 0, produce);
         });
         EXPECT_NE(c.stream, AsAStream::Refused) << "written";
     } catch (const ESoundError& error) {
@@ -217,8 +228,8 @@ TEST_P(SoundWriterTest, StreamGetsTheSoundOrARefusal)
         EXPECT_EQ(ReadSound(folder_ / (std::string("streamed.") + c.name)).samples, ReadSound(file).samples);
         break;
     case AsAStream::TheFileButItsStart:
-        EXPECT_EQ(streamed.size(), written.size());
-        EXPECT_TRUE(streamed.substr(kHeader) == written.substr(kHeader));
+        EXPECT_LE(streamed.size(), written.size());
+        EXPECT_TRUE(std::string_view(written).ends_with(streamed.substr(kHeader)));
         EXPECT_FALSE(streamed.substr(0, kHeader) == written.substr(0, kHeader));
         break;
     }
@@ -230,21 +241,22 @@ const FormatCase kFormats[] = {
     {"flac", SoundFormat::Flac, kRate, SF_FORMAT_FLAC, "fLaC", AsAStream::TheFileButItsStart},
     {"ogg", SoundFormat::Ogg, kRate, SF_FORMAT_OGG, "OggS", AsAStream::TheSameSamples},
     {"opus", SoundFormat::Opus, 24000, SF_FORMAT_OGG, "OggS", AsAStream::TheSameSamples},
-    // An MPEG frame first: libsndfile puts the tags at the end (ID3v1).
-    {"mp3", SoundFormat::Mp3, kRate, SF_FORMAT_MPEG, "\xFF", AsAStream::TheFileButItsStart},
+    // The tags first, in ID3v2.
+    {"mp3", SoundFormat::Mp3, kRate, SF_FORMAT_MPEG, "ID3", AsAStream::TheFileButItsStart},
 };
 
 INSTANTIATE_TEST_SUITE_P(Formats, SoundWriterTest, ::testing::ValuesIn(kFormats),
                          sermora::test::CaseName());
 
-// Resampled for Opus, the same samples give the same sound every time.
+// Resampled for Opus, the same samples give the same file every time.
 TEST(WriteSoundFile, ResampledSoundIsTheSameEveryTime)
 {
     test::TempFolder folder;
     const std::vector<std::int16_t> tone = Tone(220, 2.0);
     for (const char* name : {"first.opus", "second.opus"})
-        WriteSoundFile(folder / name, SoundFormat::Opus, kRate, {}, [&](const SampleSink& sink) { sink(tone); });
+        WriteSoundFile(folder / name, SoundFormat::Opus, kRate, {}, 0, [&](SoundWriter& writer) { writer.Write(tone); });
     EXPECT_EQ(ReadSound(folder / "first.opus").samples, ReadSound(folder / "second.opus").samples);
+    EXPECT_TRUE(test::ReadBytes(folder / "first.opus") == test::ReadBytes(folder / "second.opus"));
 }
 
 TEST(SoundFileRate, OpusTakesTheNextRateItKnows)
@@ -264,9 +276,9 @@ TEST(WriteSoundFile, FailureLeavesTheOldFileAndNothingElse)
     const std::string path = folder / "book.wav";
     test::WriteBytes(path, "old content");
     const std::vector<std::int16_t> tone = Tone(220, 10.0);
-    EXPECT_THROW(WriteSoundFile(path, SoundFormat::Flac, kRate, {},
-                                [&](const SampleSink& sink) {
-                                    sink(tone);
+    EXPECT_THROW(WriteSoundFile(path, SoundFormat::Flac, kRate, {}, 0,
+                                [&](SoundWriter& writer) {
+                                    writer.Write(tone);
                                     throw ESoundCancelled();
                                 }),
                  ESoundCancelled);
@@ -280,7 +292,7 @@ TEST(WriteSoundFile, ReplacesAnExistingFileKeepingItsPermissions)
     const std::string path = folder / "book.flac";
     test::WriteBytes(path, "old content");
     chmod(path.c_str(), 0640);
-    WriteSoundFile(path, SoundFormat::Flac, kRate, {}, [&](const SampleSink& sink) { sink(Tone(220, 0.5)); });
+    WriteSoundFile(path, SoundFormat::Flac, kRate, {}, 0, [&](SoundWriter& writer) { writer.Write(Tone(220, 0.5)); });
     EXPECT_EQ(ReadSound(path).info.samplerate, kRate);
     struct stat info;
     ASSERT_EQ(stat(path.c_str(), &info), 0);

@@ -62,7 +62,7 @@ std::optional<FileChoice> QtFileDialogs::Run(const FileDialog& dialog, QWidget* 
     qtDialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     // Any name is accepted: one that does not exist reaches the load and fails there with a
     // message that names it, and an existing file is replaced without a question.
-    qtDialog.setFileMode(QFileDialog::AnyFile);
+    qtDialog.setFileMode(dialog.purpose() == FileDialog::Purpose::Folder ? QFileDialog::Directory : QFileDialog::AnyFile);
     qtDialog.setOption(QFileDialog::DontConfirmOverwrite);
     if (!dialog.Title().isEmpty())
         qtDialog.setWindowTitle(dialog.Title());

@@ -16,7 +16,8 @@ class FileDialogs;
 // confirmed in it, which it offers again the next time it opens.
 class FileDialog {
 public:
-    enum class Purpose { Open, Save };
+    // Open and Save ask for a file, Folder for a folder, which need not exist yet.
+    enum class Purpose { Open, Save, Folder };
 
     // `title` empty: Qt's own title for a dialog of that purpose. `fileTypes` are name filters
     // such as "txt (*.txt)", the first selected until another one is confirmed.
@@ -35,6 +36,12 @@ public:
     void Offer(QString fileName) { fileName_ = std::move(fileName); }
     const QStringList& FileTypes() const { return fileTypes_; }
     const QString& SelectedFileType() const { return selectedFileType_; }
+    // Selects one of FileTypes() for the next time the dialog opens; another text changes nothing.
+    void SelectFileType(const QString& fileType)
+    {
+        if (fileTypes_.contains(fileType))
+            selectedFileType_ = fileType;
+    }
 
     // Where the dialog opens while it has no name to offer; empty: InitialDir().
     const QString& Folder() const { return folder_; }

@@ -15,7 +15,8 @@ bool HasSuffix(const QString& fileName, const QString& suffix)
 
 // The sound formats by the names of their file types.
 constexpr std::pair<SoundFormat, const char*> kSoundFileTypes[] = {
-    {SoundFormat::Ogg, "Ogg Vorbis (*.ogg)"}, {SoundFormat::Opus, "Opus (*.opus)"}, {SoundFormat::Mp3, "MP3 (*.mp3)"},
+    {SoundFormat::Ogg, "Ogg Vorbis (*.ogg)"}, {SoundFormat::M4b, "Аудиокнига M4B (*.m4b)"},
+    {SoundFormat::Opus, "Opus (*.opus)"},     {SoundFormat::Mp3, "MP3 (*.mp3)"},
     {SoundFormat::Flac, "FLAC (*.flac)"},     {SoundFormat::Wav, "WAV (*.wav)"},
 };
 
@@ -29,13 +30,26 @@ QStringList SoundFileTypes()
     return types;
 }
 
+SoundFormat SoundFormatOfType(const QString& fileType)
+{
+    for (const auto& [known, type] : kSoundFileTypes)
+        if (fileType == QString::fromUtf8(type))
+            return known;
+    return kSoundFileTypes[0].first;
+}
+
+QString SoundFileTypeOf(SoundFormat format)
+{
+    for (const auto& [known, type] : kSoundFileTypes)
+        if (known == format)
+            return QString::fromUtf8(type);
+    return QString::fromUtf8(kSoundFileTypes[0].second);
+}
+
 SoundTarget SoundTargetOf(const QString& fileName, const QString& fileType, bool splitChapters)
 {
     const QFileInfo file(fileName);
-    SoundFormat format = kSoundFileTypes[0].first;
-    for (const auto& [known, type] : kSoundFileTypes)
-        if (fileType == QString::fromUtf8(type))
-            format = known;
+    SoundFormat format = SoundFormatOfType(fileType);
     const std::optional<SoundFormat> named = SoundFormatNamed(file.suffix().toLower().toStdString());
     if (named)
         format = *named;
@@ -56,7 +70,7 @@ SaveTarget SaveTargetOf(const QString& fileName, const QString& fileType)
     return {target, OutputFormat::Ssml};
 }
 
-QString SaveNameOfBook(const QString& bookName, const QString& fileType)
+QString BookNameWithoutSuffix(const QString& bookName)
 {
     QString name = bookName;
     for (const QString& suffix : {QStringLiteral(".fb2.zip"), QStringLiteral(".fb2"), QStringLiteral(".epub"),
@@ -66,7 +80,12 @@ QString SaveNameOfBook(const QString& bookName, const QString& fileType)
             break;
         }
     }
-    return name + QLatin1Char('.') + FileDialog::DefaultSuffixOf(fileType);
+    return name;
+}
+
+QString SaveNameOfBook(const QString& bookName, const QString& fileType)
+{
+    return BookNameWithoutSuffix(bookName) + QLatin1Char('.') + FileDialog::DefaultSuffixOf(fileType);
 }
 
 } // namespace sermora

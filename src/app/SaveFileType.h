@@ -29,6 +29,10 @@ struct SaveTarget {
 // suffix the type's.
 SaveTarget SaveTargetOf(const QString& fileName, const QString& fileType);
 
+// The book's name without the suffix of its format (book.fb2.zip: book): the folder offered for
+// its chapters' sound.
+QString BookNameWithoutSuffix(const QString& bookName);
+
 // The name the save dialog offers for the result of the book `bookName`: the book's own name,
 // without the suffix of its format, with the suffix of `fileType` (book.fb2.zip: book.txt or
 // book.ssml).
@@ -36,6 +40,10 @@ QString SaveNameOfBook(const QString& bookName, const QString& fileType);
 
 // The file types of "Сохранить аудио…", one for each sound format, Ogg Vorbis first.
 QStringList SoundFileTypes();
+
+// The format of one of those types (Ogg Vorbis for another text), and the type of a format.
+SoundFormat SoundFormatOfType(const QString& fileType);
+QString SoundFileTypeOf(SoundFormat format);
 
 // Where and how to save sound for the name confirmed with `fileType` selected: a name whose
 // suffix is a sound format's is in that format whatever the type, else in the type's. One file

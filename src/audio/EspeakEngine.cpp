@@ -52,6 +52,13 @@ void EspeakEngine::CheckVoice(std::string_view name) const
         throw ESoundError("espeak-ng has no voice \"" + std::string(name) + "\" to render the sound with");
 }
 
+std::string EspeakEngine::Identity() const
+{
+    const char* data = nullptr;
+    const char* version = espeak_Info(&data);
+    return std::string("espeak-ng ") + (version != nullptr ? version : "") + " " + (data != nullptr ? data : "");
+}
+
 bool EspeakHasVoice(std::string_view name)
 {
     return EspeakVoices::Installed().Find(name).has_value();

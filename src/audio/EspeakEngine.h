@@ -12,6 +12,7 @@ public:
     EspeakEngine();
 
     int SampleRate() const override { return sampleRate_; }
+    std::string Identity() const override;
     void CheckVoice(std::string_view name) const override;
     void Render(std::string_view ssml, const SampleSink& sink) override;
 

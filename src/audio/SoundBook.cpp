@@ -2,6 +2,9 @@
 
 #include "audio/BookChapters.h"
 #include "audio/ChapterFileName.h"
+#include "audio/KeptSound.h"
+#include "audio/RenderKey.h"
+#include "audio/SampleCache.h"
 #include "audio/SoundFile.h"
 #include "audio/WorkerCount.h"
 #include "document/FileErrors.h"
@@ -9,7 +12,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <utility>
 
 namespace sermora {
@@ -73,21 +78,143 @@ void MakeFolder(const std::string& folder)
         throw CreateError(folder, ENOTDIR);
 }
 
-std::vector<SoundJob> ChapterJobs(const std::vector<std::string>& body, const std::vector<Chapter>& chapters,
-                                  const SoundOptions& options, const std::string& folder)
+SoundTags BookTags(const BookInfo& book)
 {
+    SoundTags tags;
+    tags.title = book.title;
+    tags.artist = book.author;
+    tags.album = book.title;
+    tags.year = book.year;
+    tags.cover = book.cover;
+    return tags;
+}
+
+std::string KeptNote(std::size_t chapters, std::size_t kept)
+{
+    return std::to_string(chapters) + (chapters == 1 ? " chapter: " : " chapters: ") + std::to_string(kept)
+           + " kept from an earlier run, " + std::to_string(chapters - kept) + " rendered";
+}
+
+// One file per chapter into `folder`: the jobs of the chapters whose files are not there yet
+// as this render would make them.
+void SaveChapterFiles(SpeechEngine& engine, const std::vector<std::string>& body,
+                      const std::vector<Chapter>& chapters, const SoundOptions& options, const std::string& folder,
+                      int workers, const RenderControl& control)
+{
+    MakeFolder(folder);
     std::vector<SoundJob> jobs;
+    std::vector<int> jobChapters; // the chapter number of each job
     for (std::size_t i = 0; i < chapters.size(); ++i) {
         const Chapter& chapter = chapters[i];
         const int number = static_cast<int>(i + 1);
+        SoundTags tags = BookTags(options.book);
+        tags.title = chapter.title;
+        tags.track = number;
         JobSoundFile file{folder + "/"
                               + ChapterFileName(number, static_cast<int>(chapters.size()), chapter.title,
                                                 SoundFormatName(options.format)),
-                           options.format, {chapter.title, options.book.author, number, options.book.title}};
-        jobs.push_back({DocumentsOf(body, static_cast<std::size_t>(chapter.first), static_cast<std::size_t>(chapter.end)),
-                        std::move(file)});
+                          options.format, std::move(tags), options.bitrate};
+        std::vector<std::string> documents =
+            DocumentsOf(body, static_cast<std::size_t>(chapter.first), static_cast<std::size_t>(chapter.end));
+        const std::string key = SoundFileKey(SamplesKey(engine, documents), file);
+        if (options.resume && SoundFileHasKey(file.path, file.format, key)) {
+            if (control.chapterReady)
+                control.chapterReady(number);
+            continue;
+        }
+        file.tags = WithRenderKey(std::move(file.tags), key);
+        jobs.push_back({std::move(documents), std::move(file), std::nullopt});
+        jobChapters.push_back(number);
     }
-    return jobs;
+    if (control.note)
+        control.note(KeptNote(chapters.size(), chapters.size() - jobs.size()));
+    RenderControl counting = control;
+    counting.jobDone = [&](std::size_t job) {
+        if (control.chapterReady)
+            control.chapterReady(jobChapters[job]);
+        if (control.jobDone)
+            control.jobDone(job);
+    };
+    RenderInWorkers(engine, jobs, workers, {}, counting);
+}
+
+// The jobs of one file of the whole book, a document each, each kept in `cacheFolder` unless it
+// is empty, and the first job of each chapter.
+struct StreamedBook {
+    std::vector<SoundJob> jobs;
+    std::vector<std::size_t> chapterJobs;
+};
+
+StreamedBook StreamedJobs(const SpeechEngine& engine, const std::vector<std::string>& body,
+                          const std::vector<Chapter>& chapters, const SoundOptions& options,
+                          const std::string& cacheFolder)
+{
+    StreamedBook book;
+    for (const Chapter& chapter : chapters) {
+        book.chapterJobs.push_back(book.jobs.size());
+        for (std::string& document :
+             DocumentsOf(body, static_cast<std::size_t>(chapter.first), static_cast<std::size_t>(chapter.end))) {
+            SoundJob job{{std::move(document)}, std::nullopt, std::nullopt};
+            if (!cacheFolder.empty()) {
+                const std::string key = SamplesKey(engine, job.documents);
+                job.keep = JobKeep{KeptSamplesPath(cacheFolder, key), key, options.resume, kSampleCacheLimit};
+            }
+            book.jobs.push_back(std::move(job));
+        }
+    }
+    return book;
+}
+
+// A mark for each chapter of a book that has several; one without a heading is called by its
+// number.
+std::vector<SoundChapter> ChapterMarks(const std::vector<Chapter>& chapters)
+{
+    std::vector<SoundChapter> marks;
+    for (std::size_t i = 0; chapters.size() > 1 && i < chapters.size(); ++i)
+        marks.push_back({0, chapters[i].title.empty() ? std::to_string(i + 1) : chapters[i].title});
+    return marks;
+}
+
+// The chapters all of whose jobs took kept samples.
+std::size_t KeptChapters(const std::vector<bool>& kept, const StreamedBook& book)
+{
+    std::size_t chapters = 0;
+    for (std::size_t i = 0; i < book.chapterJobs.size(); ++i) {
+        const std::size_t end = i + 1 < book.chapterJobs.size() ? book.chapterJobs[i + 1] : kept.size();
+        chapters += std::all_of(kept.begin() + static_cast<std::ptrdiff_t>(book.chapterJobs[i]),
+                                kept.begin() + static_cast<std::ptrdiff_t>(end), [](bool job) { return job; });
+    }
+    return chapters;
+}
+
+// The one file of the whole book, its documents' samples kept until it is complete.
+void SaveOneFile(SpeechEngine& engine, const std::vector<std::string>& body, const std::vector<Chapter>& chapters,
+                 const SoundOptions& options, const FileRef& target, int workers, const RenderControl& control)
+{
+    std::string cacheFolder = SampleCacheFolder();
+    if (!cacheFolder.empty() && MakeSampleCacheFolder(cacheFolder))
+        TrimSampleCache(cacheFolder, kSampleCacheLimit);
+    else
+        cacheFolder.clear(); // rendered as ever, only without resuming
+    const StreamedBook book = StreamedJobs(engine, body, chapters, options, cacheFolder);
+    SoundTags tags = BookTags(options.book);
+    tags.chapters = ChapterMarks(chapters);
+    std::vector<bool> kept;
+    WriteSoundFile(target, options.format, engine.SampleRate(), tags, options.bitrate, [&](SoundWriter& writer) {
+        RenderControl marking = control;
+        marking.jobDone = [&](std::size_t job) {
+            const auto next = std::ranges::find(book.chapterJobs, job + 1);
+            if (next != book.chapterJobs.end())
+                writer.StartChapter(static_cast<std::size_t>(next - book.chapterJobs.begin()));
+        };
+        kept = RenderInWorkers(engine, book.jobs, workers,
+                               [&](std::span<const std::int16_t> samples) { writer.Write(samples); }, marking);
+    });
+    for (const SoundJob& job : book.jobs)
+        if (job.keep)
+            std::remove(job.keep->path.c_str());
+    if (control.note)
+        control.note(KeptNote(chapters.size(), KeptChapters(kept, book)));
 }
 
 } // namespace
@@ -112,23 +239,15 @@ void SaveSound(DecodedText text, const SpeakableOptions& speakable, SpeechEngine
     for (const std::string& voice : SpeechVoicesOf(speakable))
         engine.CheckVoice(voice);
     // The chapters are told from the text as it was read, before the passes mark it.
-    const std::vector<Chapter> chapters = options.splitChapters ? FindChapters(text) : std::vector<Chapter>();
+    const std::vector<Chapter> chapters = FindChapters(text, options.book);
     const std::vector<std::string> body = SsmlBodyLines(std::move(text), speakable);
     const WorkerCount workers = UsableWorkers(options.workers, ThisMachine());
     if (!workers.note.empty() && control.note)
         control.note(workers.note);
-    if (options.splitChapters) {
-        MakeFolder(target.name);
-        RenderInWorkers(engine, ChapterJobs(body, chapters, options, target.name), workers.count, {}, control);
-        return;
-    }
-    std::vector<SoundJob> jobs;
-    for (std::string& document : DocumentsOf(body, 0, body.size()))
-        jobs.push_back({{std::move(document)}, std::nullopt});
-    const SoundTags tags{options.book.title, options.book.author, 0, options.book.title};
-    WriteSoundFile(target, options.format, engine.SampleRate(), tags, [&](const SampleSink& sink) {
-        RenderInWorkers(engine, jobs, workers.count, sink, control);
-    });
+    if (options.splitChapters)
+        SaveChapterFiles(engine, body, chapters, options, target.name, workers.count, control);
+    else
+        SaveOneFile(engine, body, chapters, options, target, workers.count, control);
 }
 
 } // namespace sermora

@@ -7,12 +7,13 @@ namespace sermora {
 
 namespace {
 
-constexpr std::array<std::pair<SoundFormat, std::string_view>, 5> kNames = {{
+constexpr std::array<std::pair<SoundFormat, std::string_view>, 6> kNames = {{
     {SoundFormat::Wav, "wav"},
     {SoundFormat::Flac, "flac"},
     {SoundFormat::Ogg, "ogg"},
     {SoundFormat::Opus, "opus"},
     {SoundFormat::Mp3, "mp3"},
+    {SoundFormat::M4b, "m4b"},
 }};
 
 constexpr std::array<int, 5> kOpusRates = {8000, 12000, 16000, 24000, 48000};
@@ -37,7 +38,12 @@ std::string_view SoundFormatName(SoundFormat format)
 
 bool SoundFormatStreams(SoundFormat format)
 {
-    return format != SoundFormat::Wav;
+    return format != SoundFormat::Wav && format != SoundFormat::M4b;
+}
+
+bool SoundFormatHasBitrate(SoundFormat format)
+{
+    return format != SoundFormat::Wav && format != SoundFormat::Flac;
 }
 
 int SoundFileRate(SoundFormat format, int rate)

@@ -1,5 +1,8 @@
 #include "audio/SoundWorkers.h"
 
+#include "audio/KeptSound.h"
+#include "audio/RenderKey.h"
+#include "audio/SampleCache.h"
 #include "audio/SoundError.h"
 #include "audio/SoundFile.h"
 #include "document/FileDescriptor.h"
@@ -18,6 +21,7 @@
 #include <chrono>
 #include <cstring>
 #include <deque>
+#include <filesystem>
 #include <new>
 #include <thread>
 
@@ -26,7 +30,7 @@ namespace sermora {
 namespace {
 
 // What a worker tells its parent through its pipe: a header, then `size` bytes.
-enum class MessageType : std::uint32_t { Samples, Progress, Failed, Done };
+enum class MessageType : std::uint32_t { Samples, Progress, Failed, Done, Kept };
 
 struct MessageHeader {
     MessageType type;
@@ -120,6 +124,68 @@ void RenderDocuments(SpeechEngine& engine, const SoundJob& job, WorkerPipe& pipe
     }
 }
 
+std::size_t DocumentBytes(const SoundJob& job)
+{
+    std::size_t bytes = 0;
+    for (const std::string& document : job.documents)
+        bytes += document.size();
+    return bytes;
+}
+
+// Streams the samples an earlier run kept for the job, as if rendered; false when there are none
+// that check out.
+bool SendKeptSamples(const SoundJob& job, int rate, WorkerPipe& pipe)
+{
+    if (!job.keep->reuse)
+        return false;
+    const std::optional<std::vector<std::int16_t>> samples = ReadKeptSamples(job.keep->path, job.keep->key, rate);
+    if (!samples)
+        return false;
+    const std::span<const std::int16_t> all(*samples);
+    for (std::size_t at = 0; at < all.size(); at += kSampleBlock)
+        pipe.AddSamples(all.subspan(at, std::min(kSampleBlock, all.size() - at)));
+    pipe.FlushSamples();
+    const ProgressMessage progress{DocumentBytes(job), all.size()};
+    pipe.Send(MessageType::Progress, &progress, sizeof progress);
+    pipe.Send(MessageType::Kept, nullptr, 0);
+    return true;
+}
+
+// Renders the job, its samples both to the parent and into the file that keeps them. Keeping
+// fails alone: the rendering goes on, and a file kept in part is never committed.
+void RenderAndKeep(SpeechEngine& engine, const SoundJob& job, WorkerPipe& pipe)
+{
+    const SampleSink toParent = [&](std::span<const std::int16_t> block) { pipe.AddSamples(block); };
+    struct NotKept {};
+    bool rendering = false, rendered = false;
+    const SoundTags tags = WithRenderKey({}, job.keep->key);
+    try {
+        WriteSoundFile(job.keep->path, SoundFormat::Flac, engine.SampleRate(), tags, 0, [&](SoundWriter& kept) {
+            rendering = true;
+            bool keeping = true;
+            RenderDocuments(engine, job, pipe, [&](std::span<const std::int16_t> block) {
+                toParent(block);
+                try {
+                    if (keeping)
+                        kept.Write(block);
+                } catch (const std::exception&) {
+                    keeping = false;
+                }
+            });
+            rendered = true;
+            if (!keeping)
+                throw NotKept();
+        });
+    } catch (...) {
+        if (rendering && !rendered)
+            throw;
+        if (!rendering)
+            RenderDocuments(engine, job, pipe, toParent);
+        return;
+    }
+    TrimSampleCache(std::filesystem::path(job.keep->path).parent_path(), job.keep->cacheLimit);
+}
+
 // The worker process: stops when its parent dies or asks it to (SIGTERM), leaves Ctrl+C to the
 // parent, and never returns into the parent's code.
 [[noreturn]] void RunWorker(SpeechEngine& engine, const SoundJob& job, int out, pid_t parent)
@@ -136,8 +202,14 @@ void RenderDocuments(SpeechEngine& engine, const SoundJob& job, WorkerPipe& pipe
     int status = 0;
     try {
         if (job.file) {
-            WriteSoundFile(job.file->path, job.file->format, engine.SampleRate(), job.file->tags,
-                           [&](const SampleSink& sink) { RenderDocuments(engine, job, pipe, sink); });
+            WriteSoundFile(job.file->path, job.file->format, engine.SampleRate(), job.file->tags, job.file->bitrate,
+                           [&](SoundWriter& writer) {
+                               RenderDocuments(engine, job, pipe,
+                                               [&](std::span<const std::int16_t> block) { writer.Write(block); });
+                           });
+        } else if (job.keep) {
+            if (!SendKeptSamples(job, engine.SampleRate(), pipe))
+                RenderAndKeep(engine, job, pipe);
         } else {
             RenderDocuments(engine, job, pipe, [&](std::span<const std::int16_t> block) { pipe.AddSamples(block); });
         }
@@ -192,6 +264,7 @@ struct Worker {
     std::string inbox;               // bytes read and not yet taken as messages
     HeldSamples held;                // samples waiting for the jobs before this one
     bool done = false;               // it said so
+    bool kept = false;               // its samples are those an earlier run kept
     bool closed = false;             // its pipe reached its end
 };
 
@@ -207,7 +280,7 @@ public:
     WorkerPool(SpeechEngine& engine, const std::vector<SoundJob>& jobs, int workers, const SampleSink& sink,
                const RenderControl& control)
         : engine_(engine), jobs_(jobs), limit_(static_cast<std::size_t>(std::max(workers, 1))), sink_(sink),
-          control_(control)
+          control_(control), kept_(jobs.size())
     {
         for (const SoundJob& job : jobs)
             for (const std::string& document : job.documents)
@@ -236,6 +309,8 @@ public:
             }
         }
     }
+
+    const std::vector<bool>& Kept() const { return kept_; }
 
     void Run()
     {
@@ -342,6 +417,7 @@ private:
         }
         case MessageType::Failed: throw ESoundError(std::string(payload));
         case MessageType::Done: worker.done = true; break;
+        case MessageType::Kept: worker.kept = true; break;
         }
     }
 
@@ -374,7 +450,10 @@ private:
             PassHeldSamples(*worker);
             if (!worker->closed)
                 return;
+            kept_[next_] = worker->kept;
             running_.erase(worker);
+            if (control_.jobDone)
+                control_.jobDone(next_);
             ++next_;
         }
     }
@@ -388,6 +467,7 @@ private:
     std::size_t next_ = 0;    // the job whose samples go to the sink now
     std::size_t started_ = 0; // the jobs started so far
     RenderProgress progress_;
+    std::vector<bool> kept_;
 };
 
 } // namespace
@@ -404,11 +484,12 @@ ProgressFigures FiguresOf(const RenderProgress& progress, double elapsedSeconds)
     return figures;
 }
 
-void RenderInWorkers(SpeechEngine& engine, const std::vector<SoundJob>& jobs, int workers, const SampleSink& sink,
-                     const RenderControl& control)
+std::vector<bool> RenderInWorkers(SpeechEngine& engine, const std::vector<SoundJob>& jobs, int workers,
+                                  const SampleSink& sink, const RenderControl& control)
 {
     WorkerPool pool(engine, jobs, workers, sink, control);
     pool.Run();
+    return pool.Kept();
 }
 
 } // namespace sermora

@@ -17,13 +17,25 @@ struct JobSoundFile {
     std::string path;
     SoundFormat format = SoundFormat::Wav;
     SoundTags tags;
+    int bitrate = 0; // the writer's (SoundWriter)
+};
+
+// Where a streamed job's samples are kept for a later run (see SampleCache and ReadKeptSamples).
+struct JobKeep {
+    std::string path;
+    std::string key;              // of the samples (SamplesKey)
+    bool reuse = true;            // stream the samples an earlier run kept there instead of rendering
+    std::uintmax_t cacheLimit = 0; // what the folder's kept files may take once these are kept
 };
 
 // One worker's work: SSML documents rendered in order, their samples either streamed back to
-// the caller or, with `file`, encoded by the worker into a file of their own.
+// the caller or, with `file`, encoded by the worker into a file of their own. A streamed job with
+// `keep` takes its samples from there when an earlier run kept them, and else keeps what it
+// renders there too; a failure to keep them costs nothing but the keeping.
 struct SoundJob {
     std::vector<std::string> documents;
     std::optional<JobSoundFile> file;
+    std::optional<JobKeep> keep;
 };
 
 // How far a rendering has come: SSML bytes rendered of all there are, and the samples made.
@@ -50,6 +62,8 @@ struct RenderControl {
     std::function<void(const RenderProgress&)> progress; // after each rendered document
     std::function<bool()> cancelled;                     // asked a few times a second
     std::function<void(const std::string&)> note;        // how the rendering differs from what was asked
+    std::function<void(std::size_t)> jobDone;            // the samples of this job have all reached the sink
+    std::function<void(int)> chapterReady; // one file per chapter: this one (from 1) is complete, kept or rendered
 };
 
 // Renders the jobs in worker processes, up to `workers` at a time, each a fork with its own copy
@@ -58,8 +72,9 @@ struct RenderControl {
 // of later jobs are held until then, and no job starts more than `workers` jobs ahead of the
 // one being handed over, so memory stays bounded by the size of the jobs. The workers stop
 // with the caller: on a failure, on cancellation (ESoundCancelled) and when the calling process
-// dies. Raises the failure of a worker as ESoundError, and what `sink` raises.
-void RenderInWorkers(SpeechEngine& engine, const std::vector<SoundJob>& jobs, int workers, const SampleSink& sink,
+// dies. Raises the failure of a worker as ESoundError, and what `sink` raises. Returns, for each
+// job, whether its samples were those an earlier run kept rather than rendered.
+std::vector<bool> RenderInWorkers(SpeechEngine& engine, const std::vector<SoundJob>& jobs, int workers, const SampleSink& sink,
                      const RenderControl& control);
 
 } // namespace sermora

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace sermora {
@@ -16,6 +17,10 @@ public:
     virtual ~SpeechEngine() = default;
 
     virtual int SampleRate() const = 0;
+
+    // What tells this engine's sound from another's for the same SSML (its library's version):
+    // sound kept from an earlier run is taken again only under the same.
+    virtual std::string Identity() const { return {}; }
 
     // Raises ESoundError unless the engine has a voice that `name` selects in SSML: an unknown
     // name would be read by some default voice instead.

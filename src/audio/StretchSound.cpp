@@ -33,7 +33,7 @@ void RenderStretchSound(std::string_view text, std::string_view voice, SpeechEng
     // from one rendering to the next, and a fresh copy of it sounds as the book does.
     RenderControl control;
     control.cancelled = [&cancelled] { return cancelled.load(); };
-    RenderInWorkers(engine, {SoundJob{SoundDocuments(lines, speakable), std::nullopt}}, 1, sink, control);
+    RenderInWorkers(engine, {SoundJob{SoundDocuments(lines, speakable), std::nullopt, std::nullopt}}, 1, sink, control);
 }
 
 } // namespace sermora

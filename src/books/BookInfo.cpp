@@ -4,6 +4,15 @@
 
 namespace sermora {
 
+std::string YearIn(std::string_view text)
+{
+    const auto digit = [&](std::size_t i) { return i < text.size() && text[i] >= '0' && text[i] <= '9'; };
+    for (std::size_t i = 0; i + 4 <= text.size(); ++i)
+        if ((i == 0 || !digit(i - 1)) && digit(i) && digit(i + 1) && digit(i + 2) && digit(i + 3) && !digit(i + 4))
+            return std::string(text.substr(i, 4));
+    return {};
+}
+
 void InfoText::Append(std::string_view utf8)
 {
     while (!utf8.empty() && !full_) {

@@ -11,11 +11,16 @@ namespace sermora {
 struct BookInfo {
     std::string title;
     std::string author; // all the authors, ", " between them
+    std::string year;   // the four digits of the year the book was written or published
+    std::string cover;  // the bytes of its cover, a JPEG or PNG image of at most kCoverBytes
 };
 
 // The bytes a title or an author may take: more than any real one needs, and a hostile book's
 // whole text does not end up in a tag.
 constexpr std::size_t kBookInfoBytes = 512;
+
+// The first year of four digits in `text` ("1836" of "19 октября 1836 г."), or nothing.
+std::string YearIn(std::string_view text);
 
 // Gathers one title or name as a reader finds it, in pieces: runs of blanks and control
 // characters become one space, bytes that are no UTF-8 are left out, and the text ends at the

@@ -3,6 +3,7 @@
 #include "books/BookErrors.h"
 #include "books/BookInfo.h"
 #include "books/BookParagraphs.h"
+#include "books/CoverImage.h"
 #include "books/MarkupStream.h"
 #include "books/ZipArchive.h"
 
@@ -60,8 +61,9 @@ struct SpineItem {
     bool linear;
 };
 
-// The manifest, the spine and the book's first title and authors (the creators, but those an
-// EPUB 2 role names otherwise, such as an illustrator) of a package document.
+// The manifest, the spine and the book's first title, its authors (the creators, but those an
+// EPUB 2 role names otherwise, such as an illustrator), its year (of its first date) and the id
+// of its cover's item in EPUB 2's <meta name="cover"> of a package document.
 class PackageReader final : public MarkupHandler {
 public:
     void StartElement(std::string_view name, const MarkupAttributes& attributes) override
@@ -78,6 +80,10 @@ public:
             field_ = &title_;
         else if (inMetadata_ && name == "creator" && (attributes.Value("role").empty() || attributes.Value("role") == "aut"))
             field_ = &creator_;
+        else if (inMetadata_ && name == "date" && !dateSeen_)
+            field_ = &date_;
+        else if (inMetadata_ && name == "meta" && attributes.Value("name") == "cover")
+            coverId = attributes.Value("content");
     }
     void EndElement(std::string_view name) override
     {
@@ -87,6 +93,8 @@ public:
             titleSeen_ = true;
         else if (field_ == &creator_ && name == "creator")
             authors_.AppendListItem(std::exchange(creator_, {}).Text());
+        else if (field_ == &date_ && name == "date")
+            dateSeen_ = true;
         else
             return;
         field_ = nullptr;
@@ -97,18 +105,21 @@ public:
             field_->Append(utf8);
     }
 
-    BookInfo Info() const { return {title_.Text(), authors_.Text()}; }
+    BookInfo Info() const { return {title_.Text(), authors_.Text(), YearIn(date_.Text()), {}}; }
 
     std::unordered_map<std::string, ManifestItem> manifest;
     std::vector<SpineItem> spine;
+    std::string coverId;
 
 private:
     bool inMetadata_ = false;
     bool titleSeen_ = false;
+    bool dateSeen_ = false;
     InfoText* field_ = nullptr; // the one whose text is being read
     InfoText title_;
     InfoText creator_;
     InfoText authors_;
+    InfoText date_;
 };
 
 // The archive path of `href`, a URL relative to the entry `base`, as libxml2 resolves and
@@ -151,6 +162,37 @@ std::vector<std::string> SpineDocuments(const ZipArchive& archive, const Package
         documents.push_back(std::move(path));
     }
     return documents;
+}
+
+// The archive path of the cover: the manifest item EPUB 3 marks as the cover image, or the one
+// EPUB 2's metadata names. Empty when there is none.
+std::string CoverPath(const PackageReader& package, const std::string& packagePath)
+{
+    for (const auto& [id, item] : package.manifest)
+        if (HasWord(item.properties, "cover-image"))
+            return EntryPathOf(item.href, packagePath);
+    const auto named = package.manifest.find(package.coverId);
+    return named == package.manifest.end() ? std::string() : EntryPathOf(named->second.href, packagePath);
+}
+
+// The bytes of the cover, when it is a JPEG or PNG image within kCoverBytes; a warning for one
+// that cannot be taken, and the book goes without.
+std::string ReadCover(ZipArchive& archive, const std::string& path, std::vector<std::string>& warnings)
+{
+    if (path.empty())
+        return {};
+    std::string bytes;
+    try {
+        if (archive.Contains(path))
+            bytes = archive.Read(path);
+    } catch (const EBookError&) {
+        bytes.clear();
+    }
+    if (bytes.size() <= kCoverBytes && ImageTypeOf(bytes) != ImageType::None)
+        return bytes;
+    warnings.push_back("the cover \"" + path + "\" is left out: it is no JPEG or PNG image of at most "
+                       + std::to_string(kCoverBytes / (1024 * 1024)) + " MiB");
+    return {};
 }
 
 bool IsNote(const MarkupAttributes& attributes)
@@ -219,7 +261,9 @@ BookText ReadEpub(std::string_view bytes, const BookLimits& limits)
     }
     if (lines.Count() == 0)
         throw EBookError("its spine holds no text");
-    return {lines.TakeText(), std::move(warnings), "EPUB", package.Info()};
+    BookInfo info = package.Info();
+    info.cover = ReadCover(archive, CoverPath(package, packagePath), warnings);
+    return {lines.TakeText(), std::move(warnings), "EPUB", std::move(info)};
 }
 
 } // namespace sermora

@@ -1,8 +1,10 @@
 #include "books/Fb2Reader.h"
 
+#include "books/Base64.h"
 #include "books/BookErrors.h"
 #include "books/BookInfo.h"
 #include "books/BookParagraphs.h"
+#include "books/CoverImage.h"
 #include "books/MarkupStream.h"
 #include "books/ZipArchive.h"
 
@@ -62,21 +64,31 @@ private:
     int bodies_ = 0;
 };
 
-// The book's title and authors, from the <title-info> of its <description>, which the lines
-// leave out. An author is named by first, middle and last name, or else by nickname.
+// The book's title, authors and year, from the <title-info> of its <description>, which the
+// lines leave out (the year of its <publish-info> where the title-info has none), and its cover,
+// the <binary> its <coverpage> names. An author is named by first, middle and last name, or else
+// by nickname.
 class Fb2TitleInfo {
 public:
-    void StartElement(std::string_view name)
+    void StartElement(std::string_view name, const MarkupAttributes& attributes)
     {
         open_.emplace_back(name);
         if (Within("author") && open_.size() == 4)
             parts_ = {};
+        if (Within("date") && open_.size() == 4)
+            date_.Append(attributes.Value("value"));
+        if (Within("coverpage") && open_.size() == 5 && name == "image" && coverId_.empty())
+            coverId_ = std::string(attributes.Value("href")).erase(0, attributes.Value("href").starts_with('#') ? 1 : 0);
+        inCover_ = open_.size() == 2 && name == "binary" && !coverId_.empty() && attributes.Value("id") == coverId_
+                   && cover_.empty();
     }
 
     void EndElement()
     {
         if (Within("author") && open_.size() == 4)
             AddAuthor();
+        if (inCover_)
+            TakeCover();
         if (!open_.empty())
             open_.pop_back();
     }
@@ -85,13 +97,23 @@ public:
     {
         if (open_.size() == 4 && Within("book-title"))
             title_.Append(utf8);
+        else if (open_.size() == 4 && Within("date"))
+            date_.Append(utf8);
+        else if (open_.size() == 4 && open_[1] == "description" && open_[2] == "publish-info" && open_[3] == "year")
+            published_.Append(utf8);
         else if (open_.size() == 5 && open_[3] == "author")
             for (std::size_t i = 0; i < std::size(kNameParts); ++i)
                 if (open_[4] == kNameParts[i])
                     parts_[i].Append(utf8);
+        if (inCover_ && coverText_.size() < kCoverBytes / 3 * 4 + 4096)
+            coverText_.append(utf8);
     }
 
-    BookInfo Info() const { return {title_.Text(), authors_.Text()}; }
+    BookInfo Info() const
+    {
+        std::string year = YearIn(date_.Text());
+        return {title_.Text(), authors_.Text(), year.empty() ? YearIn(published_.Text()) : year, cover_};
+    }
 
 private:
     static constexpr std::string_view kNameParts[] = {"first-name", "middle-name", "last-name", "nickname"};
@@ -112,10 +134,26 @@ private:
         authors_.AppendListItem((name.Empty() ? parts_[3] : name).Text());
     }
 
+    // The picture is taken when it is a JPEG or PNG image within kCoverBytes, and left out otherwise.
+    void TakeCover()
+    {
+        inCover_ = false;
+        std::optional<std::string> bytes = DecodeBase64(coverText_);
+        coverText_.clear();
+        if (bytes && bytes->size() <= kCoverBytes && ImageTypeOf(*bytes) != ImageType::None)
+            cover_ = std::move(*bytes);
+    }
+
     std::vector<std::string> open_;
     InfoText title_;
     InfoText authors_;
+    InfoText date_;
+    InfoText published_;
     std::array<InfoText, std::size(kNameParts)> parts_;
+    std::string coverId_;
+    bool inCover_ = false;
+    std::string coverText_;
+    std::string cover_;
 };
 
 // Reads a FictionBook document's lines and its title-info in one pass, and where its main body
@@ -129,7 +167,7 @@ public:
         if (name == "body" && !bodyStart_)
             bodyStart_ = BytesRead();
         paragraphs_.StartElement(name, attributes);
-        titleInfo_.StartElement(name);
+        titleInfo_.StartElement(name, attributes);
     }
     void EndElement(std::string_view name) override
     {

@@ -32,6 +32,7 @@ enum OptionCode : int {
     kSpoken,
     kPause,
     kLexicon,
+    kBitrate,
     kRate,
     kPitch,
     kMale,
@@ -40,6 +41,7 @@ enum OptionCode : int {
     kListNames,
     kNames,
     kCorrections,
+    kNoResume,
 };
 
 constexpr option kLongOptions[] = {
@@ -59,7 +61,9 @@ constexpr option kLongOptions[] = {
     {"rate", required_argument, nullptr, kRate},
     {"pitch", required_argument, nullptr, kPitch},
     {"jobs", required_argument, nullptr, kJobs},
+    {"bitrate", required_argument, nullptr, kBitrate},
     {"quiet", no_argument, nullptr, kQuiet},
+    {"no-resume", no_argument, nullptr, kNoResume},
     {"male", required_argument, nullptr, kMale},
     {"female", required_argument, nullptr, kFemale},
     {"voice-for", required_argument, nullptr, kVoiceFor},
@@ -123,7 +127,7 @@ void FormatArgument(std::string_view value, CliOptions& options)
     else if (value == "ssml" || options.sound)
         options.format = OutputFormat::Ssml;
     else
-        throw UsageError("invalid format '" + std::string(value) + "' (use sapi, ssml, wav, flac, ogg, opus or mp3)");
+        throw UsageError("invalid format '" + std::string(value) + "' (use sapi, ssml, wav, flac, ogg, opus, mp3 or m4b)");
 }
 
 // The rates or pitches of --rate or --pitch, over those given before.
@@ -160,13 +164,30 @@ int JobsArgument(std::string_view value)
     return jobs;
 }
 
+// Kilobits a second, within what the encoders take for speech.
+int BitrateArgument(std::string_view value)
+{
+    const UsageError invalid("invalid bitrate '" + std::string(value) + "' (use 8 to 320, in kb/s)");
+    int bitrate = 0;
+    for (const char c : value) {
+        if (c < '0' || c > '9' || bitrate > 320)
+            throw invalid;
+        bitrate = bitrate * 10 + (c - '0');
+    }
+    if (bitrate < 8 || bitrate > 320)
+        throw invalid;
+    return bitrate;
+}
+
 // The choices that only go with some others.
 void CheckCombinations(const CliOptions& options)
 {
     if (options.format == OutputFormat::Ssml && options.outputEncoding && *options.outputEncoding != TextEncoding::Utf8)
         throw UsageError("SSML is always written in UTF-8: --format=ssml takes no other --output-encoding");
     if (options.splitChapters && !options.sound)
-        throw UsageError("--split=chapters goes with a sound --format (wav, flac, ogg, opus or mp3)");
+        throw UsageError("--split=chapters goes with a sound --format (wav, flac, ogg, opus, mp3 or m4b)");
+    if (options.bitrate != 0 && !(options.sound && SoundFormatHasBitrate(*options.sound)))
+        throw UsageError("--bitrate goes with --format m4b, ogg, opus or mp3");
     if (options.splitChapters && options.output == "-")
         throw UsageError("--split=chapters writes into a folder: name it with --output");
     const bool speakerVoices =
@@ -288,6 +309,9 @@ CliOptions ParseCliOptions(int argc, char* argv[])
         case kJobs:
             options.jobs = JobsArgument(optarg);
             break;
+        case kBitrate:
+            options.bitrate = BitrateArgument(optarg);
+            break;
         case kSpoken:
             options.spoken = true;
             break;
@@ -309,6 +333,9 @@ CliOptions ParseCliOptions(int argc, char* argv[])
             break;
         case kQuiet:
             options.quiet = true;
+            break;
+        case kNoResume:
+            options.resume = false;
             break;
         case kEncoding:
             options.inputEncoding = InputEncodingArgument(optarg);
@@ -405,8 +432,11 @@ std::string CliHelpText()
            "                      SAPI 5 XML voice tags; ssml, an SSML 1.1 document in\n"
            "                      UTF-8, each stretch of text in a voice element of its own;\n"
            "                      or the text spoken by espeak-ng into a sound file: wav,\n"
-           "                      flac, ogg (Vorbis), opus or mp3, which needs --output or\n"
-           "                      a standard output that is no terminal\n"
+           "                      flac, ogg (Vorbis), opus, mp3 or m4b (an audiobook: AAC\n"
+           "                      in MP4 with chapter marks and the cover), which needs\n"
+           "                      --output or a standard output that is no terminal\n"
+           "      --bitrate=KBPS  encode m4b, ogg, opus or mp3 at KBPS kilobits a second,\n"
+           "                      8 to 320 (default: 64, opus 32)\n"
            "      --split=chapters\n"
            "                      with a sound format: one file per chapter, named\n"
            "                      \"NNN - Title.ext\", into the folder --output names;\n"
@@ -433,6 +463,12 @@ std::string CliHelpText()
            "                      each processor); no more than one for each processor\n"
            "                      nor than the free memory holds, which -v tells\n"
            "  -q, --quiet         no progress line on a terminal while sound is rendered\n"
+           "      --no-resume     render every chapter again: without it, chapter files\n"
+           "                      already made from the same text and settings are kept,\n"
+           "                      and a one-file render goes on from where a stopped one\n"
+           "                      left off (its samples are kept in\n"
+           "                      $XDG_CACHE_HOME/sermora/renders until the file is\n"
+           "                      complete); -v tells how many chapters were kept\n"
            "      --encoding=ENC  the encoding of a text FILE: cp1251 (default), utf-8,\n"
            "                      koi8-r, or auto to tell it from a byte-order mark\n"
            "                      (UTF-8, UTF-16 or UTF-32), from where its NUL bytes fall\n"

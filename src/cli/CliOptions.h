@@ -32,7 +32,9 @@ struct CliOptions {
     std::optional<SoundFormat> sound; // the book rendered to sound in this format instead
     bool splitChapters = false;       // one sound file per chapter, into the folder -o names
     int jobs = 0;                     // rendering processes at a time; 0: one for each processor
+    int bitrate = 0;                  // kb/s of a sound format that has one; 0: the format's default
     bool quiet = false;               // no progress line
+    bool resume = true;               // keep what an earlier run of the same render finished
     std::optional<TextEncoding> inputEncoding = TextEncoding::Windows1251; // nothing: told from the bytes
     std::optional<TextEncoding> outputEncoding;                             // nothing: the input's
     bool verbose = false;

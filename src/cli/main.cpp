@@ -174,7 +174,8 @@ void SaveSoundOf(CliOptions& options, sermora::InputText& input)
     const std::string fileStem = options.input == "-" ? "" : std::filesystem::path(options.input).stem().string();
     const sermora::SoundOptions sound{*options.sound, options.splitChapters,
                                       options.jobs,
-                                      sermora::SoundBookInfo(input.info, fileStem)};
+                                      sermora::SoundBookInfo(input.info, fileStem), options.bitrate * 1000,
+                                      options.resume};
     sermora::cli::ProgressLine line(stderr);
     sermora::RenderControl control;
     if (!options.quiet && isatty(STDERR_FILENO))

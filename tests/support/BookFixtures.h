@@ -163,10 +163,12 @@ struct EpubDocument {
 
 // The archive of an EPUB book with `spine` in this order and the elements of `metadata`; the manifest lists the documents the
 // other way round, as the order of reading is the spine's alone.
+// `items` go into the manifest beside the spine's documents, `files` into the archive.
 inline std::string EpubOf(const std::vector<EpubDocument>& spine, bool withMimetype = true,
-                          std::string_view metadata = "")
+                          std::string_view metadata = "", std::string_view items = "",
+                          const std::vector<std::pair<std::string, std::string>>& files = {})
 {
-    std::string manifest;
+    std::string manifest(items);
     std::string itemrefs;
     ZipBuilder archive;
     if (withMimetype)
@@ -184,6 +186,8 @@ inline std::string EpubOf(const std::vector<EpubDocument>& spine, bool withMimet
         if (document.xhtml)
             archive.Add(document.entry.empty() ? "OEBPS/" + document.href : document.entry, *document.xhtml);
     }
+    for (const auto& [name, bytes] : files)
+        archive.Add(name, bytes);
     for (std::size_t i = 0; i < spine.size(); ++i)
         itemrefs += "<itemref idref=\"d" + std::to_string(i) + "\"" + (spine[i].linear ? "" : " linear=\"no\"") + "/>";
     archive.Add("OEBPS/content.opf",
