@@ -93,26 +93,39 @@ inline std::string InputFile(const InputKind& kind, std::int64_t n)
     return path;
 }
 
-// What a run of a program cost: its time and its peak resident size.
+// What a run of a program cost: its time, the processor time of it and of the processes it
+// started, and its own peak resident size.
 struct ProgramRun {
     double seconds;
+    double cpuSeconds;
     long peakKb;
 };
 
-// Runs `args` (the program first, found as a shell finds it) with standard output and error to
-// /dev/null and standard input from `stdinFd` where that is given; the run is to end with exit
-// status `expectedStatus`.
-inline ProgramRun RunProgram(const std::vector<std::string>& args, int expectedStatus = 0, int stdinFd = -1)
+inline double CpuSecondsOfChildren()
+{
+    rusage children{};
+    getrusage(RUSAGE_CHILDREN, &children);
+    return double(children.ru_utime.tv_sec + children.ru_stime.tv_sec)
+           + double(children.ru_utime.tv_usec + children.ru_stime.tv_usec) / 1e6;
+}
+
+// Runs `args` (the program first, found as a shell finds it) with standard output to `output`,
+// standard error to /dev/null and standard input from `stdinFd` where that is given; the run is
+// to end with exit status `expectedStatus`.
+inline ProgramRun RunProgram(const std::vector<std::string>& args, int expectedStatus = 0, int stdinFd = -1,
+                             const std::string& output = "/dev/null")
 {
     std::vector<std::string> copies = args;
     std::vector<char*> argv;
     for (std::string& arg : copies)
         argv.push_back(arg.data());
     argv.push_back(nullptr);
+    // Every waited-for process adds to RUSAGE_CHILDREN, the run's workers with it.
+    const double cpuBefore = CpuSecondsOfChildren();
     const auto start = std::chrono::steady_clock::now();
     const pid_t child = fork();
     if (child == 0) {
-        if (!std::freopen("/dev/null", "w", stdout) || !std::freopen("/dev/null", "w", stderr))
+        if (!std::freopen(output.c_str(), "w", stdout) || !std::freopen("/dev/null", "w", stderr))
             _exit(127);
         if (stdinFd >= 0 && dup2(stdinFd, STDIN_FILENO) < 0)
             _exit(127);
@@ -125,7 +138,7 @@ inline ProgramRun RunProgram(const std::vector<std::string>& args, int expectedS
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != expectedStatus)
         throw std::runtime_error(args[0] + " did not end as it should on " + args.back());
-    return {elapsed.count(), usage.ru_maxrss};
+    return {elapsed.count(), CpuSecondsOfChildren() - cpuBefore, usage.ru_maxrss};
 }
 
 // The file sermora-cli writes its output to.

@@ -18,11 +18,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -51,34 +47,8 @@ struct Cost {
 
 Cost Run(const std::vector<std::string>& args, const std::string& output = "/dev/null")
 {
-    std::vector<std::string> copies = args;
-    std::vector<char*> argv;
-    for (std::string& arg : copies)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t child = fork();
-    if (child == 0) {
-        if (!std::freopen(output.c_str(), "w", stdout) || !std::freopen("/dev/null", "w", stderr))
-            _exit(127);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    wait4(child, &status, 0, &usage);
-    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        throw std::runtime_error(args[0] + " failed");
-    // wait4 counts the child alone; its own children, the workers, are in RUSAGE_CHILDREN.
-    rusage all{};
-    getrusage(RUSAGE_CHILDREN, &all);
-    static double counted = 0;
-    const double cpu = double(all.ru_utime.tv_sec + all.ru_stime.tv_sec)
-                       + double(all.ru_utime.tv_usec + all.ru_stime.tv_usec) / 1e6;
-    const double own = cpu - counted;
-    counted = cpu;
-    return {elapsed.count(), own, double(usage.ru_maxrss) / 1024};
+    const bench::ProgramRun run = bench::RunProgram(args, 0, -1, output);
+    return {run.seconds, run.cpuSeconds, double(run.peakKb) / 1024};
 }
 
 std::string Path(const std::string& name) { return bench::Folder().Path() + "/" + name; }
