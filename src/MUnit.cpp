@@ -8,6 +8,7 @@
 #include "app/ComboBoxVoiceList.h"
 #include "app/ErrorBox.h"
 #include "app/FileDrop.h"
+#include "app/PreviewVoicing.h"
 #include "app/RecentFiles.h"
 #include "app/RussianPlural.h"
 #include "app/SaveFileType.h"
@@ -190,14 +191,20 @@ TMForm::TMForm(Sermora& program, ISpeechVoice& speechVoice, FileDialogs& fileDia
     connect(ui->VoicesAction, &QAction::triggered, this, &TMForm::VoicesClick);
     connect(ui->ListenAction, &QAction::triggered, this, [this] {
         RunGuarded(errorBox_, [this] {
-            ChosenVoice(*ui->ComboBox1, kNoAuthorVoice);
-            program_.Preview->Speak(TextBoxPassage(*ui->Memo1, *ui->ComboBox1), VoiceModulesOf(*ui->ComboBox1));
+            const std::string author = ChosenVoice(*ui->ComboBox1, kNoAuthorVoice);
+            // Each voice at the rate and pitch the saved sound gives it; text not yet processed is
+            // all the author's.
+            const PreviewVoicing voicing = processed_
+                ? PreviewVoicingOf(RunOptions(*processed_, OutputFormat::Sapi))
+                : PreviewVoicing{{{author, voiceChoices_.prosody.author}}, voiceChoices_.pauses};
+            program_.Preview->Speak(TextBoxPassage(*ui->Memo1, *ui->ComboBox1), VoiceModulesOf(*ui->ComboBox1),
+                                    voicing);
         });
     });
     connect(ui->StopAction, &QAction::triggered, program_.Preview.get(), &SpeechPreview::Stop);
     connect(program_.Preview.get(), &SpeechPreview::Failed, this, [this](const QString& message) { errorBox_.Show(message); });
-    connect(voicesDialog_, &VoicesDialog::PreviewRequested, this, [this](const QString& voice) {
-        program_.Preview->Speak(kVoiceSample, voice, VoiceModulesOf(*ui->ComboBox1));
+    connect(voicesDialog_, &VoicesDialog::PreviewRequested, this, [this](const QString& voice, const Prosody& prosody) {
+        program_.Preview->Speak(kVoiceSample, voice, VoiceModulesOf(*ui->ComboBox1), prosody);
     });
     AcceptFileDrops(*this);
     AcceptFileDrops(*ui->Memo1->viewport());

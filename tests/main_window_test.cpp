@@ -1411,19 +1411,42 @@ private slots:
     }
 
     // F5 speaks from the cursor on. An espeak-ng voice is rendered as the sound file renders the
-    // same line and played on the sound output; speech-dispatcher is never asked to speak it.
+    // same lines, at the rate and pitch "Голоса…" gives it and with its pauses, and played on the
+    // sound output; speech-dispatcher is never asked to speak it.
+    void previewPlaysTheSamplesOfTheSoundFile_data()
+    {
+        QTest::addColumn<int>("rate");
+        QTest::addColumn<int>("pitch");
+        QTest::addColumn<double>("paragraphPause");
+        QTest::newRow("the voice's own rate and pitch") << 100 << 100 << 0.6;
+        QTest::newRow("rate 150%, pitch 130%") << 150 << 130 << 0.6;
+        QTest::newRow("a paragraph pause of 2 s") << 100 << 100 << 2.0;
+    }
+
     void previewPlaysTheSamplesOfTheSoundFile()
     {
+        QFETCH(int, rate);
+        QFETCH(int, pitch);
+        QFETCH(double, paragraphPause);
+        // The last two lines are the author's.
+        const QStringList novel = kNovel + QStringList{QStringLiteral("Она кивнула.")};
         test::ScriptedSsipService service(test::SpeakingService({{"espeak-ng", {"Russian\tru\tnone"}}}));
         const test::ScopedEnv address("SPEECHD_ADDRESS", service.Address());
         const test::ScopedEnv command("SPEECHD_CMD", "/bin/false");
         ProgramRun run;
         run.speech.names = {"Russian", "Russian+Alicia"};
-        run.dialogs.answers.push_back(run.NovelFile("novel.txt"));
+        run.dialogs.answers.push_back(run.NovelFile("novel.txt", novel));
         run.Start();
         run.Control<QComboBox>("ComboBox2").setCurrentIndex(1);
+        EditVoices(run, [&](QDialog& dialog) {
+            In<QSpinBox>(dialog, "AuthorRate").setValue(rate);
+            In<QSpinBox>(dialog, "AuthorPitch").setValue(pitch);
+            In<QDoubleSpinBox>(dialog, "ParagraphPause").setValue(paragraphPause);
+        });
         run.Click("BTname");
-        PutCursorOnLastLine(run.Control<QPlainTextEdit>("Memo1"));
+        QPlainTextEdit& memo = run.Control<QPlainTextEdit>("Memo1");
+        PutCursorOnLastLine(memo);
+        memo.moveCursor(QTextCursor::PreviousBlock);
         QSignalSpy finished(run.program.Preview.get(), &SpeechPreview::Finished);
         QElapsedTimer clock;
         qint64 firstSound = -1;
@@ -1438,9 +1461,9 @@ private slots:
         QVERIFY(run.sound.ended);
         QCOMPARE(run.sound.sounds, 1);
         QCOMPARE(std::ranges::count(service.Commands(), std::string("SPEAK")), 0);
-        // The last line alone, in the voice it is read in, saved as sound.
+        // The last two lines alone, in the voice they are read in, saved as sound.
         run.question.answers = {Answer::Discard};
-        run.program.MForm->OpenFile(run.NovelFile("line.txt", {kNovel.back()}));
+        run.program.MForm->OpenFile(run.NovelFile("line.txt", novel.mid(novel.size() - 2)));
         QCOMPARE(run.question.asked, 1); // the processed text was never saved
         AnswerSoundLayout(false);
         run.dialogs.fileTypes = {QStringLiteral("WAV (*.wav)")};
