@@ -2598,6 +2598,7 @@ private slots:
         run.Control<QComboBox>("ComboBox2").setCurrentIndex(1);
         run.Click("BTname");
         run.Trigger("ScriptAction");
+        WaitForScript(View(run));
     }
 
     static ScriptView& View(ProgramRun& run)
@@ -2606,6 +2607,15 @@ private slots:
         if (view == nullptr)
             qFatal("no script view");
         return *view;
+    }
+
+    // Waits for the script view to show the build under way.
+    static void WaitForScript(ScriptView& view)
+    {
+        if (!view.Building())
+            return;
+        QSignalSpy shown(&view, &ScriptView::ScriptShown);
+        QVERIFY(shown.wait(30000));
     }
 
     // Puts the caret of the script view on the character `at` of paragraph `paragraph`.
@@ -2689,6 +2699,7 @@ private slots:
         QPlainTextEdit* box = &run.Control<QPlainTextEdit>("Memo1");
         if (scriptView) {
             run.Trigger("ScriptAction");
+            WaitForScript(View(run));
             box = &View(run).Text();
             QVERIFY(QTest::qWaitForWindowExposed(box->window()));
         }
@@ -2729,6 +2740,7 @@ private slots:
         run.Start();
         run.Trigger("ScriptAction");
         QCOMPARE(run.Memo(), ProcessedNovel("Anna", "Anna").join('\n'));
+        WaitForScript(View(run));
         QCOMPARE(View(run).Text().toPlainText(), kNovel.join('\n'));
     }
 
@@ -2754,8 +2766,10 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&view));
         PlaceCaret(view, 5, 4);
         QTest::keyClick(&view.Text(), Qt::Key_1, Qt::ControlModifier);
+        WaitForScript(view);
         PlaceCaret(view, 7, 10);
         view.VoiceActions()[1]->trigger();
+        WaitForScript(view);
         QStringList memo = run.Memo().split('\n');
         QCOMPARE(memo[5], Tag("Russian") + QStringLiteral("— Что читаешь?") + Tag("Russian"));
         QVERIFY(run.Memo() != uncorrectedMemo);
@@ -2767,8 +2781,10 @@ private slots:
         // colours, read in the speech voice while they have none of their own.
         PlaceCaret(view, 3, 0);
         view.VoiceActions()[3]->trigger();
+        WaitForScript(view);
         PlaceCaret(view, 4, 2);
         view.VoiceActions()[2]->trigger();
+        WaitForScript(view);
         QVERIFY2(run.Status().endsWith(QStringLiteral(" — исправлено: 4")), qPrintable(run.Status()));
         QCOMPARE(Described(ShownRuns(view.Text()))[3].left(7), VoiceColour(3).name());
         QCOMPARE(Described(ShownRuns(view.Text()))[4].left(7), VoiceColour(2).name());
@@ -2804,6 +2820,46 @@ private slots:
         QVERIFY(!run.Control<QAction>("SaveCorrectionsAction").isEnabled());
         run.Click("BTname");
         QCOMPARE(run.Memo(), ProcessedNovel("Russian", "Russian+Alicia").join('\n'));
+    }
+
+    // The script of a long book is built off the GUI thread: the window goes on handling events,
+    // under the busy cursor, and a processing started meanwhile supersedes the build.
+    void scriptViewIsBuiltWhileTheWindowHandlesEvents()
+    {
+        ProgramRun run;
+        QStringList lines;
+        for (int i = 0; i < 20000; ++i)
+            lines << QStringLiteral("— Реплика %1, — сказал он. — Как дела?").arg(i) << QStringLiteral("Строка автора %1.").arg(i);
+        run.dialogs.answers.push_back(run.NovelFile("long.txt", lines));
+        run.Start();
+        run.Click("BTname");
+
+        run.Trigger("ScriptAction");
+        ScriptView& view = View(run);
+        QVERIFY(view.Building());
+        QCOMPARE(view.cursor().shape(), Qt::BusyCursor);
+        QVERIFY(!view.VoiceActions()[0]->isEnabled());
+        bool handled = false;
+        QMetaObject::invokeMethod(&view, [&] { handled = true; }, Qt::QueuedConnection);
+        bool handledFirst = false;
+        connect(&view, &ScriptView::ScriptShown, &view, [&] { handledFirst = handled; });
+        QSignalSpy shown(&view, &ScriptView::ScriptShown);
+        QVERIFY(shown.wait(60000));
+        QVERIFY(handledFirst);
+
+        // Processed again while it builds: only the newer build is shown.
+        shown.clear();
+        run.Trigger("ScriptAction");
+        QVERIFY(view.Building());
+        run.Click("BTname");
+        QVERIFY(shown.wait(60000));
+        QCOMPARE(shown.count(), 1);
+        QVERIFY(!view.Building());
+        QCOMPARE(view.cursor().shape(), Qt::ArrowCursor);
+        QVERIFY(view.VoiceActions()[0]->isEnabled());
+        QCOMPARE(view.Text().blockCount(), lines.size());
+        QCOMPARE(ShownRuns(view.Text())[0][0].colour, VoiceColour(1));
+        QCOMPARE(run.errorBox.texts, QStringList());
     }
 
     // The view's size and place are kept for the next run.
