@@ -5,6 +5,7 @@
 
 #include "CaseName.h"
 #include "FileFixtures.h"
+#include "SoundSignals.h"
 
 #include "audio/ChapterFileName.h"
 #include "audio/EspeakEngine.h"
@@ -21,10 +22,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
-#include <cmath>
 #include <filesystem>
-#include <numbers>
-#include <random>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -34,24 +32,11 @@ namespace {
 
 constexpr int kRate = 22050;
 
-std::vector<std::int16_t> Tone(double hertz, double seconds)
-{
-    std::vector<std::int16_t> samples(static_cast<std::size_t>(seconds * kRate));
-    for (std::size_t i = 0; i < samples.size(); ++i)
-        samples[i] = static_cast<std::int16_t>(12000 * std::sin(2 * std::numbers::pi * hertz * double(i) / kRate));
-    return samples;
-}
+// A tone of `hertz` for `seconds`.
+std::vector<std::int16_t> Tone(double hertz, double seconds) { return test::Tone(hertz, seconds, kRate, 12000); }
 
-// `seconds` of noise, which fills any bitrate: always the same.
-std::vector<std::int16_t> Noise(double seconds)
-{
-    std::mt19937 random(1);
-    std::uniform_int_distribution<int> sample(-8000, 8000);
-    std::vector<std::int16_t> samples(static_cast<std::size_t>(seconds * kRate));
-    for (std::int16_t& s : samples)
-        s = static_cast<std::int16_t>(sample(random));
-    return samples;
-}
+// `seconds` of noise, which fills any bitrate.
+std::vector<std::int16_t> Noise(double seconds) { return test::Noise(seconds, kRate, 8000); }
 
 struct ChapterBack {
     double start = 0; // seconds

@@ -340,6 +340,47 @@ INSTANTIATE_TEST_SUITE_P(
         DetectionCase{"NoCyrillicLetters", "\x85 \x96 \x97 \x99", TextEncoding::Windows1251}),
     sermora::test::CaseName());
 
+struct CheckedDecodingCase {
+    const char* name;
+    std::string bytes;
+};
+
+void PrintTo(const CheckedDecodingCase& c, std::ostream* os) { *os << c.name; }
+
+// Checking UTF-8 while decoding it gives what telling the encoding first and then decoding gives:
+// a text that proves no UTF-8 midway is read from its own bytes, written back as they were.
+class DecodeUtf8OrCodePageOf : public testing::TestWithParam<CheckedDecodingCase> {};
+
+TEST_P(DecodeUtf8OrCodePageOf, GivesWhatTellingThenDecodingGives)
+{
+    const std::string& bytes = GetParam().bytes;
+    const DetectedEncoding told = DetectEncoding(bytes);
+    const DecodedText expected = DecodeText(ContentOf(bytes), told.encoding);
+    const DetectedText decoded = DecodeUtf8OrCodePage(ContentOf(bytes));
+    EXPECT_EQ(decoded.reason, told.reason);
+    EXPECT_EQ(decoded.text.encoding, expected.encoding);
+    EXPECT_EQ(LinesOf(decoded.text.lines), LinesOf(expected.lines));
+    EXPECT_EQ(decoded.text.foreign, expected.foreign);
+}
+
+// U+E0041, a tag character that the program's code page drops without a trace.
+const std::string kTag = "\xF3\xA0\x81\x81";
+const std::string kForeign = "≈ 😀 ü";
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, DecodeUtf8OrCodePageOf,
+    testing::Values(CheckedDecodingCase{"Utf8", kProse + "\r\n" + kForeign + "\n"},
+                    CheckedDecodingCase{"Utf8EndedByANul", kProse + std::string("\0\xFF", 2)},
+                    CheckedDecodingCase{"Windows1251", FromUtf8(kProse, TextEncoding::Windows1251)},
+                    CheckedDecodingCase{"Koi8r", FromUtf8("- Ты приехал, - сказала она.", TextEncoding::Koi8R)},
+                    // Read whole as UTF-8 but for its last byte.
+                    CheckedDecodingCase{"Utf8UntilItsEnd", kProse + "\r\n" + kForeign + "\n" + kProse + "\xC0"},
+                    CheckedDecodingCase{"Utf8CutShort", kForeign + kProse + "\xD0"},
+                    CheckedDecodingCase{"TagCharacterInUtf8", kProse + kTag + kForeign},
+                    CheckedDecodingCase{"TagCharacterBeforeAStrayByte", kForeign + kTag + kProse + "\x98"},
+                    CheckedDecodingCase{"StrayByteAfterATagCharacter", kTag + kForeign + "\xFF" + kTag}),
+    sermora::test::CaseName());
+
 TEST(EncodingNamed, KnowsTheOptionNames)
 {
     EXPECT_EQ(EncodingNamed("cp1251"), TextEncoding::Windows1251);

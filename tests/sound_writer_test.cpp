@@ -3,6 +3,7 @@
 
 #include "CaseName.h"
 #include "FileFixtures.h"
+#include "SoundSignals.h"
 
 #include "audio/SoundError.h"
 #include "audio/SoundFile.h"
@@ -11,11 +12,8 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
-#include <cmath>
 #include <filesystem>
 #include <functional>
-#include <numbers>
-#include <random>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -26,25 +24,11 @@ namespace {
 
 constexpr int kRate = 22050;
 
-// A tone of `hertz` for `seconds`, at half of full scale.
-std::vector<std::int16_t> Tone(double hertz, double seconds)
-{
-    std::vector<std::int16_t> samples(static_cast<std::size_t>(seconds * kRate));
-    for (std::size_t i = 0; i < samples.size(); ++i)
-        samples[i] = static_cast<std::int16_t>(16000 * std::sin(2 * std::numbers::pi * hertz * double(i) / kRate));
-    return samples;
-}
+// A tone of `hertz` for `seconds`.
+std::vector<std::int16_t> Tone(double hertz, double seconds) { return test::Tone(hertz, seconds, kRate, 16000); }
 
-// `seconds` of noise, which no encoder makes much smaller: always the same.
-std::vector<std::int16_t> Noise(double seconds)
-{
-    std::mt19937 random(1);
-    std::uniform_int_distribution<int> sample(-16000, 16000);
-    std::vector<std::int16_t> samples(static_cast<std::size_t>(seconds * kRate));
-    for (std::int16_t& s : samples)
-        s = static_cast<std::int16_t>(sample(random));
-    return samples;
-}
+// `seconds` of noise, which fills any bitrate.
+std::vector<std::int16_t> Noise(double seconds) { return test::Noise(seconds, kRate, 16000); }
 
 SoundTags ChapterTags()
 {

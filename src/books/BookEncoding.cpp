@@ -60,20 +60,18 @@ struct Utf8Signs {
 Utf8Signs SignsOfUtf8(std::string_view bytes)
 {
     Utf8Signs signs;
-    for (;;) {
-        const std::size_t invalid = FindInvalidUtf8(bytes);
-        // In well-formed UTF-8 every byte from 0xC0 on leads a character, 0xD0 to 0xD3 one of
-        // U+0400 to U+04FF.
-        for (const char c : bytes.substr(0, invalid)) {
-            const auto byte = static_cast<unsigned char>(c);
-            signs.wideCharacters += byte >= 0xC0;
-            signs.cyrillicLetters += byte >= 0xD0 && byte <= 0xD3;
+    for (std::size_t at = 0; at < bytes.size();) {
+        const Utf8Char c = NextUtf8Char(bytes, at);
+        if (c.length == 0) {
+            ++signs.invalidBytes;
+            ++at;
+            continue;
         }
-        if (invalid == std::string_view::npos)
-            return signs;
-        ++signs.invalidBytes;
-        bytes.remove_prefix(invalid + 1);
+        signs.wideCharacters += c.length > 1;
+        signs.cyrillicLetters += c.code >= 0x0400 && c.code <= 0x04FF;
+        at += c.length;
     }
+    return signs;
 }
 
 } // namespace
@@ -83,10 +81,13 @@ std::optional<TextEncoding> RealEncoding(std::string_view bytes, std::string_vie
     if (DetectWideEncoding(bytes))
         return std::nullopt;
     bytes.remove_prefix(ByteOrderMarkLength(bytes, TextEncoding::Utf8));
+    const bool declaresUtf8 = declared.empty() || NamesUtf8(declared);
+    // What nearly every book is, told in one pass.
+    if (declaresUtf8 && IsValidUtf8(bytes))
+        return std::nullopt;
     const Utf8Signs utf8 = SignsOfUtf8(bytes);
-    if (declared.empty() || NamesUtf8(declared))
-        return utf8.invalidBytes == 0 || utf8.AreUtf8() ? std::nullopt
-                                                          : std::optional(DetectRussianCodePage(bytes).encoding);
+    if (declaresUtf8)
+        return utf8.AreUtf8() ? std::nullopt : std::optional(DetectRussianCodePage(bytes).encoding);
     const std::optional<std::array<bool, 256>> lacked = LackedBytes(declared);
     if (!lacked)
         return std::nullopt;

@@ -1,5 +1,6 @@
 #include "document/DecodedText.h"
 
+#include "document/EncodingDetection.h"
 #include "document/Errors.h"
 #include "document/Iconv.h"
 #include "document/ProgramText.h"
@@ -44,33 +45,47 @@ public:
 
     void Decode(std::string_view bytes)
     {
-        if (encoding_ == TextEncoding::Utf8)
-            DecodeUtf8(bytes);
-        else if (encoding_ == TextEncoding::Koi8R)
+        if (encoding_ == TextEncoding::Utf8) {
+            if (DecodeUtf8Until(bytes, false) < bytes.size())
+                throw NotTextHere();
+        } else if (encoding_ == TextEncoding::Koi8R) {
             DecodeKoi8R(bytes);
-        else
+        } else {
             DecodeWide(bytes);
+        }
+    }
+
+    // Decodes UTF-8 up to the first byte that begins no well-formed character, or, when
+    // `restorable`, up to the first character the code page drops without a trace, so that what
+    // was decoded can be written back as it was; where it stopped.
+    std::size_t DecodeUtf8Until(std::string_view bytes, bool restorable)
+    {
+        for (std::size_t at = 0; at < bytes.size();) {
+            const auto lead = static_cast<unsigned char>(bytes[at]);
+            if (lead < 0x80) {
+                out_.AppendAscii(bytes[at++]);
+                continue;
+            }
+            // Two bytes, as every Cyrillic letter takes: by far the most of a Russian text.
+            if (lead >= 0xC2 && lead <= 0xDF && at + 1 < bytes.size()
+                && (static_cast<unsigned char>(bytes[at + 1]) & 0xC0) == 0x80) {
+                out_.AppendChar(static_cast<char32_t>((lead & 0x1F) << 6 | (bytes[at + 1] & 0x3F)));
+                at += 2;
+                continue;
+            }
+            const Utf8Char c = NextUtf8Char(bytes, at);
+            if (c.length == 0 || (restorable && c.length == 4 && SingleByteCode::IsDropped(c.code)))
+                return at;
+            out_.AppendChar(c.code);
+            at += c.length;
+        }
+        return bytes.size();
     }
 
 private:
     static constexpr std::size_t kBlockChars = 64 * 1024;
 
     EConvertError NotTextHere() const { return NotText(encoding_, {out_.Data(), out_.Size()}); }
-
-    void DecodeUtf8(std::string_view bytes)
-    {
-        for (std::size_t at = 0; at < bytes.size();) {
-            if (static_cast<unsigned char>(bytes[at]) < 0x80) {
-                out_.AppendAscii(bytes[at++]);
-                continue;
-            }
-            const Utf8Char c = NextUtf8Char(bytes, at);
-            if (c.length == 0)
-                throw NotTextHere();
-            out_.AppendChar(c.code);
-            at += c.length;
-        }
-    }
 
     void DecodeKoi8R(std::string_view bytes)
     {
@@ -99,6 +114,22 @@ private:
     ProgramText& out_;
 };
 
+// The text of a file in `encoding` after its byte-order mark of `mark` bytes, up to the NUL
+// that ends it.
+std::string_view TextAfterMark(std::string_view file, TextEncoding encoding, std::size_t mark)
+{
+    return file.substr(mark, EndingNulOffset(file, encoding).value_or(file.size()) - mark);
+}
+
+DecodedText Decoded(ProgramText&& text, TextEncoding encoding, bool byteOrderMark)
+{
+    const std::size_t size = text.Size();
+    DecodedText result = std::move(text).Take(size);
+    result.encoding = encoding;
+    result.byteOrderMark = byteOrderMark;
+    return result;
+}
+
 } // namespace
 
 DecodedText DecodeText(FileContent content, TextEncoding encoding)
@@ -108,19 +139,34 @@ DecodedText DecodeText(FileContent content, TextEncoding encoding)
         result.lines = CutTextLines(std::move(content.data), content.size);
         return result;
     }
-    std::string_view bytes(content.data.get(), content.size);
-    const std::size_t mark = ByteOrderMarkLength(bytes, encoding);
-    bytes = bytes.substr(mark, EndingNulOffset(bytes, encoding).value_or(bytes.size()) - mark);
-
+    const std::string_view file(content.data.get(), content.size);
+    const std::size_t mark = ByteOrderMarkLength(file, encoding);
+    const std::string_view bytes = TextAfterMark(file, encoding, mark);
     // Decoded in place, behind what is still to be read: fresh memory for a second copy of a
     // large text would cost more than the decoding.
     ProgramText text(std::move(content.data), content.size);
     ProgramCodePageDecoder(encoding, text).Decode(bytes);
-    const std::size_t size = text.Size();
-    DecodedText result = std::move(text).Take(size);
-    result.encoding = encoding;
-    result.byteOrderMark = mark > 0;
-    return result;
+    return Decoded(std::move(text), encoding, mark > 0);
+}
+
+DetectedText DecodeUtf8OrCodePage(FileContent content)
+{
+    const std::string_view file(content.data.get(), content.size);
+    const std::size_t mark = ByteOrderMarkLength(file, TextEncoding::Utf8);
+    const std::string_view bytes = TextAfterMark(file, TextEncoding::Utf8, mark);
+    ProgramText text(std::move(content.data), content.size);
+    ProgramCodePageDecoder decoder(TextEncoding::Utf8, text);
+    std::size_t stop = decoder.DecodeUtf8Until(bytes, true);
+    // Past a character that leaves no trace, nothing could be written back: the rest is checked
+    // before it is decoded.
+    if (stop < bytes.size() && IsValidUtf8(bytes.substr(stop)))
+        stop += decoder.DecodeUtf8Until(bytes.substr(stop), false);
+    if (stop == bytes.size())
+        return {Decoded(std::move(text), TextEncoding::Utf8, mark > 0), DetectedUtf8().reason};
+    content.data = std::move(text).TakeBackUtf8(mark + stop);
+    ByteOrderMark(TextEncoding::Utf8).substr(0, mark).copy(content.data.get(), mark);
+    DetectedEncoding codePage = DetectEncodingOfNonUtf8(bytes);
+    return {DecodeText(std::move(content), codePage.encoding), std::move(codePage.reason)};
 }
 
 std::optional<std::size_t> EndingNulOffset(std::string_view file, TextEncoding encoding)

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -43,6 +44,18 @@ struct DecodedText {
 // Windows-1251 bytes are taken as they are, byte-order mark included, without a copy. Raises
 // EConvertError, naming the line, for bytes that are not text in `encoding`.
 DecodedText DecodeText(FileContent content, TextEncoding encoding);
+
+// A text decoded in the encoding its bytes proved to be in, and why, as DetectedEncoding says.
+struct DetectedText {
+    DecodedText text;
+    std::string reason;
+};
+
+// Decodes a file whose text is UTF-8 when it is well-formed and else in a Russian code page, as
+// DetectEncoding and DecodeText would: the UTF-8 is checked as it is decoded, in one pass, and a
+// text that proves no UTF-8 gets its bytes back and is read in the code page
+// DetectEncodingOfNonUtf8 tells.
+DetectedText DecodeUtf8OrCodePage(FileContent content);
 
 // Where the first NUL character of a file's text in `encoding` stands, in bytes from the start of
 // the file: its first NUL byte; in UTF-16 and UTF-32, the first code unit after the byte-order

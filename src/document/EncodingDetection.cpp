@@ -109,23 +109,39 @@ DetectedEncoding DetectRussianCodePage(std::string_view bytes)
     return {TextEncoding::Windows1251, "its letters read as Russian in Windows-1251 at least as well as in KOI8-R"};
 }
 
-DetectedEncoding DetectEncoding(std::string_view bytes)
+std::optional<DetectedEncoding> DetectEncodingBeforeUtf8(std::string_view bytes)
 {
     if (ByteOrderMarkLength(bytes, TextEncoding::Utf8) > 0)
-        return {TextEncoding::Utf8, "byte-order mark"};
+        return DetectedEncoding{TextEncoding::Utf8, "byte-order mark"};
     if (std::optional<DetectedEncoding> wide = DetectWideEncoding(bytes))
-        return std::move(*wide);
+        return wide;
     // The first NUL ends a text file: what follows it is no part of the text.
     const std::string_view text = bytes.substr(0, bytes.find('\0'));
     // ASCII reads the same in all three: a tie, which goes to the program's own code page, so
     // that such a text keeps the window's Windows-1251 run byte for byte.
     if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
-        return {TextEncoding::Windows1251, "only ASCII characters, the same in every encoding"};
-    if (IsValidUtf8(text))
-        return {TextEncoding::Utf8, "well-formed UTF-8"};
+        return DetectedEncoding{TextEncoding::Windows1251, "only ASCII characters, the same in every encoding"};
+    return std::nullopt;
+}
+
+DetectedEncoding DetectEncodingOfNonUtf8(std::string_view text)
+{
     DetectedEncoding codePage = DetectRussianCodePage(text);
     codePage.reason.insert(0, "not UTF-8; ");
     return codePage;
+}
+
+DetectedEncoding DetectedUtf8()
+{
+    return {TextEncoding::Utf8, "well-formed UTF-8"};
+}
+
+DetectedEncoding DetectEncoding(std::string_view bytes)
+{
+    if (std::optional<DetectedEncoding> told = DetectEncodingBeforeUtf8(bytes))
+        return std::move(*told);
+    const std::string_view text = bytes.substr(0, bytes.find('\0'));
+    return IsValidUtf8(text) ? DetectedUtf8() : DetectEncodingOfNonUtf8(text);
 }
 
 } // namespace sermora

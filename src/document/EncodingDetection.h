@@ -31,4 +31,14 @@ DetectedEncoding DetectRussianCodePage(std::string_view bytes);
 // ASCII included); else the code page DetectRussianCodePage tells.
 DetectedEncoding DetectEncoding(std::string_view bytes);
 
+// What DetectEncoding tells without looking whether the bytes are well-formed UTF-8: a byte-order
+// mark, UTF-16 or UTF-32, or a text of ASCII alone. Nothing for a text that is UTF-8 when it is
+// well-formed and a code page when it is not, which a decoder that checks its UTF-8 tells.
+std::optional<DetectedEncoding> DetectEncodingBeforeUtf8(std::string_view bytes);
+
+// What DetectEncoding tells of a text, cut at its first NUL, that proved no UTF-8, and why.
+DetectedEncoding DetectEncodingOfNonUtf8(std::string_view text);
+// What it tells of well-formed UTF-8.
+DetectedEncoding DetectedUtf8();
+
 } // namespace sermora

@@ -104,6 +104,11 @@ FileSave::FileSave(const FileRef& file, WriteFailureText failureText)
     seekable_ = S_ISREG(target_.info.st_mode) && flags >= 0 && (flags & O_APPEND) == 0;
 }
 
+bool FileSave::WritesAside() const noexcept
+{
+    return file_.fd < 0 && target_.method != SaveMethod::Stream;
+}
+
 void FileSave::Save(const ContentWriter& write)
 {
     if (file_.fd >= 0) {

@@ -37,6 +37,11 @@ public:
     // given open for appending. A writer that must seek refuses the others before Save.
     bool Seekable() const noexcept { return seekable_; }
 
+    // Whether the content is written aside, into a new file that takes the old one's place only
+    // when it is whole, so that a writer failing midway leaves nothing of what it wrote: not so
+    // for a stream or a descriptor given open, which take each write as it comes.
+    bool WritesAside() const noexcept;
+
     // Saves what `write` writes. Raises EFCreateError when the file cannot be made or locked,
     // EWriteError (with the failure text chosen) when the content cannot be written, and what
     // `write` raises of its own.

@@ -1,6 +1,7 @@
 #include "document/ProgramText.h"
 
 #include "document/LargeBuffer.h"
+#include "document/Utf8.h"
 
 #include <algorithm>
 #include <cstring>
@@ -56,6 +57,25 @@ DecodedText ProgramText::Take(std::size_t size) &&
     }
     result.foreign = std::move(foreign_);
     return result;
+}
+
+std::unique_ptr<char[]> ProgramText::TakeBackUtf8(std::size_t end) &&
+{
+    // From the last character back: no character is shorter in UTF-8 than here, so each is
+    // written where the decoding has already read it.
+    char* const text = text_.get();
+    auto foreign = foreign_.rbegin();
+    for (std::size_t at = size_; at-- > 0;) {
+        const auto byte = static_cast<unsigned char>(text[at]);
+        const char32_t code = byte < 0x80 ? byte : byte == static_cast<unsigned char>(kStandIn) ? (foreign++)->code
+                                                                                                : windows1251_.CharOf(byte);
+        const std::string utf8 = Utf8Of(code);
+        end -= utf8.size();
+        utf8.copy(text + end, utf8.size());
+    }
+    size_ = 0;
+    foreign_.clear();
+    return std::move(text_);
 }
 
 } // namespace sermora

@@ -51,6 +51,11 @@ public:
     // placed in its line; the rest, which must hold none, is dropped.
     DecodedText Take(std::size_t size) &&;
 
+    // The buffer, with the text so far written back over it as the UTF-8 it was decoded from,
+    // ending at `end`: for a text decoded over its own buffer from well-formed UTF-8 that ended
+    // there, with no character dropped.
+    std::unique_ptr<char[]> TakeBackUtf8(std::size_t end) &&;
+
 private:
     void Grow();
 

@@ -63,4 +63,13 @@ void WriteTextLines(const TStringList& lines, const FileRef& file);
 // For text encoded elsewhere, line breaks included; saved as WriteTextLines saves.
 void WriteTextFile(std::string_view bytes, const FileRef& file);
 
+// Hands each piece of a text, encoded and in order, to `piece`.
+using TextPieces = std::function<void(const std::function<void(std::string_view piece)>& piece)>;
+
+// The pieces `make` hands over, saved one after another as WriteTextLines saves. Where the file
+// is written aside they go to it a block at a time as they come; a stream or a descriptor given
+// open gets them once all are made, in room for `expectedBytes` made at once, so that a failure
+// of `make` writes nothing anywhere.
+void WriteTextPieces(const TextPieces& make, std::size_t expectedBytes, const FileRef& file);
+
 } // namespace sermora

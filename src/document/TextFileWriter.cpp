@@ -2,6 +2,7 @@
 
 #include "document/Errors.h"
 #include "document/FileSave.h"
+#include "document/LargeBuffer.h"
 
 #include <algorithm>
 #include <cstring>
@@ -57,11 +58,12 @@ private:
     std::size_t used_ = 0;
 };
 
+constexpr std::size_t kLargestBlock = 1 << 20;
+
 // Writes every line followed by CR LF, through a block of at most 1 MiB: no larger than the
 // file, as a fresh megabyte for a small file costs more than writing it.
 void WriteLines(SaveOutput& output, const TStringList& lines, std::size_t fileSize)
 {
-    constexpr std::size_t kLargestBlock = 1 << 20;
     BlockedWriter writer(output, std::min(fileSize, kLargestBlock));
     for (TStringList::Index i = 0; i < lines.Count(); ++i) {
         writer.Append(lines[i]);
@@ -92,6 +94,25 @@ void WriteTextFile(std::string_view bytes, const FileRef& file)
 {
     FileSave(file, WriteFailureText::StreamWriteError).Save([bytes](SaveOutput& output) {
         WriteAll(output, bytes);
+    });
+}
+
+void WriteTextPieces(const TextPieces& make, std::size_t expectedBytes, const FileRef& file)
+{
+    FileSave save(file, WriteFailureText::StreamWriteError);
+    if (!save.WritesAside()) {
+        std::string bytes;
+        bytes.reserve(expectedBytes);
+        AdviseHugePages(bytes.data(), bytes.capacity());
+        make([&](std::string_view piece) { bytes.append(piece); });
+        save.Save([&](SaveOutput& output) { WriteAll(output, bytes); });
+        return;
+    }
+    // Written as they come, the pieces never need memory for the whole text.
+    save.Save([&](SaveOutput& output) {
+        BlockedWriter writer(output, std::min(expectedBytes, kLargestBlock));
+        make([&](std::string_view piece) { writer.Append(piece); });
+        writer.Flush();
     });
 }
 

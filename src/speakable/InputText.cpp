@@ -39,18 +39,23 @@ InputText ReadInputText(const FileRef& file, std::optional<TextEncoding> encodin
         throw EBookError("Cannot read book \"" + AbsoluteFileName(file.name) + "\": " + failure.what());
     }
     const std::string_view bytes(content.data.get(), content.size);
-    input.encodingReason = "given";
-    if (!encoding) {
-        DetectedEncoding detected = DetectEncoding(bytes);
-        encoding = detected.encoding;
-        input.encodingReason = std::move(detected.reason);
-    }
-    if (const std::optional<std::size_t> nul = EndingNulOffset(bytes, *encoding)) {
+    std::optional<DetectedEncoding> told =
+        encoding ? DetectedEncoding{*encoding, "given"} : DetectEncodingBeforeUtf8(bytes);
+    // Else UTF-8 or a code page, which end their text at the same NUL.
+    const TextEncoding unit = told ? told->encoding : TextEncoding::Utf8;
+    if (const std::optional<std::size_t> nul = EndingNulOffset(bytes, unit)) {
         input.cut = TextCut{*nul, bytes.size(), {}};
-        if (const std::optional<DetectedEncoding> wide = DetectWideEncoding(bytes); wide && wide->encoding != *encoding)
+        if (const std::optional<DetectedEncoding> wide = DetectWideEncoding(bytes); wide && wide->encoding != unit)
             input.cut->lookAlike = wide->encoding;
     }
-    input.text = DecodeText(std::move(content), *encoding);
+    if (told) {
+        input.text = DecodeText(std::move(content), told->encoding);
+        input.encodingReason = std::move(told->reason);
+    } else {
+        DetectedText detected = DecodeUtf8OrCodePage(std::move(content));
+        input.text = std::move(detected.text);
+        input.encodingReason = std::move(detected.reason);
+    }
     return input;
 }
 

@@ -7,7 +7,6 @@
 #include "dialogue/VoiceTags.h"
 #include "document/CodePage.h"
 #include "document/Errors.h"
-#include "document/LargeBuffer.h"
 #include "document/TextFile.h"
 #include "speakable/DecodedMarking.h"
 #include "speakable/SapiWriter.h"
@@ -164,16 +163,19 @@ std::size_t OutputEstimate(const DecodedText& text)
 }
 
 // Saves what MakeSpeakable or a writer of the same kind hands over, each line followed by CR LF in
-// `target`; nothing is written when `make` fails.
+// `target`; a failure of `make` leaves the file as it was.
 template <typename Make>
 void SaveLines(const DecodedText& text, TextEncoding target, const FileRef& file, Make&& make)
 {
     const std::string lineEnd = LineEndIn(target);
-    std::string bytes;
-    bytes.reserve(OutputEstimate(text));
-    AdviseHugePages(bytes.data(), bytes.capacity());
-    make([&](std::string_view line) { bytes.append(line).append(lineEnd); });
-    WriteTextFile(bytes, file);
+    WriteTextPieces(
+        [&](const std::function<void(std::string_view)>& piece) {
+            make([&](std::string_view line) {
+                piece(line);
+                piece(lineEnd);
+            });
+        },
+        OutputEstimate(text), file);
 }
 
 } // namespace
