@@ -5,6 +5,7 @@
 #include "CaseName.h"
 #include "FileFixtures.h"
 #include "PitchTrack.h"
+#include "RussianText.h"
 
 #include "audio/EspeakEngine.h"
 #include "audio/SoundBook.h"
@@ -15,7 +16,9 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -128,6 +131,75 @@ TEST_F(SoundBookTest, SameBookGivesTheSameSound)
     (void)std::rand();
     Save(kDialogue, Options(SoundFormat::Wav, 1), folder_ / "second.wav");
     EXPECT_EQ(ReadRecording(folder_ / "first.wav").samples, ReadRecording(folder_ / "second.wav").samples);
+}
+
+// A made-up book of some 20 KB: a few documents of sound, in the voices of men and women.
+DecodedText MadeUpBook()
+{
+    const std::string text = bench::RussianText().Generate(20 * 1000);
+    DecodedText book;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = text.find("\r\n", at);
+        book.lines.Add(std::string_view(text).substr(at, end - at));
+        at = end + 2;
+    }
+    return book;
+}
+
+SpeakableOptions BookVoices()
+{
+    SpeakableOptions speakable;
+    speakable.mode = DialogueMode::Book;
+    speakable.authorVoice = "ru";
+    speakable.speechVoice = "ru+f5"; // a voice that breathes: its noise is drawn at random
+    return speakable;
+}
+
+// The samples of each document when the jobs, a document each, are rendered in `order`.
+std::vector<std::vector<std::int16_t>> DocumentSamples(const std::vector<std::string>& documents,
+                                                       const std::vector<std::size_t>& order, int workers)
+{
+    std::vector<SoundJob> jobs;
+    for (const std::size_t document : order)
+        jobs.push_back({{documents[document]}, std::nullopt, std::nullopt});
+    std::vector<std::vector<std::int16_t>> samples(documents.size());
+    std::size_t job = 0;
+    RenderControl control;
+    control.jobDone = [&](std::size_t) { ++job; };
+    EspeakEngine engine;
+    RenderInWorkers(engine, jobs, workers, [&](std::span<const std::int16_t> block) {
+        samples[order[job]].insert(samples[order[job]].end(), block.begin(), block.end());
+    }, control);
+    return samples;
+}
+
+TEST_F(SoundBookTest, EveryDocumentSoundsTheSameWhateverWasRenderedBefore)
+{
+    DecodedText book = MadeUpBook();
+    const std::vector<std::string> documents = SoundDocuments(book, BookVoices());
+    ASSERT_GE(documents.size(), 3u);
+    std::vector<std::size_t> order(documents.size());
+    std::iota(order.begin(), order.end(), 0);
+    const std::vector<std::vector<std::int16_t>> inOrder = DocumentSamples(documents, order, 1);
+    EXPECT_EQ(DocumentSamples(documents, order, 3), inOrder);
+    std::reverse(order.begin(), order.end());
+    EXPECT_EQ(DocumentSamples(documents, order, 1), inOrder);
+    std::rotate(order.begin(), order.begin() + 1, order.end());
+    EXPECT_EQ(DocumentSamples(documents, order, 2), inOrder);
+}
+
+TEST_F(SoundBookTest, SameBookGivesTheSameBytesOnAnyWorkers)
+{
+    EspeakEngine engine;
+    for (const int workers : {1, 3}) {
+        // What the process drew before, as a library it uses may seed rand(), is no part of it.
+        std::srand(static_cast<unsigned>(workers));
+        SoundOptions options = Options(SoundFormat::Wav, workers);
+        options.resume = false; // each run renders every document itself
+        SaveSound(MadeUpBook(), BookVoices(), engine, options, folder_ / (std::to_string(workers) + ".wav"), {});
+    }
+    // Compared whole, not printed: they are megabytes.
+    EXPECT_TRUE(test::ReadBytes(folder_ / "1.wav") == test::ReadBytes(folder_ / "3.wav"));
 }
 
 TEST_F(SoundBookTest, ChaptersGoToNumberedFilesWithTheirTitles)

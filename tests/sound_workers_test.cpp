@@ -1,6 +1,6 @@
 // The worker processes that render a book: samples back in the order of the jobs whatever order
-// the workers finish in, no job started too far ahead, failures and cancellation that leave no
-// worker behind.
+// the workers finish in, a free worker given the next job at once, samples past the look-ahead
+// that wait their turn, failures and cancellation that leave no worker behind.
 
 #include "CaseName.h"
 #include "FileFixtures.h"
@@ -26,8 +26,9 @@
 namespace sermora {
 namespace {
 
-// Renders a document "<value> <count> [<milliseconds>] [fail|crash]" as `count` samples of
-// `value`, after waiting the milliseconds; logs "start <value>" to its log file first.
+// Renders a document "<value> <count> [<milliseconds>] [fail|crash|after <value>]" as `count`
+// samples of `value`, after waiting the milliseconds, or until the document of the other value
+// has started (a minute at most); logs "start <value>" to its log file first.
 class ScriptedEngine : public SpeechEngine {
 public:
     explicit ScriptedEngine(std::string log) : log_(std::move(log)) {}
@@ -38,18 +39,30 @@ public:
     void Render(std::string_view ssml, const SampleSink& sink) override
     {
         std::istringstream words{std::string(ssml)};
-        int value = 0, count = 0, wait = 0;
+        int value = 0, count = 0, wait = 0, other = 0;
         std::string fault;
-        words >> value >> count >> wait >> fault;
+        words >> value >> count >> wait >> fault >> other;
         Log("start " + std::to_string(value));
         std::this_thread::sleep_for(std::chrono::milliseconds(wait));
+        if (fault == "after")
+            WaitForStart(other);
         if (fault == "fail")
             throw ESoundError("the engine broke on " + std::to_string(value));
         if (fault == "crash")
             std::raise(SIGKILL);
-        const std::vector<std::int16_t> block(100, static_cast<std::int16_t>(value));
-        for (int done = 0; done < count; done += 100)
-            sink(std::span(block).first(static_cast<std::size_t>(std::min(100, count - done))));
+        constexpr int kBlock = 4000;
+        const std::vector<std::int16_t> block(kBlock, static_cast<std::int16_t>(value));
+        for (int done = 0; done < count; done += kBlock)
+            sink(std::span(block).first(static_cast<std::size_t>(std::min(kBlock, count - done))));
+    }
+
+    // The engine's process waits for the log of another's, so a wait for it is a wait for time.
+    void WaitForStart(int value) const
+    {
+        const std::string line = "start " + std::to_string(value) + "\n";
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (test::ReadBytes(log_).find(line) == std::string::npos && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
 
     void Log(const std::string& line) const
@@ -113,21 +126,25 @@ TEST_F(SoundWorkersTest, SamplesComeInTheOrderOfTheJobs)
     }
 }
 
-TEST_F(SoundWorkersTest, NoJobStartsMoreThanTheWorkersAheadOfTheOneHandedOver)
+TEST_F(SoundWorkersTest, AFreeWorkerTakesTheNextJobWhileAnEarlierOneIsLong)
 {
-    std::vector<SoundJob> jobs;
-    for (int value = 1; value <= 6; ++value)
-        jobs.push_back(Job({std::to_string(value) + " 100 " + (value == 1 ? "300" : "0")}));
-    Render(jobs, 2);
-    // Job 3 may start only once job 1 is handed over in full, which the hand-over of job 2 shows.
-    std::istringstream log(test::ReadBytes(folder_ / "log"));
-    std::vector<std::string> events;
-    for (std::string line; std::getline(log, line);)
-        events.push_back(line);
-    const auto at = [&](const std::string& event) { return std::ranges::find(events, event) - events.begin(); };
-    for (int value = 3; value <= 6; ++value)
-        EXPECT_GT(at("start " + std::to_string(value)), at("hand " + std::to_string(value - 2)))
-            << test::ReadBytes(folder_ / "log");
+    // The first job waits until the fourth has started: the other worker takes the second, third
+    // and fourth jobs one after another while the first is still being rendered.
+    const std::vector<SoundJob> jobs = {Job({"1 100 0 after 4"}), Job({"2 100"}), Job({"3 100"}), Job({"4 100"})};
+    const std::vector<SampleRun> expected = {{1, 100}, {2, 100}, {3, 100}, {4, 100}};
+    EXPECT_EQ(Render(jobs, 2), expected);
+    const std::string log = test::ReadBytes(folder_ / "log");
+    EXPECT_LT(log.find("start 4"), log.find("hand 1")) << log;
+}
+
+TEST_F(SoundWorkersTest, SamplesPastTheLookAheadWaitForTheirTurn)
+{
+    // The later jobs make far more samples than the parent holds for them while the first is
+    // rendered: their workers wait, and every sample still comes, in order.
+    const std::vector<SoundJob> jobs = {Job({"1 1000 300"}), Job({"2 30000000"}), Job({"3 20000000", "4 1000"}),
+                                        Job({"5 10"})};
+    const std::vector<SampleRun> expected = {{1, 1000}, {2, 30000000}, {3, 20000000}, {4, 1000}, {5, 10}};
+    EXPECT_EQ(Render(jobs, 3), expected);
 }
 
 TEST_F(SoundWorkersTest, ProgressCountsEveryDocument)

@@ -1,18 +1,16 @@
 #include "audio/SoundWorkers.h"
 
-#include "audio/KeptSound.h"
-#include "audio/RenderKey.h"
-#include "audio/SampleCache.h"
+#include "audio/SampleBlocks.h"
+#include "audio/SinkThread.h"
 #include "audio/SoundError.h"
-#include "audio/SoundFile.h"
+#include "audio/WorkerMessages.h"
+#include "audio/WorkerProcess.h"
 #include "document/FileDescriptor.h"
 #include "document/FileErrors.h"
 
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/mman.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,251 +19,42 @@
 #include <chrono>
 #include <cstring>
 #include <deque>
-#include <filesystem>
-#include <new>
 #include <thread>
+#include <utility>
 
 namespace sermora {
 
 namespace {
 
-// What a worker tells its parent through its pipe: a header, then `size` bytes.
-enum class MessageType : std::uint32_t { Samples, Progress, Failed, Done, Kept };
-
-struct MessageHeader {
-    MessageType type;
-    std::uint32_t size;
-};
-
-struct ProgressMessage {
-    std::uint64_t bytes;   // of the document just rendered
-    std::uint64_t samples; // made for it
-};
-
-// Samples go back in blocks of this many, so that a pipe carries few large writes.
-constexpr std::size_t kSampleBlock = 1 << 15;
-// A failure's message longer than this is cut.
-constexpr std::size_t kMaxMessageBytes = 4096;
 constexpr auto kPollInterval = std::chrono::milliseconds(100);
 // How long a worker told to stop has before it is killed.
 constexpr auto kStopGrace = std::chrono::seconds(2);
+// The samples held for the jobs after the one being handed over, and queued for the sink, take
+// at most about this much: some 19 minutes of sound at 22 050 Hz. A worker whose samples would
+// go past it waits, and so does a free worker for its next job.
+constexpr std::size_t kLookAheadBytes = 48u << 20;
 
-volatile sig_atomic_t workerStopRequested = 0;
-
-void RequestWorkerStop(int) { workerStopRequested = 1; }
-
-// The worker's pipe to its parent broke: the parent is gone, and nobody is left to tell.
-class EParentGone : public Exception {
-public:
-    explicit EParentGone(int error) : Exception(std::strerror(error)) {}
-};
-
-// The worker's end of its pipe.
-class WorkerPipe {
-public:
-    explicit WorkerPipe(int fd) : fd_(fd) {}
-
-    void Send(MessageType type, const void* data, std::size_t size)
-    {
-        const MessageHeader header{type, static_cast<std::uint32_t>(size)};
-        WriteAll(&header, sizeof header);
-        WriteAll(data, size);
-    }
-
-    void AddSamples(std::span<const std::int16_t> samples)
-    {
-        held_.insert(held_.end(), samples.begin(), samples.end());
-        if (held_.size() >= kSampleBlock)
-            FlushSamples();
-    }
-
-    void FlushSamples()
-    {
-        if (!held_.empty())
-            Send(MessageType::Samples, held_.data(), held_.size() * sizeof(std::int16_t));
-        held_.clear();
-    }
-
-private:
-    void WriteAll(const void* data, std::size_t size)
-    {
-        const char* bytes = static_cast<const char*>(data);
-        while (size > 0) {
-            if (workerStopRequested)
-                throw ESoundCancelled();
-            const ssize_t written = ::write(fd_, bytes, size);
-            if (written > 0) {
-                bytes += written;
-                size -= static_cast<std::size_t>(written);
-            } else if (written < 0 && errno != EINTR) {
-                throw EParentGone(errno);
-            }
-        }
-    }
-
-    int fd_;
-    std::vector<std::int16_t> held_;
-};
-
-// Renders the job's documents, each block of samples to `sink`, telling the parent after each.
-void RenderDocuments(SpeechEngine& engine, const SoundJob& job, WorkerPipe& pipe, const SampleSink& sink)
-{
-    for (const std::string& document : job.documents) {
-        std::uint64_t samples = 0;
-        engine.Render(document, [&](std::span<const std::int16_t> block) {
-            if (workerStopRequested)
-                throw ESoundCancelled();
-            sink(block);
-            samples += block.size();
-        });
-        pipe.FlushSamples();
-        const ProgressMessage progress{document.size(), samples};
-        pipe.Send(MessageType::Progress, &progress, sizeof progress);
-    }
-}
-
-std::size_t DocumentBytes(const SoundJob& job)
-{
-    std::size_t bytes = 0;
-    for (const std::string& document : job.documents)
-        bytes += document.size();
-    return bytes;
-}
-
-// Streams the samples an earlier run kept for the job, as if rendered; false when there are none
-// that check out.
-bool SendKeptSamples(const SoundJob& job, int rate, WorkerPipe& pipe)
-{
-    if (!job.keep->reuse)
-        return false;
-    const std::optional<std::vector<std::int16_t>> samples = ReadKeptSamples(job.keep->path, job.keep->key, rate);
-    if (!samples)
-        return false;
-    const std::span<const std::int16_t> all(*samples);
-    for (std::size_t at = 0; at < all.size(); at += kSampleBlock)
-        pipe.AddSamples(all.subspan(at, std::min(kSampleBlock, all.size() - at)));
-    pipe.FlushSamples();
-    const ProgressMessage progress{DocumentBytes(job), all.size()};
-    pipe.Send(MessageType::Progress, &progress, sizeof progress);
-    pipe.Send(MessageType::Kept, nullptr, 0);
-    return true;
-}
-
-// Renders the job, its samples both to the parent and into the file that keeps them. Keeping
-// fails alone: the rendering goes on, and a file kept in part is never committed.
-void RenderAndKeep(SpeechEngine& engine, const SoundJob& job, WorkerPipe& pipe)
-{
-    const SampleSink toParent = [&](std::span<const std::int16_t> block) { pipe.AddSamples(block); };
-    struct NotKept {};
-    bool rendering = false, rendered = false;
-    const SoundTags tags = WithRenderKey({}, job.keep->key);
-    try {
-        WriteSoundFile(job.keep->path, SoundFormat::Flac, engine.SampleRate(), tags, 0, [&](SoundWriter& kept) {
-            rendering = true;
-            bool keeping = true;
-            RenderDocuments(engine, job, pipe, [&](std::span<const std::int16_t> block) {
-                toParent(block);
-                try {
-                    if (keeping)
-                        kept.Write(block);
-                } catch (const std::exception&) {
-                    keeping = false;
-                }
-            });
-            rendered = true;
-            if (!keeping)
-                throw NotKept();
-        });
-    } catch (...) {
-        if (rendering && !rendered)
-            throw;
-        if (!rendering)
-            RenderDocuments(engine, job, pipe, toParent);
-        return;
-    }
-    TrimSampleCache(std::filesystem::path(job.keep->path).parent_path(), job.keep->cacheLimit);
-}
-
-// The worker process: stops when its parent dies or asks it to (SIGTERM), leaves Ctrl+C to the
-// parent, and never returns into the parent's code.
-[[noreturn]] void RunWorker(SpeechEngine& engine, const SoundJob& job, int out, pid_t parent)
-{
-    signal(SIGINT, SIG_IGN);
-    signal(SIGPIPE, SIG_IGN);
-    struct sigaction stop {};
-    stop.sa_handler = RequestWorkerStop;
-    sigaction(SIGTERM, &stop, nullptr);
-    prctl(PR_SET_PDEATHSIG, SIGTERM);
-    if (getppid() != parent)
-        _exit(1);
-    WorkerPipe pipe(out);
-    int status = 0;
-    try {
-        if (job.file) {
-            WriteSoundFile(job.file->path, job.file->format, engine.SampleRate(), job.file->tags, job.file->bitrate,
-                           [&](SoundWriter& writer) {
-                               RenderDocuments(engine, job, pipe,
-                                               [&](std::span<const std::int16_t> block) { writer.Write(block); });
-                           });
-        } else if (job.keep) {
-            if (!SendKeptSamples(job, engine.SampleRate(), pipe))
-                RenderAndKeep(engine, job, pipe);
-        } else {
-            RenderDocuments(engine, job, pipe, [&](std::span<const std::int16_t> block) { pipe.AddSamples(block); });
-        }
-        pipe.Send(MessageType::Done, nullptr, 0);
-    } catch (const ESoundCancelled&) {
-        status = 1;
-    } catch (const EParentGone&) {
-        status = 1;
-    } catch (const std::exception& failure) {
-        status = 1;
-        const std::string_view message = std::string_view(failure.what()).substr(0, kMaxMessageBytes);
-        try {
-            pipe.Send(MessageType::Failed, message.data(), message.size());
-        } catch (...) {
-        }
-    }
-    _exit(status);
-}
-
-// Memory of the parent's that no worker forked later inherits. The samples held for later jobs
-// are no business of a worker, and every page of them that the parent rewrites or frees after a
-// fork would stay behind in the worker as a copy of its own: with many workers, the held samples
-// would be paid for once in each.
-template <typename T>
-struct ParentOnlyAllocator {
-    using value_type = T;
-
-    ParentOnlyAllocator() = default;
-    template <typename U>
-    ParentOnlyAllocator(const ParentOnlyAllocator<U>&) noexcept {}
-
-    T* allocate(std::size_t count)
-    {
-        void* memory = mmap(nullptr, count * sizeof(T), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (memory == MAP_FAILED)
-            throw std::bad_alloc();
-        madvise(memory, count * sizeof(T), MADV_DONTFORK);
-        return static_cast<T*>(memory);
-    }
-    void deallocate(T* memory, std::size_t count) noexcept { munmap(memory, count * sizeof(T)); }
-
-    friend bool operator==(const ParentOnlyAllocator&, const ParentOnlyAllocator&) = default;
-};
-
-using HeldSamples = std::vector<std::int16_t, ParentOnlyAllocator<std::int16_t>>;
-
-// A running worker as the parent sees it.
+// A worker as the parent sees it: its pipes, the job it renders, and the message it is reading.
 struct Worker {
-    std::size_t job = 0;
     pid_t pid = -1;
-    FileDescriptor pipe;
-    std::string inbox;               // bytes read and not yet taken as messages
-    HeldSamples held;                // samples waiting for the jobs before this one
-    bool done = false;               // it said so
-    bool kept = false;               // its samples are those an earlier run kept
-    bool closed = false;             // its pipe reached its end
+    FileDescriptor commands; // the numbers of the jobs it is to render
+    FileDescriptor messages; // what its renderers tell
+    std::optional<std::size_t> job;
+    bool closed = false; // its messages reached their end
+    MessageHeader header{};
+    std::size_t headerGot = 0;
+    std::int16_t* block = nullptr; // where the samples of the message go
+    std::string payload;           // or the bytes of another message
+    std::size_t payloadGot = 0;
+
+    bool HasHeader() const { return headerGot == sizeof header; }
+};
+
+// A job started and not yet handed over in full.
+struct JobState {
+    std::deque<FilledBlock> held; // its samples, held until the jobs before it are handed over
+    bool done = false;
+    bool kept = false; // its samples are those an earlier run kept
 };
 
 std::string WorkerEndText(int status)
@@ -275,17 +64,36 @@ std::string WorkerEndText(int status)
     return "A rendering process ended without finishing its work";
 }
 
+ESoundError GarbledMessage() { return ESoundError("A rendering process sent a message that cannot be read"); }
+
+// Whether a header is one a renderer sends.
+bool ValidHeader(const MessageHeader& header)
+{
+    switch (header.type) {
+    case MessageType::Samples:
+        return header.size > 0 && header.size <= kSampleBlock * sizeof(std::int16_t) && header.size % 2 == 0;
+    case MessageType::Progress: return header.size == sizeof(ProgressMessage);
+    case MessageType::Failed: return header.size <= kMaxMessageBytes;
+    case MessageType::Done:
+    case MessageType::Kept: return header.size == 0;
+    }
+    return false;
+}
+
 class WorkerPool {
 public:
     WorkerPool(SpeechEngine& engine, const std::vector<SoundJob>& jobs, int workers, const SampleSink& sink,
                const RenderControl& control)
-        : engine_(engine), jobs_(jobs), limit_(static_cast<std::size_t>(std::max(workers, 1))), sink_(sink),
-          control_(control), kept_(jobs.size())
+        : engine_(engine), jobs_(jobs), sink_(sink), control_(control), kept_(jobs.size())
     {
         for (const SoundJob& job : jobs)
             for (const std::string& document : job.documents)
                 progress_.totalBytes += document.size();
         progress_.sampleRate = engine.SampleRate();
+        count_ = std::min(static_cast<std::size_t>(std::max(workers, 1)), jobs.size());
+        // The job handed over may always go a block past the look-ahead for each worker, so
+        // that the samples held for later jobs never keep it waiting.
+        nextLimit_ = kLookAheadBytes + (count_ + 2) * kSampleBlock * sizeof(std::int16_t);
     }
 
     WorkerPool(const WorkerPool&) = delete;
@@ -294,11 +102,14 @@ public:
     // Stops every worker still running.
     ~WorkerPool()
     {
-        for (Worker& worker : running_)
+        sinkThread_.reset();
+        for (Worker& worker : workers_) {
+            worker.commands.Close();
             if (worker.pid > 0)
                 kill(worker.pid, SIGTERM);
+        }
         const auto deadline = std::chrono::steady_clock::now() + kStopGrace;
-        for (Worker& worker : running_) {
+        for (Worker& worker : workers_) {
             while (worker.pid > 0 && waitpid(worker.pid, nullptr, WNOHANG) == 0) {
                 if (std::chrono::steady_clock::now() >= deadline) {
                     kill(worker.pid, SIGKILL);
@@ -314,121 +125,192 @@ public:
 
     void Run()
     {
+        // Forked before the sink's thread starts, so that no worker inherits a lock it holds.
+        for (std::size_t i = 0; i < count_; ++i)
+            StartWorker();
+        sinkThread_.emplace(sink_, control_.jobDone, blocks_);
         while (next_ < jobs_.size()) {
+            sinkThread_->Check();
             if (control_.cancelled && control_.cancelled())
                 throw ESoundCancelled();
-            while (started_ < jobs_.size() && started_ < next_ + limit_)
-                Start(started_++);
+            Assign();
             Wait();
-            HandOver();
+        }
+        while (!sinkThread_->Finished(kPollInterval))
+            if (control_.cancelled && control_.cancelled())
+                throw ESoundCancelled();
+        // Their commands at an end, the workers end too.
+        for (Worker& worker : workers_) {
+            worker.commands.Close();
+            while (waitpid(worker.pid, nullptr, 0) < 0 && errno == EINTR) {
+            }
+            worker.pid = -1;
         }
     }
 
 private:
-    void Start(std::size_t job)
+    void StartWorker()
     {
-        int ends[2];
-        if (pipe2(ends, O_CLOEXEC) != 0)
+        int commands[2], messages[2];
+        if (pipe2(commands, O_CLOEXEC) != 0)
             throw ESoundError("Cannot start a rendering process: " + SystemErrorText(errno));
-        FileDescriptor readEnd(ends[0]), writeEnd(ends[1]);
+        FileDescriptor commandRead(commands[0]), commandWrite(commands[1]);
+        if (pipe2(messages, O_CLOEXEC) != 0)
+            throw ESoundError("Cannot start a rendering process: " + SystemErrorText(errno));
+        FileDescriptor messageRead(messages[0]), messageWrite(messages[1]);
         const pid_t parent = getpid();
         const pid_t pid = fork();
         if (pid < 0)
             throw ESoundError("Cannot start a rendering process: " + SystemErrorText(errno));
         if (pid == 0) {
             // The other workers' pipes are theirs alone.
-            for (Worker& worker : running_)
-                worker.pipe.Close();
-            readEnd.Close();
-            RunWorker(engine_, jobs_[job], writeEnd.Get(), parent);
+            for (Worker& worker : workers_) {
+                worker.commands.Close();
+                worker.messages.Close();
+            }
+            commandWrite.Close();
+            messageRead.Close();
+            RunWorker(engine_, jobs_, commandRead.Get(), messageWrite.Get(), parent);
         }
-        Worker worker;
-        worker.job = job;
+        Worker& worker = workers_.emplace_back();
         worker.pid = pid;
-        worker.pipe = std::move(readEnd);
-        running_.push_back(std::move(worker));
+        worker.commands = std::move(commandWrite);
+        worker.messages = std::move(messageRead);
+        fcntl(worker.messages.Get(), F_SETFL, O_NONBLOCK);
     }
 
-    // Reads what the workers have sent, waiting a while for it.
+    // The most the blocks in use may take for another message of `job`'s samples to be read.
+    std::size_t LimitFor(std::size_t job) const { return job == next_ ? nextLimit_ : kLookAheadBytes; }
+
+    // Gives each free worker the next job, as far as the look-ahead lets it.
+    void Assign()
+    {
+        for (Worker& worker : workers_) {
+            if (started_ == jobs_.size())
+                return;
+            if (worker.job || worker.closed || blocks_.BytesInUse() >= LimitFor(started_))
+                continue;
+            const std::uint64_t number = started_;
+            if (::write(worker.commands.Get(), &number, sizeof number) != sizeof number)
+                throw ESoundError("Cannot give a rendering process its work: " + SystemErrorText(errno));
+            worker.job = started_++;
+            ahead_.emplace_back();
+        }
+    }
+
+    // Whether a message of the worker may be read now: one whose block is taken, or whose
+    // samples the look-ahead has room for; a free worker sends nothing but its end.
+    bool Readable(const Worker& worker) const
+    {
+        if (worker.closed)
+            return false;
+        if (!worker.job || worker.block != nullptr || (worker.HasHeader() && worker.header.type != MessageType::Samples))
+            return true;
+        return blocks_.BytesInUse() < LimitFor(*worker.job);
+    }
+
+    // Reads what the workers have sent, waiting a while for it or for the sink to take blocks.
     void Wait()
     {
-        std::vector<pollfd> fds;
-        for (const Worker& worker : running_)
-            fds.push_back({worker.closed ? -1 : worker.pipe.Get(), POLLIN, 0});
+        std::vector<pollfd> fds{{sinkThread_->WakeFd(), POLLIN, 0}};
+        std::vector<Worker*> polled;
+        for (Worker& worker : workers_) {
+            if (Readable(worker)) {
+                fds.push_back({worker.messages.Get(), POLLIN, 0});
+                polled.push_back(&worker);
+            }
+        }
         const int ready = poll(fds.data(), fds.size(), static_cast<int>(kPollInterval.count()));
         if (ready < 0 && errno != EINTR)
             throw ESoundError("Cannot follow the rendering processes: " + SystemErrorText(errno));
-        for (std::size_t i = 0; ready > 0 && i < fds.size(); ++i)
+        if (ready > 0 && fds[0].revents != 0)
+            sinkThread_->Drain();
+        for (std::size_t i = 1; ready > 0 && i < fds.size(); ++i)
             if (fds[i].revents != 0)
-                Read(running_[i]);
+                Read(*polled[i - 1]);
     }
 
+    // Reads the worker's messages while there are any and the look-ahead lets it.
     void Read(Worker& worker)
     {
-        char buffer[1 << 16];
-        const ssize_t got = ::read(worker.pipe.Get(), buffer, sizeof buffer);
-        if (got < 0) {
-            if (errno == EINTR || errno == EAGAIN)
+        while (Readable(worker)) {
+            char* into = reinterpret_cast<char*>(&worker.header) + worker.headerGot;
+            std::size_t wanted = sizeof worker.header - worker.headerGot;
+            if (worker.HasHeader()) {
+                into = (worker.block != nullptr ? reinterpret_cast<char*>(worker.block) : worker.payload.data())
+                       + worker.payloadGot;
+                wanted = worker.header.size - worker.payloadGot;
+            }
+            const ssize_t got = ::read(worker.messages.Get(), into, wanted);
+            if (got < 0) {
+                if (errno == EINTR)
+                    continue;
+                if (errno == EAGAIN)
+                    return;
+                throw ESoundError("Cannot read from a rendering process: " + SystemErrorText(errno));
+            }
+            if (got == 0) {
+                Reap(worker);
                 return;
-            throw ESoundError("Cannot read from a rendering process: " + SystemErrorText(errno));
+            }
+            if (!worker.HasHeader()) {
+                worker.headerGot += static_cast<std::size_t>(got);
+                if (worker.HasHeader())
+                    BeginPayload(worker);
+            } else {
+                worker.payloadGot += static_cast<std::size_t>(got);
+            }
+            if (worker.HasHeader() && worker.payloadGot == worker.header.size)
+                Take(worker);
         }
-        if (got == 0) {
-            Reap(worker);
-            return;
-        }
-        worker.inbox.append(buffer, static_cast<std::size_t>(got));
-        TakeMessages(worker);
     }
 
-    void TakeMessages(Worker& worker)
+    void BeginPayload(Worker& worker)
     {
-        std::size_t at = 0;
-        MessageHeader header;
-        while (worker.inbox.size() - at >= sizeof header) {
-            std::memcpy(&header, worker.inbox.data() + at, sizeof header);
-            if (worker.inbox.size() - at - sizeof header < header.size)
-                break;
-            Take(worker, header.type, std::string_view(worker.inbox).substr(at + sizeof header, header.size));
-            at += sizeof header + header.size;
-        }
-        worker.inbox.erase(0, at);
+        if (!worker.job || !ValidHeader(worker.header))
+            throw GarbledMessage();
+        if (worker.header.type == MessageType::Samples)
+            worker.block = blocks_.Take();
+        else
+            worker.payload.resize(worker.header.size);
     }
 
-    void Take(Worker& worker, MessageType type, std::string_view payload)
+    void Take(Worker& worker)
     {
+        const std::size_t job = *worker.job;
+        JobState& state = ahead_[job - next_];
+        const MessageType type = worker.header.type;
+        worker.headerGot = 0;
+        worker.payloadGot = 0;
         switch (type) {
         case MessageType::Samples: {
-            HeldSamples& held = worker.held;
-            const std::size_t before = held.size();
-            held.resize(before + payload.size() / sizeof(std::int16_t));
-            std::memcpy(held.data() + before, payload.data(), payload.size() / sizeof(std::int16_t) * 2);
-            if (worker.job == next_)
-                PassHeldSamples(worker);
+            const FilledBlock block{std::exchange(worker.block, nullptr), worker.header.size / sizeof(std::int16_t)};
+            if (job == next_)
+                sinkThread_->Push(block);
+            else
+                state.held.push_back(block);
             break;
         }
         case MessageType::Progress: {
             ProgressMessage progress;
-            std::memcpy(&progress, payload.data(), std::min(payload.size(), sizeof progress));
+            std::memcpy(&progress, worker.payload.data(), sizeof progress);
             progress_.doneBytes += progress.bytes;
             progress_.samples += progress.samples;
             if (control_.progress)
                 control_.progress(progress_);
             break;
         }
-        case MessageType::Failed: throw ESoundError(std::string(payload));
-        case MessageType::Done: worker.done = true; break;
-        case MessageType::Kept: worker.kept = true; break;
+        case MessageType::Failed: throw ESoundError(worker.payload);
+        case MessageType::Kept: state.kept = true; break;
+        case MessageType::Done:
+            state.done = true;
+            worker.job.reset();
+            HandOver();
+            break;
         }
     }
 
-    void PassHeldSamples(Worker& worker)
-    {
-        if (!worker.held.empty() && sink_)
-            sink_(worker.held);
-        worker.held.clear();
-    }
-
-    // The worker's pipe is at its end: the worker has finished, or died.
+    // The worker's messages are at their end: it died.
     void Reap(Worker& worker)
     {
         worker.closed = true;
@@ -436,38 +318,39 @@ private:
         while (waitpid(worker.pid, &status, 0) < 0 && errno == EINTR) {
         }
         worker.pid = -1;
-        if (!worker.done || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-            throw ESoundError(WorkerEndText(status));
+        throw ESoundError(WorkerEndText(status));
     }
 
-    // Hands over the jobs that are finished, in order, and forgets their workers.
+    // Hands over the jobs that are done, in order, and the samples held for the next.
     void HandOver()
     {
-        for (;;) {
-            const auto worker = std::ranges::find(running_, next_, &Worker::job);
-            if (worker == running_.end())
-                return;
-            PassHeldSamples(*worker);
-            if (!worker->closed)
-                return;
-            kept_[next_] = worker->kept;
-            running_.erase(worker);
-            if (control_.jobDone)
-                control_.jobDone(next_);
+        while (!ahead_.empty() && ahead_.front().done) {
+            kept_[next_] = ahead_.front().kept;
+            sinkThread_->PushJobDone(next_);
+            ahead_.pop_front();
             ++next_;
+            if (!ahead_.empty()) {
+                for (const FilledBlock& block : ahead_.front().held)
+                    sinkThread_->Push(block);
+                ahead_.front().held.clear();
+            }
         }
     }
 
     SpeechEngine& engine_;
     const std::vector<SoundJob>& jobs_;
-    std::size_t limit_;
     const SampleSink& sink_;
     const RenderControl& control_;
-    std::deque<Worker> running_;
+    std::deque<Worker> workers_;
+    SampleBlocks blocks_{kSampleBlock};
+    std::size_t count_ = 0; // of the workers
+    std::size_t nextLimit_ = 0;
+    std::deque<JobState> ahead_; // the jobs from next_ to started_
     std::size_t next_ = 0;    // the job whose samples go to the sink now
     std::size_t started_ = 0; // the jobs started so far
     RenderProgress progress_;
     std::vector<bool> kept_;
+    std::optional<SinkThread> sinkThread_; // destroyed first, before the blocks it holds
 };
 
 } // namespace

@@ -62,18 +62,20 @@ struct RenderControl {
     std::function<void(const RenderProgress&)> progress; // after each rendered document
     std::function<bool()> cancelled;                     // asked a few times a second
     std::function<void(const std::string&)> note;        // how the rendering differs from what was asked
-    std::function<void(std::size_t)> jobDone;            // the samples of this job have all reached the sink
+    std::function<void(std::size_t)> jobDone;            // the samples of this job have all reached the sink (on its thread)
     std::function<void(int)> chapterReady; // one file per chapter: this one (from 1) is complete, kept or rendered
 };
 
-// Renders the jobs in worker processes, up to `workers` at a time, each a fork with its own copy
-// of the engine and of its library's state, so that renderings on all cores never share one.
-// The samples of jobs without a file of their own reach `sink` in the order of the jobs; those
-// of later jobs are held until then, and no job starts more than `workers` jobs ahead of the
-// one being handed over, so memory stays bounded by the size of the jobs. The workers stop
-// with the caller: on a failure, on cancellation (ESoundCancelled) and when the calling process
-// dies. Raises the failure of a worker as ESoundError, and what `sink` raises. Returns, for each
-// job, whether its samples were those an earlier run kept rather than rendered.
+// Renders the jobs in worker processes, `workers` of them started once, each job in a fresh fork
+// of a worker with its own copy of the engine and of its library's state, so that renderings on
+// all cores never share one and a job sounds the same whichever worker renders it. The samples of
+// jobs without a file of their own reach `sink` in the order of the jobs, on a thread of its own
+// that also calls control's jobDone; those of later jobs are held until then. A free worker
+// takes the next job at once, as long as the samples held and not yet taken by the sink stay
+// within a bound of some tens of MB; past it, the workers wait. The workers stop with the caller:
+// on a failure, on cancellation (ESoundCancelled) and when the calling process dies. Raises the
+// failure of a worker as ESoundError, and what `sink` raises. Returns, for each job, whether its
+// samples were those an earlier run kept rather than rendered.
 std::vector<bool> RenderInWorkers(SpeechEngine& engine, const std::vector<SoundJob>& jobs, int workers, const SampleSink& sink,
                      const RenderControl& control);
 
