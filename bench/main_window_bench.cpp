@@ -15,13 +15,17 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <string>
@@ -54,6 +58,36 @@ std::string Novel(bool utf8)
     const std::string novel = bench::RussianText().Generate(kWarAndPeaceBytes);
     return utf8 ? ProgramCodePageToUtf8(novel) : novel;
 }
+
+// The longest the GUI thread went without coming back to its event loop, told by a timer that
+// fires each time it does, from the making of this to Longest().
+class GuiThreadHold {
+public:
+    GuiThreadHold()
+    {
+        last_.start();
+        timer_.setInterval(0);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { Mark(); });
+        timer_.start();
+    }
+
+    double Longest()
+    {
+        Mark();
+        return static_cast<double>(longest_) / 1e6;
+    }
+
+private:
+    void Mark()
+    {
+        longest_ = std::max(longest_, last_.nsecsElapsed());
+        last_.start();
+    }
+
+    QTimer timer_;
+    QElapsedTimer last_;
+    qint64 longest_ = 0;
+};
 
 // A program started with the start-up dialog cancelled, its window shown, and a novel on disk.
 struct ShownProgram {
@@ -99,23 +133,41 @@ struct ShownProgram {
         program.MForm->Button2Click();
     }
 
-    // "Сценарий" after "Обработать": the script built and the view shown and painted.
-    void ShowScript()
+    // "Сценарий" after "Обработать": the script built and the view shown and painted. Returns
+    // the longest time the GUI thread was held meanwhile, in milliseconds.
+    double ShowScript()
     {
+        GuiThreadHold hold;
         program.MForm->ShowScriptClick();
         auto* view = program.MForm->findChild<ScriptView*>(QStringLiteral("ScriptView"));
+        WaitForScript(*view);
         view->Text().viewport()->repaint();
         QApplication::processEvents();
+        return hold.Longest();
+    }
+
+    static void WaitForScript(ScriptView& view)
+    {
+        if (!view.Building())
+            return;
+        QEventLoop loop;
+        QObject::connect(&view, &ScriptView::ScriptShown, &loop, &QEventLoop::quit);
+        QObject::connect(&view, &ScriptView::BuildFailed, &loop, &QEventLoop::quit);
+        loop.exec();
     }
 
     // A stretch of the middle of the book given the men's voice from the script view.
-    void CorrectStretch()
+    // Returns the longest time the GUI thread was held, in milliseconds.
+    double CorrectStretch()
     {
         auto* view = program.MForm->findChild<ScriptView*>(QStringLiteral("ScriptView"));
         QTextCursor caret(view->Text().document()->findBlockByNumber(view->Text().blockCount() / 2));
         view->Text().setTextCursor(caret);
+        GuiThreadHold hold;
         view->CorrectStretch(CorrectedVoice::Male);
+        WaitForScript(*view);
         QApplication::processEvents();
+        return hold.Longest();
     }
 
     void Check(benchmark::State& state) const
@@ -199,9 +251,11 @@ void BM_ShowScriptView(benchmark::State& state)
         run.program.MForm->findChild<QAction*>(QStringLiteral("BookModeAction"))->trigger();
     run.Open();
     run.ProcessAndShow();
+    double held = 0;
     for (auto _ : state)
-        run.ShowScript();
+        held = std::max(held, run.ShowScript());
     run.Check(state);
+    state.counters["gui_held_ms"] = held;
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * run.novelBytes));
 }
 BENCHMARK(BM_ShowScriptView)->Arg(0)->Arg(1)->ArgName("book")->Unit(benchmark::kMillisecond);
@@ -213,9 +267,11 @@ void BM_CorrectStretch(benchmark::State& state)
     run.Open();
     run.ProcessAndShow();
     run.ShowScript();
+    double held = 0;
     for (auto _ : state)
-        run.CorrectStretch();
+        held = std::max(held, run.CorrectStretch());
     run.Check(state);
+    state.counters["gui_held_ms"] = held;
 }
 BENCHMARK(BM_CorrectStretch)->Unit(benchmark::kMillisecond);
 

@@ -8,6 +8,7 @@
 #include "app/ComboBoxVoiceList.h"
 #include "app/ErrorBox.h"
 #include "app/FileDrop.h"
+#include "app/PreviewVoicing.h"
 #include "app/RecentFiles.h"
 #include "app/RussianPlural.h"
 #include "app/SaveFileType.h"
@@ -31,7 +32,6 @@
 #include "corrections/TextHash.h"
 #include "dialogue/SpeakerNameLists.h"
 #include "document/Errors.h"
-#include "script/Script.h"
 #include "speakable/InputText.h"
 #include "voices/SpeakableVoices.h"
 #include "voices/VoiceCatalogue.h"
@@ -190,14 +190,20 @@ TMForm::TMForm(Sermora& program, ISpeechVoice& speechVoice, FileDialogs& fileDia
     connect(ui->VoicesAction, &QAction::triggered, this, &TMForm::VoicesClick);
     connect(ui->ListenAction, &QAction::triggered, this, [this] {
         RunGuarded(errorBox_, [this] {
-            ChosenVoice(*ui->ComboBox1, kNoAuthorVoice);
-            program_.Preview->Speak(TextBoxPassage(*ui->Memo1, *ui->ComboBox1), VoiceModulesOf(*ui->ComboBox1));
+            const std::string author = ChosenVoice(*ui->ComboBox1, kNoAuthorVoice);
+            // Each voice at the rate and pitch the saved sound gives it; text not yet processed is
+            // all the author's.
+            const PreviewVoicing voicing = processed_
+                ? PreviewVoicingOf(RunOptions(*processed_, OutputFormat::Sapi))
+                : PreviewVoicing{{{author, voiceChoices_.prosody.author}}, voiceChoices_.pauses};
+            program_.Preview->Speak(TextBoxPassage(*ui->Memo1, *ui->ComboBox1), VoiceModulesOf(*ui->ComboBox1),
+                                    voicing);
         });
     });
     connect(ui->StopAction, &QAction::triggered, program_.Preview.get(), &SpeechPreview::Stop);
     connect(program_.Preview.get(), &SpeechPreview::Failed, this, [this](const QString& message) { errorBox_.Show(message); });
-    connect(voicesDialog_, &VoicesDialog::PreviewRequested, this, [this](const QString& voice) {
-        program_.Preview->Speak(kVoiceSample, voice, VoiceModulesOf(*ui->ComboBox1));
+    connect(voicesDialog_, &VoicesDialog::PreviewRequested, this, [this](const QString& voice, const Prosody& prosody) {
+        program_.Preview->Speak(kVoiceSample, voice, VoiceModulesOf(*ui->ComboBox1), prosody);
     });
     AcceptFileDrops(*this);
     AcceptFileDrops(*ui->Memo1->viewport());
@@ -366,6 +372,7 @@ void TMForm::ShowScriptClick()
         if (!scriptView_) {
             scriptView_ = new ScriptView(this);
             connect(scriptView_, &ScriptView::StretchCorrected, this, &TMForm::CorrectStretch);
+            connect(scriptView_, &ScriptView::BuildFailed, this, [this](const QString& message) { errorBox_.Show(message); });
         }
         ShowScript();
         scriptView_->show();
@@ -374,20 +381,14 @@ void TMForm::ShowScriptClick()
     });
 }
 
-std::shared_ptr<const Script> TMForm::ProcessedScript() const
-{
-    return std::make_shared<const Script>(
-        BuildScript(*program_.TextLines, OptionsFor(*processed_, OutputFormat::Sapi, TextEncoding::Utf8)));
-}
-
 void TMForm::ShowScript()
 {
-    const BusyCursor busy;
+    const SpeakableOptions options = OptionsFor(*processed_, OutputFormat::Sapi, TextEncoding::Utf8);
     std::vector<std::string> characters;
-    for (const CharacterVoice& character : OptionsFor(*processed_, OutputFormat::Sapi, std::nullopt).characterVoices)
+    for (const CharacterVoice& character : options.characterVoices)
         characters.push_back(character.name);
     scriptView_->SetCharacters(std::move(characters));
-    scriptView_->ShowScript(ProcessedScript(), documentFile_);
+    scriptView_->ShowScript(*program_.TextLines, options, documentFile_);
 }
 
 void TMForm::CorrectStretch(const Correction& correction)
@@ -400,7 +401,8 @@ void TMForm::CorrectStretch(const Correction& correction)
         if (corrections_.mode != mode)
             corrections_ = {0, std::string(mode), {}};
         SetCorrection(corrections_.corrections, correction);
-        scriptView_->ChangeVoices(ProcessedScript(), correction.paragraph);
+        scriptView_->ChangeVoices(*program_.TextLines, OptionsFor(*processed_, OutputFormat::Sapi, TextEncoding::Utf8),
+                                  correction.paragraph);
         // The text box shows the lines as they are saved now, where it showed them.
         const int top = ui->Memo1->verticalScrollBar()->value();
         const int caret = ui->Memo1->textCursor().position();
@@ -628,7 +630,7 @@ void TMForm::LoadTextFile(const QString& fileName)
     ShowDocumentStatus();
     // The script view shows nothing of the old document; processing fills it again.
     if (scriptView_)
-        scriptView_->ShowScript(std::make_shared<const Script>(), documentFile_);
+        scriptView_->Clear(documentFile_);
     // The text is open all the same: what was mended or left unread is told, once for the file.
     if (!warnings.isEmpty())
         errorBox_.ShowWarning(warnings.join(QLatin1Char('\n')));

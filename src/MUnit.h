@@ -28,7 +28,6 @@ class FileDropFilter;
 class ISpeechVoice;
 class ScriptView;
 class TextFind;
-struct Script;
 class SaveQuestion;
 class Sermora;
 class VoicesDialog;
@@ -98,7 +97,6 @@ private:
     // The options of a run with `processing`'s mode and voices and the corrections made in it.
     SpeakableOptions OptionsFor(const Processing& processing, OutputFormat format,
                                 std::optional<TextEncoding> outputEncoding) const;
-    std::shared_ptr<const Script> ProcessedScript() const;
     void ShowScript();
     // A stretch of the script view given another voice: kept, and shown in both windows.
     void CorrectStretch(const Correction& correction);

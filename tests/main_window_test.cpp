@@ -1411,19 +1411,42 @@ private slots:
     }
 
     // F5 speaks from the cursor on. An espeak-ng voice is rendered as the sound file renders the
-    // same line and played on the sound output; speech-dispatcher is never asked to speak it.
+    // same lines, at the rate and pitch "Голоса…" gives it and with its pauses, and played on the
+    // sound output; speech-dispatcher is never asked to speak it.
+    void previewPlaysTheSamplesOfTheSoundFile_data()
+    {
+        QTest::addColumn<int>("rate");
+        QTest::addColumn<int>("pitch");
+        QTest::addColumn<double>("paragraphPause");
+        QTest::newRow("the voice's own rate and pitch") << 100 << 100 << 0.6;
+        QTest::newRow("rate 150%, pitch 130%") << 150 << 130 << 0.6;
+        QTest::newRow("a paragraph pause of 2 s") << 100 << 100 << 2.0;
+    }
+
     void previewPlaysTheSamplesOfTheSoundFile()
     {
+        QFETCH(int, rate);
+        QFETCH(int, pitch);
+        QFETCH(double, paragraphPause);
+        // The last two lines are the author's.
+        const QStringList novel = kNovel + QStringList{QStringLiteral("Она кивнула.")};
         test::ScriptedSsipService service(test::SpeakingService({{"espeak-ng", {"Russian\tru\tnone"}}}));
         const test::ScopedEnv address("SPEECHD_ADDRESS", service.Address());
         const test::ScopedEnv command("SPEECHD_CMD", "/bin/false");
         ProgramRun run;
         run.speech.names = {"Russian", "Russian+Alicia"};
-        run.dialogs.answers.push_back(run.NovelFile("novel.txt"));
+        run.dialogs.answers.push_back(run.NovelFile("novel.txt", novel));
         run.Start();
         run.Control<QComboBox>("ComboBox2").setCurrentIndex(1);
+        EditVoices(run, [&](QDialog& dialog) {
+            In<QSpinBox>(dialog, "AuthorRate").setValue(rate);
+            In<QSpinBox>(dialog, "AuthorPitch").setValue(pitch);
+            In<QDoubleSpinBox>(dialog, "ParagraphPause").setValue(paragraphPause);
+        });
         run.Click("BTname");
-        PutCursorOnLastLine(run.Control<QPlainTextEdit>("Memo1"));
+        QPlainTextEdit& memo = run.Control<QPlainTextEdit>("Memo1");
+        PutCursorOnLastLine(memo);
+        memo.moveCursor(QTextCursor::PreviousBlock);
         QSignalSpy finished(run.program.Preview.get(), &SpeechPreview::Finished);
         QElapsedTimer clock;
         qint64 firstSound = -1;
@@ -1438,9 +1461,9 @@ private slots:
         QVERIFY(run.sound.ended);
         QCOMPARE(run.sound.sounds, 1);
         QCOMPARE(std::ranges::count(service.Commands(), std::string("SPEAK")), 0);
-        // The last line alone, in the voice it is read in, saved as sound.
+        // The last two lines alone, in the voice they are read in, saved as sound.
         run.question.answers = {Answer::Discard};
-        run.program.MForm->OpenFile(run.NovelFile("line.txt", {kNovel.back()}));
+        run.program.MForm->OpenFile(run.NovelFile("line.txt", novel.mid(novel.size() - 2)));
         QCOMPARE(run.question.asked, 1); // the processed text was never saved
         AnswerSoundLayout(false);
         run.dialogs.fileTypes = {QStringLiteral("WAV (*.wav)")};
@@ -2575,6 +2598,7 @@ private slots:
         run.Control<QComboBox>("ComboBox2").setCurrentIndex(1);
         run.Click("BTname");
         run.Trigger("ScriptAction");
+        WaitForScript(View(run));
     }
 
     static ScriptView& View(ProgramRun& run)
@@ -2583,6 +2607,15 @@ private slots:
         if (view == nullptr)
             qFatal("no script view");
         return *view;
+    }
+
+    // Waits for the script view to show the build under way.
+    static void WaitForScript(ScriptView& view)
+    {
+        if (!view.Building())
+            return;
+        QSignalSpy shown(&view, &ScriptView::ScriptShown);
+        QVERIFY(shown.wait(30000));
     }
 
     // Puts the caret of the script view on the character `at` of paragraph `paragraph`.
@@ -2666,6 +2699,7 @@ private slots:
         QPlainTextEdit* box = &run.Control<QPlainTextEdit>("Memo1");
         if (scriptView) {
             run.Trigger("ScriptAction");
+            WaitForScript(View(run));
             box = &View(run).Text();
             QVERIFY(QTest::qWaitForWindowExposed(box->window()));
         }
@@ -2706,6 +2740,7 @@ private slots:
         run.Start();
         run.Trigger("ScriptAction");
         QCOMPARE(run.Memo(), ProcessedNovel("Anna", "Anna").join('\n'));
+        WaitForScript(View(run));
         QCOMPARE(View(run).Text().toPlainText(), kNovel.join('\n'));
     }
 
@@ -2731,8 +2766,10 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&view));
         PlaceCaret(view, 5, 4);
         QTest::keyClick(&view.Text(), Qt::Key_1, Qt::ControlModifier);
+        WaitForScript(view);
         PlaceCaret(view, 7, 10);
         view.VoiceActions()[1]->trigger();
+        WaitForScript(view);
         QStringList memo = run.Memo().split('\n');
         QCOMPARE(memo[5], Tag("Russian") + QStringLiteral("— Что читаешь?") + Tag("Russian"));
         QVERIFY(run.Memo() != uncorrectedMemo);
@@ -2744,8 +2781,10 @@ private slots:
         // colours, read in the speech voice while they have none of their own.
         PlaceCaret(view, 3, 0);
         view.VoiceActions()[3]->trigger();
+        WaitForScript(view);
         PlaceCaret(view, 4, 2);
         view.VoiceActions()[2]->trigger();
+        WaitForScript(view);
         QVERIFY2(run.Status().endsWith(QStringLiteral(" — исправлено: 4")), qPrintable(run.Status()));
         QCOMPARE(Described(ShownRuns(view.Text()))[3].left(7), VoiceColour(3).name());
         QCOMPARE(Described(ShownRuns(view.Text()))[4].left(7), VoiceColour(2).name());
@@ -2781,6 +2820,46 @@ private slots:
         QVERIFY(!run.Control<QAction>("SaveCorrectionsAction").isEnabled());
         run.Click("BTname");
         QCOMPARE(run.Memo(), ProcessedNovel("Russian", "Russian+Alicia").join('\n'));
+    }
+
+    // The script of a long book is built off the GUI thread: the window goes on handling events,
+    // under the busy cursor, and a processing started meanwhile supersedes the build.
+    void scriptViewIsBuiltWhileTheWindowHandlesEvents()
+    {
+        ProgramRun run;
+        QStringList lines;
+        for (int i = 0; i < 20000; ++i)
+            lines << QStringLiteral("— Реплика %1, — сказал он. — Как дела?").arg(i) << QStringLiteral("Строка автора %1.").arg(i);
+        run.dialogs.answers.push_back(run.NovelFile("long.txt", lines));
+        run.Start();
+        run.Click("BTname");
+
+        run.Trigger("ScriptAction");
+        ScriptView& view = View(run);
+        QVERIFY(view.Building());
+        QCOMPARE(view.cursor().shape(), Qt::BusyCursor);
+        QVERIFY(!view.VoiceActions()[0]->isEnabled());
+        bool handled = false;
+        QMetaObject::invokeMethod(&view, [&] { handled = true; }, Qt::QueuedConnection);
+        bool handledFirst = false;
+        connect(&view, &ScriptView::ScriptShown, &view, [&] { handledFirst = handled; });
+        QSignalSpy shown(&view, &ScriptView::ScriptShown);
+        QVERIFY(shown.wait(60000));
+        QVERIFY(handledFirst);
+
+        // Processed again while it builds: only the newer build is shown.
+        shown.clear();
+        run.Trigger("ScriptAction");
+        QVERIFY(view.Building());
+        run.Click("BTname");
+        QVERIFY(shown.wait(60000));
+        QCOMPARE(shown.count(), 1);
+        QVERIFY(!view.Building());
+        QCOMPARE(view.cursor().shape(), Qt::ArrowCursor);
+        QVERIFY(view.VoiceActions()[0]->isEnabled());
+        QCOMPARE(view.Text().blockCount(), lines.size());
+        QCOMPARE(ShownRuns(view.Text())[0][0].colour, VoiceColour(1));
+        QCOMPARE(run.errorBox.texts, QStringList());
     }
 
     // The view's size and place are kept for the next run.

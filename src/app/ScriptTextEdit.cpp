@@ -1,8 +1,8 @@
 #include "app/ScriptTextEdit.h"
 
 #include <QPainter>
-#include <QSyntaxHighlighter>
 #include <QTextBlock>
+#include <QTextDocument>
 #include <QTextLayout>
 
 #include <array>
@@ -12,6 +12,23 @@ namespace sermora {
 namespace {
 
 constexpr int kMarginWidth = 140;
+
+// Colours `block`, a paragraph, by its stretches as `script` gives them, as a highlighter would,
+// the text itself left as it is.
+void ColourParagraph(const QTextBlock& block, const Script& script)
+{
+    const auto paragraph = static_cast<std::size_t>(block.blockNumber());
+    if (paragraph + 1 >= script.firstStretch.size())
+        return;
+    QList<QTextLayout::FormatRange> colours;
+    for (std::size_t i = script.firstStretch[paragraph]; i < script.firstStretch[paragraph + 1]; ++i) {
+        const ScriptStretch& stretch = script.stretches[i];
+        QTextCharFormat format;
+        format.setForeground(VoiceColour(stretch.voice));
+        colours.append({static_cast<int>(stretch.from), static_cast<int>(stretch.length), format});
+    }
+    block.layout()->setFormats(colours);
+}
 
 } // namespace
 
@@ -28,29 +45,6 @@ QColor VoiceColour(std::size_t voice)
     return colours[4 + (voice - 4) % (colours.size() - 4)];
 }
 
-// Colours each block, a paragraph, by its stretches as the script gives them.
-class ScriptHighlighter : public QSyntaxHighlighter {
-public:
-    using QSyntaxHighlighter::QSyntaxHighlighter;
-
-    void SetScript(const Script* script) { script_ = script; }
-
-protected:
-    void highlightBlock(const QString&) override
-    {
-        const auto paragraph = static_cast<std::size_t>(currentBlock().blockNumber());
-        if (!script_ || paragraph + 1 >= script_->firstStretch.size())
-            return;
-        for (std::size_t i = script_->firstStretch[paragraph]; i < script_->firstStretch[paragraph + 1]; ++i) {
-            const ScriptStretch& stretch = script_->stretches[i];
-            setFormat(static_cast<int>(stretch.from), static_cast<int>(stretch.length), VoiceColour(stretch.voice));
-        }
-    }
-
-private:
-    const Script* script_ = nullptr;
-};
-
 class ScriptTextEdit::Margin : public QWidget {
 public:
     explicit Margin(ScriptTextEdit& edit) : QWidget(&edit), edit_(edit) {}
@@ -63,8 +57,7 @@ private:
     ScriptTextEdit& edit_;
 };
 
-ScriptTextEdit::ScriptTextEdit(QWidget* parent)
-    : QPlainTextEdit(parent), margin_(new Margin(*this)), highlighter_(new ScriptHighlighter(document()))
+ScriptTextEdit::ScriptTextEdit(QWidget* parent) : QPlainTextEdit(parent), margin_(new Margin(*this))
 {
     setReadOnly(true);
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
@@ -72,27 +65,45 @@ ScriptTextEdit::ScriptTextEdit(QWidget* parent)
     connect(this, &QPlainTextEdit::updateRequest, this, &ScriptTextEdit::UpdateMargin);
 }
 
-ScriptTextEdit::~ScriptTextEdit() = default;
-
-void ScriptTextEdit::ShowScript(std::shared_ptr<const Script> script)
+ScriptTextEdit::~ScriptTextEdit()
 {
-    script_ = std::move(script);
+    // The document shown is let go of before it goes.
+    setDocument(nullptr);
+}
+
+std::shared_ptr<QTextDocument> ScriptTextEdit::ScriptDocument(const Script& script, const QFont& font)
+{
+    auto document = std::make_shared<QTextDocument>();
+    document->setDocumentLayout(new QPlainTextDocumentLayout(document.get()));
+    document->setDefaultFont(font);
+    document->setUndoRedoEnabled(false);
     // A paragraph separator would start a block of its own and put the blocks out of step with
     // the paragraphs; a space keeps the places of the characters.
-    QString text = QString::fromStdString(script_->text);
+    QString text = QString::fromStdString(script.text);
     text.replace(QChar::ParagraphSeparator, QLatin1Char(' '));
-    highlighter_->SetScript(script_.get());
-    QTextDocument& shown = *document();
-    shown.setUndoRedoEnabled(false);
-    setPlainText(text);
+    document->setPlainText(text);
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+        ColourParagraph(block, script);
+    return document;
+}
+
+void ScriptTextEdit::ShowScript(std::shared_ptr<const Script> script, std::shared_ptr<QTextDocument> document)
+{
+    script_ = std::move(script);
+    setDocument(document.get());
+    shown_ = std::move(document);
     moveCursor(QTextCursor::Start);
+    margin_->update();
 }
 
 void ScriptTextEdit::ChangeVoices(std::shared_ptr<const Script> script, std::size_t paragraph)
 {
     script_ = std::move(script);
-    highlighter_->SetScript(script_.get());
-    highlighter_->rehighlightBlock(document()->findBlockByNumber(static_cast<int>(paragraph)));
+    const QTextBlock block = document()->findBlockByNumber(static_cast<int>(paragraph));
+    if (block.isValid()) {
+        ColourParagraph(block, *script_);
+        document()->markContentsDirty(block.position(), block.length());
+    }
     margin_->update();
 }
 

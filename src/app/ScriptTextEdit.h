@@ -11,15 +11,14 @@
 
 namespace sermora {
 
-class ScriptHighlighter;
-
 // The colour a voice's stretches are shown in: by VoiceNumber, the author's, the speech voice's,
 // the men's, the women's, then the characters' own in turn.
 QColor VoiceColour(std::size_t voice);
 
 // The script's text, a block a paragraph, each stretch in the colour of its voice, and in a
 // margin on the left the name of the voice each paragraph changes to. Read-only, with a caret
-// the keyboard moves.
+// the keyboard moves. The coloured text of a long book is made on another thread by
+// ScriptDocument and shown with ShowScript.
 class ScriptTextEdit : public QPlainTextEdit {
     Q_OBJECT
 
@@ -27,8 +26,13 @@ public:
     explicit ScriptTextEdit(QWidget* parent = nullptr);
     ~ScriptTextEdit() override;
 
-    // Shows `script`, its text replacing the one shown, the caret at the top.
-    void ShowScript(std::shared_ptr<const Script> script);
+    // The text of `script` in `font`, each stretch coloured, for a ScriptTextEdit to show: made on
+    // any thread, which it belongs to; moved to another, it may be shown there.
+    static std::shared_ptr<QTextDocument> ScriptDocument(const Script& script, const QFont& font);
+
+    // Shows `script` in `document`, ScriptDocument's of it, replacing what was shown, the caret at
+    // the top.
+    void ShowScript(std::shared_ptr<const Script> script, std::shared_ptr<QTextDocument> document);
     // Takes the script of the same text with other voices; the caret and the view stay, and the
     // colours of `paragraph` are redone.
     void ChangeVoices(std::shared_ptr<const Script> script, std::size_t paragraph);
@@ -51,8 +55,8 @@ private:
     void UpdateMargin(const QRect& rect, int dy);
 
     std::shared_ptr<const Script> script_;
+    std::shared_ptr<QTextDocument> shown_; // the document of script_, once one is shown
     Margin* margin_;
-    ScriptHighlighter* highlighter_;
 };
 
 } // namespace sermora

@@ -4,6 +4,7 @@
 
 #include "app/ScriptTextEdit.h"
 #include "app/TextFind.h"
+#include "app/WindowMessages.h"
 #include "app/WindowSettings.h"
 #include "document/CodePage.h"
 
@@ -12,6 +13,10 @@
 #include <QMenu>
 #include <QSettings>
 #include <QTextBlock>
+#include <QTextDocument>
+
+#include <exception>
+#include <utility>
 
 namespace sermora {
 
@@ -35,9 +40,15 @@ ScriptView::ScriptView(QWidget* parent) : QWidget(parent, Qt::Window), ui(std::m
     connect(ui->ScriptText, &QWidget::customContextMenuRequested, this, &ScriptView::ShowVoiceMenu);
     if (!restoreGeometry(ProgramSettings()->value(kGeometryKey).toByteArray()))
         resize(900, 640);
+    // One build at a time: a superseded one that has not begun is dropped before it does.
+    threads_.setMaxThreadCount(1);
 }
 
-ScriptView::~ScriptView() = default;
+ScriptView::~ScriptView()
+{
+    ++*latestBuild_;
+    threads_.waitForDone();
+}
 
 ScriptTextEdit& ScriptView::Text()
 {
@@ -49,20 +60,89 @@ QListWidget& ScriptView::Chapters()
     return *ui->ChapterList;
 }
 
-void ScriptView::ShowScript(std::shared_ptr<const Script> script, const QString& fileName)
+void ScriptView::ShowScript(DecodedText text, SpeakableOptions options, const QString& fileName)
 {
     setWindowTitle(QStringLiteral("Сценарий — ") + QFileInfo(fileName).fileName());
-    const QSignalBlocker quiet(ui->ChapterList);
-    ui->ChapterList->clear();
-    for (const ScriptChapter& chapter : script->chapters)
-        ui->ChapterList->addItem(chapter.title.empty() ? QStringLiteral("(без названия)")
-                                                       : QString::fromStdString(chapter.title));
-    ui->ScriptText->ShowScript(std::move(script));
+    Build(std::move(text), std::move(options), std::nullopt);
 }
 
-void ScriptView::ChangeVoices(std::shared_ptr<const Script> script, std::size_t paragraph)
+void ScriptView::ChangeVoices(DecodedText text, SpeakableOptions options, std::size_t paragraph)
 {
-    ui->ScriptText->ChangeVoices(std::move(script), paragraph);
+    // A text still being built is built again whole.
+    Build(std::move(text), std::move(options), documentShown_ ? std::optional(paragraph) : std::nullopt);
+}
+
+void ScriptView::Clear(const QString& fileName)
+{
+    setWindowTitle(QStringLiteral("Сценарий — ") + QFileInfo(fileName).fileName());
+    ++*latestBuild_;
+    SetBuilding(false);
+    auto script = std::make_shared<const Script>();
+    Show(script, ScriptTextEdit::ScriptDocument(*script, ui->ScriptText->font()), std::nullopt);
+}
+
+void ScriptView::Build(DecodedText text, SpeakableOptions options, std::optional<std::size_t> paragraph)
+{
+    const std::uint64_t number = ++*latestBuild_;
+    if (!paragraph)
+        documentShown_ = false;
+    SetBuilding(true);
+    // Each result is posted back to this thread, where one superseded meanwhile is dropped.
+    const auto post = [this, number, latest = latestBuild_](auto step) {
+        QMetaObject::invokeMethod(this, [number, latest, step = std::move(step)]() mutable {
+            if (*latest == number)
+                step();
+        }, Qt::QueuedConnection);
+    };
+    threads_.start([this, number, latest = latestBuild_, post, text = std::move(text), options = std::move(options),
+                    paragraph, font = ui->ScriptText->font(), home = thread()] {
+        if (*latest != number)
+            return;
+        try {
+            auto script = std::make_shared<const Script>(BuildScript(text, options));
+            std::shared_ptr<QTextDocument> document;
+            if (!paragraph) {
+                document = ScriptTextEdit::ScriptDocument(*script, font);
+                document->moveToThread(home);
+            }
+            post([this, script, document, paragraph] { Show(script, document, paragraph); });
+        } catch (...) {
+            post([this, message = WindowFailureText(std::current_exception())] {
+                SetBuilding(false);
+                emit BuildFailed(message);
+            });
+        }
+    });
+}
+
+void ScriptView::Show(std::shared_ptr<const Script> script, std::shared_ptr<QTextDocument> document,
+                      std::optional<std::size_t> paragraph)
+{
+    SetBuilding(false);
+    if (paragraph) {
+        ui->ScriptText->ChangeVoices(std::move(script), *paragraph);
+    } else {
+        const QSignalBlocker quiet(ui->ChapterList);
+        ui->ChapterList->clear();
+        for (const ScriptChapter& chapter : script->chapters)
+            ui->ChapterList->addItem(chapter.title.empty() ? QStringLiteral("(без названия)")
+                                                           : QString::fromStdString(chapter.title));
+        ui->ScriptText->ShowScript(std::move(script), std::move(document));
+        documentShown_ = true;
+    }
+    emit ScriptShown();
+}
+
+void ScriptView::SetBuilding(bool building)
+{
+    building_ = building;
+    // The stretches shown are not those of the build under way: none is corrected meanwhile.
+    for (QAction* action : voiceActions_)
+        action->setEnabled(!building);
+    if (building)
+        setCursor(Qt::BusyCursor);
+    else
+        unsetCursor();
 }
 
 void ScriptView::SetCharacters(std::vector<std::string> characters)

@@ -3,14 +3,19 @@
 #include "corrections/Correction.h"
 #include "script/Script.h"
 
+#include <QThreadPool>
 #include <QWidget>
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 class QAction;
 class QListWidget;
+class QTextDocument;
 
 namespace sermora {
 
@@ -24,18 +29,26 @@ class ScriptView;
 // "Сценарий": the processed book as a listener hears it, in a window of its own that remembers
 // its size and place. The chapters are listed beside the text to go to; the stretch under the
 // caret can be given another voice, from the context menu or with Ctrl+1 to Ctrl+9, which the
-// window that owns the document is told of.
+// window that owns the document is told of. The script and its coloured text are built on a
+// thread of their own, the view busy meanwhile; a newer build supersedes one not yet shown.
 class ScriptView : public QWidget {
     Q_OBJECT
 
 public:
     explicit ScriptView(QWidget* parent = nullptr);
+    // Waits for the build under way, if any.
     ~ScriptView() override;
 
-    // Shows the script of the file `fileName` from its top.
-    void ShowScript(std::shared_ptr<const Script> script, const QString& fileName);
-    // Takes the script of the same text with a corrected stretch in `paragraph`.
-    void ChangeVoices(std::shared_ptr<const Script> script, std::size_t paragraph);
+    // Builds the script of `text`, the file `fileName`, with `options`, and shows it from its top.
+    // Returns at once.
+    void ShowScript(DecodedText text, SpeakableOptions options, const QString& fileName);
+    // Builds the script of the same text with a corrected stretch in `paragraph` and takes its
+    // voices, the caret and the view kept. Returns at once.
+    void ChangeVoices(DecodedText text, SpeakableOptions options, std::size_t paragraph);
+    // Shows nothing, for the file `fileName`, dropping any build under way.
+    void Clear(const QString& fileName);
+    // Whether a build is under way, to be told by ScriptShown or BuildFailed.
+    bool Building() const { return building_; }
     // The characters with voices of their own (Windows-1251), offered after the four voices.
     void SetCharacters(std::vector<std::string> characters);
 
@@ -51,11 +64,20 @@ public:
 
 signals:
     void StretchCorrected(const sermora::Correction& correction);
+    // The last build has been shown.
+    void ScriptShown();
+    // The last build failed: the message for the error box.
+    void BuildFailed(const QString& message);
 
 protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    // Builds on the thread, the document too unless only the voices of `paragraph` change.
+    void Build(DecodedText text, SpeakableOptions options, std::optional<std::size_t> paragraph);
+    void Show(std::shared_ptr<const Script> script, std::shared_ptr<QTextDocument> document,
+              std::optional<std::size_t> paragraph);
+    void SetBuilding(bool building);
     void GoToChapter(int row);
     void ShowVoiceMenu(const QPoint& at);
     QAction* AddVoiceAction(const QString& title, int number, CorrectedVoice voice, const std::string& character);
@@ -64,6 +86,11 @@ private:
     TextFind* find_;
     QList<QAction*> voiceActions_;
     QList<QAction*> characterActions_;
+    bool building_ = false;
+    bool documentShown_ = false; // the text of the last build started is shown, its voices aside
+    // The number of the last build started: an older one, on the thread or landing, is dropped.
+    std::shared_ptr<std::atomic<std::uint64_t>> latestBuild_ = std::make_shared<std::atomic<std::uint64_t>>(0);
+    QThreadPool threads_; // last, so that it waits before the rest goes
 };
 
 } // namespace sermora

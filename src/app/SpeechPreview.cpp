@@ -26,12 +26,14 @@ SpeechPreview::~SpeechPreview()
     threads_.waitForDone();
 }
 
-void SpeechPreview::Speak(const QString& text, const QString& voice, const VoiceModules& modules)
+void SpeechPreview::Speak(const QString& text, const QString& voice, const VoiceModules& modules,
+                          const Prosody& prosody)
 {
-    Speak({{voice.toStdString(), text.toStdString()}}, modules);
+    const std::string name = voice.toStdString();
+    Speak({{name, text.toStdString()}}, modules, PreviewVoicing{{{name, prosody}}, {}});
 }
 
-void SpeechPreview::Speak(std::vector<VoiceStretch> stretches, VoiceModules modules)
+void SpeechPreview::Speak(std::vector<VoiceStretch> stretches, VoiceModules modules, PreviewVoicing voicing)
 {
     Stop();
     // A service whose sound output fails stops answering: with no device it is not asked.
@@ -47,7 +49,7 @@ void SpeechPreview::Speak(std::vector<VoiceStretch> stretches, VoiceModules modu
     const bool rendered = std::ranges::all_of(
         stretches, [](const VoiceStretch& stretch) { return !stretch.voice.empty() && EspeakHasVoice(stretch.voice); });
     if (rendered)
-        Render(std::move(stretches));
+        Render(std::move(stretches), std::move(voicing));
     else
         service_.Speak(std::move(stretches), std::move(modules));
 }
@@ -62,7 +64,7 @@ void SpeechPreview::Stop()
     service_.Stop();
 }
 
-void SpeechPreview::Render(std::vector<VoiceStretch> stretches)
+void SpeechPreview::Render(std::vector<VoiceStretch> stretches, PreviewVoicing voicing)
 {
     const auto rendering = std::make_shared<Rendering>();
     rendering_ = rendering;
@@ -73,7 +75,7 @@ void SpeechPreview::Render(std::vector<VoiceStretch> stretches)
                 step();
         }, Qt::QueuedConnection);
     };
-    threads_.start([this, rendering, post, stretches = std::move(stretches)] {
+    threads_.start([this, rendering, post, stretches = std::move(stretches), voicing = std::move(voicing)] {
         try {
             EspeakEngine engine;
             post([this, rate = engine.SampleRate()] {
@@ -94,7 +96,8 @@ void SpeechPreview::Render(std::vector<VoiceStretch> stretches)
                 });
             };
             for (const VoiceStretch& stretch : stretches)
-                RenderStretchSound(stretch.text, stretch.voice, engine, sink, rendering->cancelled);
+                RenderStretchSound(stretch.text, stretch.voice, voicing.Of(stretch.voice), voicing.pauses, engine,
+                                   sink, rendering->cancelled);
             post([this] { output_.End(); });
         } catch (const ESoundCancelled&) {
         } catch (...) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/PreviewVoicing.h"
 #include "app/SoundOutput.h"
 #include "app/VoicePreviewRunner.h"
 #include "voices/VoicePreview.h"
@@ -17,7 +18,8 @@ namespace sermora {
 
 // The preview of the windows: speaks text in the voices the lists name. espeak-ng's voices are
 // rendered as the audiobook renders them and played on the sound device, on a thread of their
-// own; a passage in another module's voice goes to speech-dispatcher. With no sound device nothing
+// own, at the rates, pitches and pauses the sound is saved with; a passage in another module's
+// voice goes to speech-dispatcher. With no sound device nothing
 // is sent anywhere: Failed tells so. A new reading stops the one before.
 class SpeechPreview : public QObject {
     Q_OBJECT
@@ -30,11 +32,12 @@ public:
     // Stops the reading and waits for its rendering to end.
     ~SpeechPreview() override;
 
-    // Speaks `text` (its lines separated by '\n') in `voice`, as the voice lists name it;
-    // `modules` tells the module of a voice that espeak-ng cannot render. Returns at once.
-    void Speak(const QString& text, const QString& voice, const VoiceModules& modules);
-    // Speaks each stretch in its voice, one after the other.
-    void Speak(std::vector<VoiceStretch> stretches, VoiceModules modules);
+    // Speaks `text` (its lines separated by '\n') in `voice`, as the voice lists name it, at
+    // `prosody`; `modules` tells the module of a voice that espeak-ng cannot render. Returns at
+    // once.
+    void Speak(const QString& text, const QString& voice, const VoiceModules& modules, const Prosody& prosody = {});
+    // Speaks each stretch in its voice, one after the other, as `voicing` says them.
+    void Speak(std::vector<VoiceStretch> stretches, VoiceModules modules, PreviewVoicing voicing = {});
     // Stops the reading. Returns at once.
     void Stop();
 
@@ -52,7 +55,7 @@ private:
         bool sounded = false; // touched on the GUI thread only
     };
 
-    void Render(std::vector<VoiceStretch> stretches);
+    void Render(std::vector<VoiceStretch> stretches, PreviewVoicing voicing);
 
     SoundOutput& output_;
     VoicePreviewRunner service_;

@@ -66,16 +66,17 @@ VoicesDialog::VoicesDialog(FileDialogs& fileDialogs, ErrorBox& errorBox, QWidget
         box.seconds->setRange(0, kMaxPauseSeconds);
     connect(ui->LexiconChooseButton, &QPushButton::clicked, this, [this] { RunGuarded(errorBox_, [this] { ChooseLexicon(); }); });
     connect(ui->LexiconClearButton, &QPushButton::clicked, ui->LexiconFile, &QLineEdit::clear);
-    const auto preview = [this](QToolButton* button, auto voice) {
-        connect(button, &QToolButton::clicked, this, [this, voice] {
+    const auto preview = [this](QToolButton* button, auto voice, const ProsodyBoxes& boxes) {
+        connect(button, &QToolButton::clicked, this, [this, voice, boxes] {
             if (const QString name = voice(); !name.isEmpty())
-                emit PreviewRequested(name);
+                emit PreviewRequested(name, Prosody{boxes.rate->value(), boxes.pitch->value()});
         });
     };
-    preview(ui->AuthorPlay, [this] { return ui->AuthorVoiceName->text(); });
-    preview(ui->SpeechPlay, [this] { return ui->SpeechVoiceName->text(); });
-    preview(ui->MalePlay, [this] { return VoiceOf(*ui->MaleVoice); });
-    preview(ui->FemalePlay, [this] { return VoiceOf(*ui->FemaleVoice); });
+    const std::array<ProsodyBoxes, 4> prosodyBoxes = ProsodyBoxesOf(*ui);
+    preview(ui->AuthorPlay, [this] { return ui->AuthorVoiceName->text(); }, prosodyBoxes[0]);
+    preview(ui->SpeechPlay, [this] { return ui->SpeechVoiceName->text(); }, prosodyBoxes[1]);
+    preview(ui->MalePlay, [this] { return VoiceOf(*ui->MaleVoice); }, prosodyBoxes[2]);
+    preview(ui->FemalePlay, [this] { return VoiceOf(*ui->FemaleVoice); }, prosodyBoxes[3]);
 }
 
 VoicesDialog::~VoicesDialog() = default;

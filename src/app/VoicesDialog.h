@@ -40,8 +40,9 @@ public:
     void SetFolder(const QString& folder) { lexiconDialog_.SetFolder(folder); }
 
 signals:
-    // "▶" beside a voice: `voice` (as the lists name it) is to speak a sample in it.
-    void PreviewRequested(const QString& voice);
+    // "▶" beside a voice: `voice` (as the lists name it) is to speak a sample in it, at the rate
+    // and pitch its boxes show.
+    void PreviewRequested(const QString& voice, const sermora::Prosody& prosody);
 
 public slots:
     void accept() override;

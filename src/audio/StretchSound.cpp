@@ -21,12 +21,14 @@ DecodedText Utf8Text(std::string_view text)
 
 } // namespace
 
-void RenderStretchSound(std::string_view text, std::string_view voice, SpeechEngine& engine, const SampleSink& sink,
-                        const std::atomic<bool>& cancelled)
+void RenderStretchSound(std::string_view text, std::string_view voice, const Prosody& prosody, const Pauses& pauses,
+                        SpeechEngine& engine, const SampleSink& sink, const std::atomic<bool>& cancelled)
 {
     // One voice for the author and the speech: the stretch is read in it whatever its dashes say.
-    const SpeakableOptions speakable = SpeakableOptionsFor(DialogueMode::Exact, OutputFormat::Ssml, std::nullopt,
+    SpeakableOptions speakable = SpeakableOptionsFor(DialogueMode::Exact, OutputFormat::Ssml, std::nullopt,
                                                            voice, voice);
+    speakable.prosody.author = speakable.prosody.speech = prosody;
+    speakable.spoken.pauses = pauses;
     engine.CheckVoice(speakable.authorVoice);
     DecodedText lines = Utf8Text(text);
     // Rendered as SaveSound renders, in a worker process of its own: the engine's state carries
