@@ -190,14 +190,7 @@ TMForm::TMForm(Sermora& program, ISpeechVoice& speechVoice, FileDialogs& fileDia
     connect(ui->VoicesAction, &QAction::triggered, this, &TMForm::VoicesClick);
     connect(ui->ListenAction, &QAction::triggered, this, [this] {
         RunGuarded(errorBox_, [this] {
-            const std::string author = ChosenVoice(*ui->ComboBox1, kNoAuthorVoice);
-            // Each voice at the rate and pitch the saved sound gives it; text not yet processed is
-            // all the author's.
-            const PreviewVoicing voicing = processed_
-                ? PreviewVoicingOf(RunOptions(*processed_, OutputFormat::Sapi))
-                : PreviewVoicing{{{author, voiceChoices_.prosody.author}}, voiceChoices_.pauses};
-            program_.Preview->Speak(TextBoxPassage(*ui->Memo1, *ui->ComboBox1), VoiceModulesOf(*ui->ComboBox1),
-                                    voicing);
+            Listen(TextBoxPassage(*ui->Memo1, *ui->ComboBox1));
         });
     });
     connect(ui->StopAction, &QAction::triggered, program_.Preview.get(), &SpeechPreview::Stop);
@@ -373,6 +366,10 @@ void TMForm::ShowScriptClick()
             scriptView_ = new ScriptView(this);
             connect(scriptView_, &ScriptView::StretchCorrected, this, &TMForm::CorrectStretch);
             connect(scriptView_, &ScriptView::BuildFailed, this, [this](const QString& message) { errorBox_.Show(message); });
+            connect(scriptView_, &ScriptView::ListenRequested, this, [this](const std::vector<VoiceStretch>& stretches) {
+                RunGuarded(errorBox_, [&] { Listen(stretches); });
+            });
+            connect(scriptView_, &ScriptView::StopRequested, program_.Preview.get(), &SpeechPreview::Stop);
         }
         ShowScript();
         scriptView_->show();
@@ -512,6 +509,19 @@ void TMForm::SaveSoundClick()
                                  + target->path,
                                  kPassingMessage);
     });
+}
+
+// Reads `stretches` aloud, each voice at the rate and pitch the saved sound gives it; text not
+// yet processed is all the author's.
+void TMForm::Listen(const std::vector<VoiceStretch>& stretches)
+{
+    const std::string author = ChosenVoice(*ui->ComboBox1, kNoAuthorVoice);
+    if (stretches.empty())
+        return;
+    const PreviewVoicing voicing = processed_
+        ? PreviewVoicingOf(RunOptions(*processed_, OutputFormat::Sapi))
+        : PreviewVoicing{{{author, voiceChoices_.prosody.author}}, voiceChoices_.pauses};
+    program_.Preview->Speak(stretches, VoiceModulesOf(*ui->ComboBox1), voicing);
 }
 
 // One file asks for its name, the book's own offered with the suffix of the format chosen; one

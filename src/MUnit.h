@@ -8,6 +8,7 @@
 #include "corrections/CorrectionsFile.h"
 #include "document/TStringList.h"
 #include "speakable/SpeakableText.h"
+#include "voices/VoiceStretches.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -131,6 +132,7 @@ private:
     void ShowDocumentStatus();
     // Where the sound goes, asked in the file or folder dialog that the layout chosen needs.
     std::optional<SoundTarget> AskSoundTarget(const class SoundSaveDialog& layout);
+    void Listen(const std::vector<VoiceStretch>& stretches);
 
     std::unique_ptr<Ui::TMForm> ui;
 

@@ -2744,6 +2744,60 @@ private slots:
         QCOMPARE(View(run).Text().toPlainText(), kNovel.join('\n'));
     }
 
+    // In the script view a click on a stretch, or Space, reads that stretch in its voice; F5 reads
+    // on from the caret through the voices that follow; Esc stops.
+    void scriptViewReadsTheStretchClickedOn()
+    {
+        test::ScriptedSsipService service(test::SpeakingService({{"espeak-ng", {"Russian\tru\tnone"}}}));
+        const test::ScopedEnv address("SPEECHD_ADDRESS", service.Address());
+        const test::ScopedEnv command("SPEECHD_CMD", "/bin/false");
+        ProgramRun run;
+        OpenBookScript(run);
+        ScriptView& view = View(run);
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        view.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&view));
+        QSignalSpy finished(run.program.Preview.get(), &SpeechPreview::Finished);
+
+        // Space on the narration of the third paragraph reads it in the author's voice.
+        PlaceCaret(view, 2, 3);
+        const std::vector<VoiceStretch> narration = view.StretchAtCaret();
+        QCOMPARE(narration.size(), 1u);
+        QCOMPARE(narration[0].voice, std::string("Russian"));
+        QVERIFY(narration[0].text.starts_with("Вечером в доме было тихо."));
+        QTest::keyClick(&view.Text(), Qt::Key_Space);
+        QVERIFY(finished.wait(30000));
+        QCOMPARE(run.sound.sounds, 1);
+        const std::vector<std::int16_t> first = run.sound.samples;
+        QVERIFY(first.size() > 1000);
+
+        // A click on the remark "спросила Маша" reads that stretch alone.
+        QTextCursor remark(view.Text().document()->findBlockByNumber(3));
+        remark.setPosition(remark.position() + 14);
+        QTest::mouseClick(view.Text().viewport(), Qt::LeftButton, {}, view.Text().cursorRect(remark).center());
+        QVERIFY(finished.wait(30000));
+        QCOMPARE(run.sound.sounds, 2);
+        QCOMPARE(view.StretchAtCaret()[0].voice, std::string("Russian"));
+        QVERIFY(view.StretchAtCaret()[0].text.find("спросила Маша") != std::string::npos);
+        QVERIFY(run.sound.samples != first);
+
+        // F5 from the question on: it and the reply, the remark between in the author's voice.
+        PlaceCaret(view, 5, 4);
+        const std::vector<VoiceStretch> passage = view.PassageFromCaret();
+        QVERIFY(passage.size() >= 3);
+        QVERIFY(passage[0].text.starts_with("— Что читаешь?\n— Книгу про море"));
+        QCOMPARE(passage[1].voice, std::string("Russian"));
+        QTest::keyClick(&view.Text(), Qt::Key_F5);
+        QTest::keyClick(&view.Text(), Qt::Key_Escape);
+        // Stopped before it sounded: the next reading is the next sound.
+        PlaceCaret(view, 2, 3);
+        QTest::keyClick(&view.Text(), Qt::Key_Space);
+        QVERIFY(finished.wait(30000));
+        QCOMPARE(run.sound.sounds, 3);
+        QVERIFY(run.sound.samples == first);
+        QCOMPARE(run.errorBox.texts, QStringList());
+    }
+
     // A stretch given another voice is heard so in every save, the same bytes as sermora-cli's
     // with the corrections the window saves, until another file is opened.
     void correctionGoesIntoEverySave()

@@ -10,7 +10,9 @@
 
 #include <QAction>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QSettings>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -38,6 +40,13 @@ ScriptView::ScriptView(QWidget* parent) : QWidget(parent, Qt::Window), ui(std::m
     AddVoiceAction(QStringLiteral("Женский голос"), 4, CorrectedVoice::Female, {});
     connect(ui->ChapterList, &QListWidget::currentRowChanged, this, &ScriptView::GoToChapter);
     connect(ui->ScriptText, &QWidget::customContextMenuRequested, this, &ScriptView::ShowVoiceMenu);
+    AddListenAction(QStringLiteral("Прослушать отрывок"), QStringLiteral("Space"),
+                    [this] { emit ListenRequested(StretchAtCaret()); });
+    AddListenAction(QStringLiteral("Прослушать отсюда"), QStringLiteral("F5"),
+                    [this] { emit ListenRequested(PassageFromCaret()); });
+    AddListenAction(QStringLiteral("Остановить"), QStringLiteral("Esc"), [this] { emit StopRequested(); });
+    ui->ScriptText->viewport()->installEventFilter(this);
+    ui->ScriptText->installEventFilter(this);
     if (!restoreGeometry(ProgramSettings()->value(kGeometryKey).toByteArray()))
         resize(900, 640);
     // One build at a time: a superseded one that has not begun is dropped before it does.
@@ -181,6 +190,69 @@ void ScriptView::CorrectStretch(CorrectedVoice voice, const std::string& charact
     emit StretchCorrected(Correction{stretch.paragraph, stretch.offset, voice, character});
 }
 
+std::vector<VoiceStretch> ScriptView::StretchAtCaret() const
+{
+    return StretchesFrom(ui->ScriptText->StretchAtCaret(), 1);
+}
+
+std::vector<VoiceStretch> ScriptView::PassageFromCaret() const
+{
+    return StretchesFrom(ui->ScriptText->StretchAtCaret(), kPassageCharacters);
+}
+
+std::vector<VoiceStretch> ScriptView::StretchesFrom(std::size_t first, std::size_t characters) const
+{
+    const Script* script = ui->ScriptText->ShownScript();
+    std::vector<VoiceStretch> stretches;
+    if (!script || building_)
+        return stretches;
+    std::size_t taken = 0;
+    for (std::size_t i = first; i < script->stretches.size() && taken < characters; ++i) {
+        const ScriptStretch& stretch = script->stretches[i];
+        const QTextBlock block = ui->ScriptText->document()->findBlockByNumber(static_cast<int>(stretch.paragraph));
+        const std::string text = block.text()
+                                     .mid(static_cast<qsizetype>(stretch.from), static_cast<qsizetype>(stretch.length))
+                                     .toStdString();
+        const std::string& voice = script->voices[stretch.voice];
+        // Neighbours in one voice are read as one, a paragraph's end as a line's.
+        if (!stretches.empty() && stretches.back().voice == voice)
+            stretches.back().text += (script->stretches[i - 1].paragraph != stretch.paragraph ? "\n" : "") + text;
+        else
+            stretches.push_back({voice, text});
+        taken += stretch.length;
+    }
+    return stretches;
+}
+
+bool ScriptView::eventFilter(QObject* watched, QEvent* event)
+{
+    // A click, not the end of a selection made by dragging, on a stretch.
+    const bool click = watched == ui->ScriptText->viewport() && event->type() == QEvent::MouseButtonRelease
+                       && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton
+                       && !ui->ScriptText->textCursor().hasSelection();
+    // The text takes Space for itself before any shortcut sees it.
+    const bool space = watched == ui->ScriptText && event->type() == QEvent::KeyPress
+                       && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space
+                       && static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier;
+    if (click || space) {
+        const std::vector<VoiceStretch> stretch = StretchAtCaret();
+        if (!stretch.empty())
+            emit ListenRequested(stretch);
+        return space;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ScriptView::AddListenAction(const QString& title, const QString& shortcut, const std::function<void()>& listen)
+{
+    auto* action = new QAction(title, this);
+    action->setShortcut(QKeySequence(shortcut));
+    action->setShortcutContext(Qt::WindowShortcut);
+    connect(action, &QAction::triggered, this, listen);
+    addAction(action);
+    listenActions_.append(action);
+}
+
 void ScriptView::GoToChapter(int row)
 {
     const Script* script = ui->ScriptText->ShownScript();
@@ -201,6 +273,8 @@ void ScriptView::ShowVoiceMenu(const QPoint& at)
     QMenu menu(this);
     menu.addSection(QStringLiteral("Читать голосом"));
     menu.addActions(voiceActions_);
+    menu.addSeparator();
+    menu.addActions(listenActions_);
     menu.exec(ui->ScriptText->viewport()->mapToGlobal(at));
 }
 

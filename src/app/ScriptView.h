@@ -2,12 +2,14 @@
 
 #include "corrections/Correction.h"
 #include "script/Script.h"
+#include "voices/VoiceStretches.h"
 
 #include <QThreadPool>
 #include <QWidget>
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,7 +31,8 @@ class ScriptView;
 // "Сценарий": the processed book as a listener hears it, in a window of its own that remembers
 // its size and place. The chapters are listed beside the text to go to; the stretch under the
 // caret can be given another voice, from the context menu or with Ctrl+1 to Ctrl+9, which the
-// window that owns the document is told of. The script and its coloured text are built on a
+// window that owns the document is told of. A click on a stretch, or Space, asks to hear it; F5
+// asks to hear the script from the caret on, Esc to stop. The script and its coloured text are built on a
 // thread of their own, the view busy meanwhile; a newer build supersedes one not yet shown.
 class ScriptView : public QWidget {
     Q_OBJECT
@@ -61,6 +64,9 @@ public:
     // The commands that give a stretch a voice, in their order: the author's, the speech voice,
     // the men's, the women's, then the characters'.
     QList<QAction*> VoiceActions() const { return voiceActions_; }
+    // The stretch under the caret; a passage from it on, of about kPassageCharacters.
+    std::vector<VoiceStretch> StretchAtCaret() const;
+    std::vector<VoiceStretch> PassageFromCaret() const;
 
 signals:
     void StretchCorrected(const sermora::Correction& correction);
@@ -68,9 +74,12 @@ signals:
     void ScriptShown();
     // The last build failed: the message for the error box.
     void BuildFailed(const QString& message);
+    void ListenRequested(const std::vector<sermora::VoiceStretch>& stretches);
+    void StopRequested();
 
 protected:
     void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Builds on the thread, the document too unless only the voices of `paragraph` change.
@@ -81,11 +90,15 @@ private:
     void GoToChapter(int row);
     void ShowVoiceMenu(const QPoint& at);
     QAction* AddVoiceAction(const QString& title, int number, CorrectedVoice voice, const std::string& character);
+    void AddListenAction(const QString& title, const QString& shortcut, const std::function<void()>& listen);
+    // The stretches [first, ...) as the preview reads them, up to `characters`.
+    std::vector<VoiceStretch> StretchesFrom(std::size_t first, std::size_t characters) const;
 
     std::unique_ptr<Ui::ScriptView> ui;
     TextFind* find_;
     QList<QAction*> voiceActions_;
     QList<QAction*> characterActions_;
+    QList<QAction*> listenActions_;
     bool building_ = false;
     bool documentShown_ = false; // the text of the last build started is shown, its voices aside
     // The number of the last build started: an older one, on the thread or landing, is dropped.
