@@ -5,37 +5,11 @@
 
 #include <QSettings>
 
-#include <array>
 #include <memory>
 
 namespace sermora {
 
 namespace {
-
-struct NamedVoice {
-    const char* name;
-    Prosody VoiceProsodies::*voice;
-};
-
-constexpr std::array<NamedVoice, 4> kVoices = {{
-    {"author", &VoiceProsodies::author},
-    {"speech", &VoiceProsodies::speech},
-    {"male", &VoiceProsodies::male},
-    {"female", &VoiceProsodies::female},
-}};
-
-struct NamedPause {
-    const char* name;
-    int Pauses::*pause;
-};
-
-// By the names of --pause.
-constexpr std::array<NamedPause, 4> kPauses = {{
-    {"heading", &Pauses::heading},
-    {"paragraph", &Pauses::paragraph},
-    {"scene", &Pauses::sceneBreak},
-    {"chapter", &Pauses::chapterEnd},
-}};
 
 const QString kLexicon = QStringLiteral("spoken/lexicon");
 const QString kMaleVoice = QStringLiteral("voices/male");
@@ -59,12 +33,12 @@ VoiceChoices ReadVoiceChoices()
 {
     const std::unique_ptr<QSettings> settings = ProgramSettings();
     VoiceChoices choices;
-    for (const NamedVoice& voice : kVoices) {
+    for (const NamedVoiceProsody& voice : kNamedVoiceProsodies) {
         Prosody& prosody = choices.prosody.*voice.voice;
         prosody.rate = Bounded(*settings, RateKey(voice.name), kMinRatePercent, kMaxRatePercent, prosody.rate);
         prosody.pitch = Bounded(*settings, PitchKey(voice.name), kMinPitchPercent, kMaxPitchPercent, prosody.pitch);
     }
-    for (const NamedPause& pause : kPauses) {
+    for (const NamedPause& pause : kNamedPauses) {
         int& milliseconds = choices.pauses.*pause.pause;
         milliseconds = Bounded(*settings, PauseKey(pause.name), 0, kMaxPauseSeconds * 1000, milliseconds);
     }
@@ -77,11 +51,11 @@ VoiceChoices ReadVoiceChoices()
 void WriteVoiceChoices(const VoiceChoices& choices)
 {
     const std::unique_ptr<QSettings> settings = ProgramSettings();
-    for (const NamedVoice& voice : kVoices) {
+    for (const NamedVoiceProsody& voice : kNamedVoiceProsodies) {
         settings->setValue(RateKey(voice.name), (choices.prosody.*voice.voice).rate);
         settings->setValue(PitchKey(voice.name), (choices.prosody.*voice.voice).pitch);
     }
-    for (const NamedPause& pause : kPauses)
+    for (const NamedPause& pause : kNamedPauses)
         settings->setValue(PauseKey(pause.name), choices.pauses.*pause.pause);
     settings->setValue(kLexicon, choices.lexicon);
     settings->setValue(kMaleVoice, choices.maleVoice);

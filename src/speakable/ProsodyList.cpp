@@ -8,17 +8,7 @@ namespace sermora {
 
 namespace {
 
-struct NamedVoice {
-    std::string_view name;
-    Prosody VoiceProsodies::*voice;
-};
-
-constexpr std::array<NamedVoice, 4> kVoices = {{
-    {"author", &VoiceProsodies::author},
-    {"speech", &VoiceProsodies::speech},
-    {"male", &VoiceProsodies::male},
-    {"female", &VoiceProsodies::female},
-}};
+constexpr const auto& kVoices = kNamedVoiceProsodies;
 
 // Whole percent between `low` and `high`: the number, or -1 for anything else.
 int Percent(std::string_view digits, int low, int high)

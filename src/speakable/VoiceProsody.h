@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,19 @@ struct VoiceProsodies {
 
     bool operator==(const VoiceProsodies&) const = default;
 };
+
+// Each voice of VoiceProsodies by the name --rate, --pitch and the window's settings give it.
+struct NamedVoiceProsody {
+    const char* name;
+    Prosody VoiceProsodies::*voice;
+};
+
+inline constexpr std::array<NamedVoiceProsody, 4> kNamedVoiceProsodies = {{
+    {"author", &VoiceProsodies::author},
+    {"speech", &VoiceProsodies::speech},
+    {"male", &VoiceProsodies::male},
+    {"female", &VoiceProsodies::female},
+}};
 
 // The opening tag of the SSML 1.1 prosody element that sets `prosody` inside a voice element:
 // the rate as a percentage of the voice's own ("150%"), the pitch as a relative change ("+20%"),

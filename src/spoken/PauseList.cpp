@@ -33,16 +33,7 @@ int Milliseconds(std::string_view seconds)
 
 Pauses ParsePauseList(std::string_view list, Pauses pauses)
 {
-    struct Named {
-        std::string_view name;
-        int Pauses::*pause;
-    };
-    static constexpr std::array<Named, 4> names = {{
-        {"heading", &Pauses::heading},
-        {"paragraph", &Pauses::paragraph},
-        {"scene", &Pauses::sceneBreak},
-        {"chapter", &Pauses::chapterEnd},
-    }};
+    constexpr const auto& names = kNamedPauses;
     std::array<bool, names.size()> given{};
     if (list.empty())
         throw PauseListError("no pause given (use heading, paragraph, scene or chapter=SECONDS)");

@@ -2,6 +2,7 @@
 
 #include "spoken/SpokenText.h"
 
+#include <array>
 #include <stdexcept>
 #include <string_view>
 
@@ -12,6 +13,19 @@ class PauseListError : public std::invalid_argument {
 public:
     using std::invalid_argument::invalid_argument;
 };
+
+// Each pause of Pauses by the name --pause and the window's settings give it.
+struct NamedPause {
+    const char* name;
+    int Pauses::*pause;
+};
+
+inline constexpr std::array<NamedPause, 4> kNamedPauses = {{
+    {"heading", &Pauses::heading},
+    {"paragraph", &Pauses::paragraph},
+    {"scene", &Pauses::sceneBreak},
+    {"chapter", &Pauses::chapterEnd},
+}};
 
 // The longest pause a list may set, in seconds.
 inline constexpr int kMaxPauseSeconds = 10;
